@@ -1,0 +1,59 @@
+#pragma once
+
+#include "platform/data_folders.h"
+
+#include <string>
+#include <vector>
+
+namespace halcyrix {
+
+// The values of config.ini.
+struct AppSettings {
+    int Vid = 0;
+    int Pid = 0;
+    int CurrentProfile = 0;
+    std::string WwwLink;
+    std::string HelpLink;
+    int Language = -1;
+    int DpiIndicator = 0;
+    int BatteryValidMin = 0;
+    int BatteryValidMax = 249;
+    // Raw 8-bit battery samples for empty and full, computed at load.
+    int BatteryLowRaw = 0;
+    int BatteryHighRaw = 0;
+};
+
+// What loading the configuration did to the files, for diagnosis.
+struct ConfigLoadReport {
+    bool CopiedFactorySettings = false;
+    std::vector<std::string> KeysAdded;
+    // Keys whose text is not a number: the default is used and the user's
+    // text is left in the file.
+    std::vector<std::string> MalformedKeys;
+    // The file could not be written (a missing key stays missing on disk).
+    bool WriteFailed = false;
+};
+
+struct LoadedConfiguration {
+    AppSettings Settings;
+    ConfigLoadReport Report;
+};
+
+// The raw sample for a voltage in 10 mV units when `detectPercent` percent of
+// it reaches the mouse's measuring input; clamped to 0..255.
+int BatteryRawOfVoltage(int voltage, int detectPercent);
+
+// Copies config-set.ini to config.ini when there is none yet, reads every key
+// (writing back defaults for missing numeric keys) and computes the battery
+// thresholds. A CurrentProfile outside 0..4 is taken as 0.
+LoadedConfiguration LoadConfiguration(const DataFolders& folders);
+
+// Writes "CurrentProfile" and "DPI Indicator".
+bool SaveProfileSettings(const DataFolders& folders, const AppSettings& settings);
+bool SaveLanguage(const DataFolders& folders, const AppSettings& settings);
+
+// The CPI level the mouse last reported (0..5), or -1; currentDpi.ini key "DPI".
+int ReadCurrentDpi(const DataFolders& folders);
+bool WriteCurrentDpi(const DataFolders& folders, int level);
+
+} // namespace halcyrix

@@ -1,0 +1,149 @@
+#include "macros/macro_library.h"
+
+#include "platform/file_io.h"
+#include "profiles/assignment_templates.h"
+#include "profiles/profile_record.h"
+
+#include <algorithm>
+#include <cstring>
+#include <type_traits>
+
+namespace halcyrix {
+
+namespace {
+
+static_assert(std::is_trivially_copyable_v<MacroLibraryImage>);
+
+std::span<const std::uint8_t, kMacroLibrarySize> BytesOf(const MacroLibraryImage& image)
+{
+    return std::span<const std::uint8_t, kMacroLibrarySize>(reinterpret_cast<const std::uint8_t*>(&image),
+                                                            kMacroLibrarySize);
+}
+
+std::u16string NameOf(const ButtonSlot& slot) { return slot.Head.MacroName.text(); }
+
+} // namespace
+
+std::uint16_t MacroLibraryChecksum(const MacroLibraryImage& image)
+{
+    return AdditiveChecksum(BytesOf(image).first<offsetof(MacroLibraryImage, Checksum)>());
+}
+
+std::optional<MacroLibraryImage> ParseMacroLibraryImage(std::span<const std::uint8_t> bytes)
+{
+    if (bytes.size() != kMacroLibrarySize)
+        return std::nullopt;
+    MacroLibraryImage image;
+    std::memcpy(&image, bytes.data(), kMacroLibrarySize);
+    if (image.MacroCount.value() > kMaxMacros || MacroLibraryChecksum(image) != image.Checksum.value())
+        return std::nullopt;
+    return image;
+}
+
+ButtonSlot NewMacroSlot()
+{
+    ButtonSlot slot{};
+    slot.Template = TemplateOf(kTemplateMacro);
+    slot.Head.RepeatCount = 1;
+    slot.Head.DelayFlag = 1;
+    slot.Head.RepeatMode = {1, 0, 0};
+    return slot;
+}
+
+std::filesystem::path MacroLibrary::FilePath(const std::filesystem::path& profileFolder)
+{
+    return profileFolder / "macro.mlb";
+}
+
+MacroFileState MacroLibrary::Load(const std::filesystem::path& profileFolder)
+{
+    const auto path = FilePath(profileFolder);
+    const auto bytes = ReadFileLimited(path, kMacroLibrarySize + 1);
+    auto image = bytes ? ParseMacroLibraryImage(*bytes) : std::nullopt;
+    MacroFileState state = MacroFileState::Loaded;
+    if (image) {
+        image_ = *image;
+    } else {
+        std::error_code ec;
+        state = std::filesystem::exists(path, ec) ? MacroFileState::Replaced : MacroFileState::Created;
+        if (state == MacroFileState::Replaced)
+            KeepRejectedFile(path);
+        image_ = {};
+        Save(profileFolder);
+    }
+    // Names never run past 15 units, whatever the file holds.
+    for (int i = 0; i < Count(); ++i)
+        image_.Entries[static_cast<std::size_t>(i)].Head.MacroName.setUnit(kMacroNameUnits, 0);
+    return state;
+}
+
+bool MacroLibrary::Save(const std::filesystem::path& profileFolder)
+{
+    if (!EnsureFolder(profileFolder))
+        return false;
+    image_.Checksum = MacroLibraryChecksum(image_);
+    return WriteFileAtomically(FilePath(profileFolder), BytesOf(image_));
+}
+
+std::vector<std::u16string> MacroLibrary::Names() const
+{
+    std::vector<std::u16string> names;
+    for (int i = 0; i < Count(); ++i)
+        names.push_back(NameOf(MacroAt(i)));
+    return names;
+}
+
+int MacroLibrary::AddMacro(const ButtonSlot& slot)
+{
+    const int index = Count();
+    if (index >= kMaxMacros)
+        return -1;
+    image_.MacroCount = static_cast<std::uint16_t>(index + 1);
+    if (!StoreMacro(index, slot)) {
+        image_.MacroCount = static_cast<std::uint16_t>(index);
+        return -1;
+    }
+    return index;
+}
+
+bool MacroLibrary::StoreMacro(int index, const ButtonSlot& slot)
+{
+    if (index < 0 || index >= Count())
+        return false;
+    image_.Entries[static_cast<std::size_t>(index)] = slot;
+    return true;
+}
+
+bool MacroLibrary::RenameMacro(int index, std::u16string_view name, ButtonSlot& slot)
+{
+    if (index < 0 || index >= Count() || name.empty())
+        return false;
+    slot.Head.MacroName.setText(name, kMacroNameUnits);
+    return StoreMacro(index, slot);
+}
+
+int MacroLibrary::DeleteMacro(int index, int selectedRow)
+{
+    const int count = Count();
+    if (index < 0 || index >= count)
+        return selectedRow;
+    auto& entries = image_.Entries;
+    std::copy(entries.begin() + index + 1, entries.begin() + count, entries.begin() + index);
+    image_.MacroCount = static_cast<std::uint16_t>(count - 1);
+
+    const int rows = count - 1;
+    if (rows == 0)
+        return -1;
+    return selectedRow >= rows ? rows - 1 : selectedRow;
+}
+
+int MacroLibrary::FindMacroByName(std::u16string_view name) const
+{
+    for (int i = 0; i < Count(); ++i) {
+        if (NameOf(MacroAt(i)) == name)
+            return i;
+    }
+    return -1;
+}
+
+} // namespace halcyrix

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "platform/little_endian.h"
+#include "profiles/button_slot.h"
+
+#include <array>
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace halcyrix {
+
+inline constexpr int kMaxMacros = 100;
+inline constexpr std::size_t kMacroNameUnits = 15;
+
+// The macro library file, byte for byte.
+struct MacroLibraryImage {
+    LeUint16 MacroCount;
+    std::array<ButtonSlot, kMaxMacros> Entries;
+    LeUint16 Checksum;
+};
+
+inline constexpr std::size_t kMacroLibrarySize = 8804;
+static_assert(sizeof(MacroLibraryImage) == kMacroLibrarySize && alignof(MacroLibraryImage) == 1);
+static_assert(offsetof(MacroLibraryImage, Entries) == 2);
+static_assert(offsetof(MacroLibraryImage, Checksum) == 8802);
+
+std::uint16_t MacroLibraryChecksum(const MacroLibraryImage& image);
+
+// An image from file bytes: exactly 8804 bytes, at most 100 macros, matching
+// checksum.
+std::optional<MacroLibraryImage> ParseMacroLibraryImage(std::span<const std::uint8_t> bytes);
+
+enum class MacroFileState { Loaded, Created, Replaced };
+
+// A slot holding an empty new macro: the macro function, no events, repeat
+// count 1, delay flag 1, the first repeat mode.
+ButtonSlot NewMacroSlot();
+
+// The up to 100 named macros the user records, in library order. The list of
+// names the macro manager shows is this order, entry i on row i.
+class MacroLibrary {
+public:
+    static std::filesystem::path FilePath(const std::filesystem::path& profileFolder);
+
+    // Reads config/macro.mlb; a missing or rejected file is replaced (the
+    // rejected one kept as macro.mlb.bad) by an empty library on disk.
+    MacroFileState Load(const std::filesystem::path& profileFolder);
+    bool Save(const std::filesystem::path& profileFolder);
+
+    int Count() const { return image_.MacroCount.value(); }
+    std::vector<std::u16string> Names() const;
+    const ButtonSlot& MacroAt(int index) const { return image_.Entries.at(static_cast<std::size_t>(index)); }
+
+    // Index of the new macro, or -1 when the library is full.
+    int AddMacro(const ButtonSlot& slot);
+    bool StoreMacro(int index, const ButtonSlot& slot);
+    // Gives `slot` the first 15 units of `name` and stores the whole slot.
+    bool RenameMacro(int index, std::u16string_view name, ButtonSlot& slot);
+    // Removes entry `index`; returns the row to select afterwards given the
+    // row selected before (-1 = none). Out of range: nothing changes.
+    int DeleteMacro(int index, int selectedRow);
+    int FindMacroByName(std::u16string_view name) const;
+
+    const MacroLibraryImage& Image() const { return image_; }
+
+private:
+    MacroLibraryImage image_{};
+};
+
+} // namespace halcyrix

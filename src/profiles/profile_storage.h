@@ -1,0 +1,43 @@
+#pragma once
+
+#include "profiles/profile_set.h"
+
+#include <filesystem>
+#include <vector>
+
+namespace halcyrix {
+
+enum class ProfileFileState {
+    Loaded,    // the file was valid
+    Created,   // there was no file; the factory profile was saved
+    Replaced,  // the file was rejected, kept as <name>.bad, and replaced by the factory profile
+};
+
+struct ProfileFileOutcome {
+    int Index;
+    ProfileFileState State;
+    bool Saved;  // for Created and Replaced: whether the fresh file could be written
+};
+
+// config/Default<i+1>.pro
+std::filesystem::path ProfileFilePath(const std::filesystem::path& profileFolder, int index);
+
+// Loads profile `index` (0..4), or all five for a negative index, replacing a
+// missing or invalid file by the factory profile. Then a CPI level 0..5 last
+// reported by the mouse (`currentDpi`) becomes the current level of profile
+// `currentProfile` in memory, and the active profile becomes the current one.
+std::vector<ProfileFileOutcome> LoadProfiles(ProfileSet& profiles, const std::filesystem::path& profileFolder,
+                                             int index, int currentProfile, int currentDpi);
+
+// Saves profile `index` (all five when negative) with fresh checksums; true
+// when every selected file was written.
+bool SaveProfiles(ProfileSet& profiles, const std::filesystem::path& profileFolder, int index);
+
+// Writes the active profile to a file of the user's choice.
+bool ExportProfile(ProfileSet& profiles, const std::filesystem::path& path);
+
+// Replaces the active profile with a valid profile file; false (and nothing
+// changed) for an invalid one.
+bool ImportProfile(ProfileSet& profiles, const std::filesystem::path& path);
+
+} // namespace halcyrix

@@ -1,0 +1,83 @@
+#include "fuzz/loaders_fuzz_entry.h"
+
+#include "app/settings_keys.h"
+#include "macros/key_table.h"
+#include "macros/macro_library.h"
+#include "mousectl/describe.h"
+#include "platform/ini_file.h"
+#include "platform/utf8.h"
+#include "profiles/profile_record.h"
+
+#include <cstring>
+#include <span>
+#include <string_view>
+#include <vector>
+
+namespace halcyrix::test {
+
+namespace {
+
+void RepairChecksum(std::vector<std::uint8_t>& image)
+{
+    if (image.size() < 2)
+        return;
+    const std::uint16_t sum = AdditiveChecksum(std::span(image).first(image.size() - 2));
+    image[image.size() - 2] = static_cast<std::uint8_t>(sum & 0xFF);
+    image[image.size() - 1] = static_cast<std::uint8_t>(sum >> 8);
+}
+
+void FuzzProfile(std::vector<std::uint8_t> bytes, bool repair)
+{
+    if (repair && bytes.size() == kProfileRecordSize)
+        RepairChecksum(bytes);
+    if (const auto record = ParseProfileImage(bytes)) {
+        volatile std::size_t sink = DescribeProfile(*record).size();
+        (void)sink;
+    }
+}
+
+void FuzzMacros(std::vector<std::uint8_t> bytes, bool repair)
+{
+    if (repair && bytes.size() == kMacroLibrarySize)
+        RepairChecksum(bytes);
+    if (const auto image = ParseMacroLibraryImage(bytes)) {
+        volatile std::size_t sink = DescribeMacroLibrary(*image).size();
+        (void)sink;
+    }
+}
+
+void FuzzIni(std::string_view text)
+{
+    IniFile ini = IniFile::FromText(text);
+    for (const char* key : {"VID", "PID", "CurrentProfile", "Language", "DPI", "WWW"}) {
+        const std::string value = ini.ReadString("Setting", key);
+        ParseDecimal(value);
+        ParseHexDigits(value);
+        ToUtf16(value);
+    }
+    ini.WriteString("Setting", "DPI", "3");  // in memory only: no path
+}
+
+} // namespace
+
+void FuzzLoaders(const std::uint8_t* data, std::size_t size)
+{
+    if (size == 0)
+        return;
+    const std::uint8_t selector = data[0];
+    const bool repair = (selector & 0x80) != 0;
+    std::vector<std::uint8_t> rest(data + 1, data + size);
+    switch (selector % 3) {
+    case 0:
+        FuzzProfile(std::move(rest), repair);
+        break;
+    case 1:
+        FuzzMacros(std::move(rest), repair);
+        break;
+    default:
+        FuzzIni(std::string_view(reinterpret_cast<const char*>(rest.data()), rest.size()));
+        break;
+    }
+}
+
+} // namespace halcyrix::test

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace halcyrix::test {
+
+// Feeds arbitrary bytes to the file loaders and everything that reads what
+// they accept. The first byte picks the loader; bit 7 of it repairs the
+// checksum of a binary image so that random content reaches the readers.
+void FuzzLoaders(const std::uint8_t* data, std::size_t size);
+
+} // namespace halcyrix::test
