@@ -1,0 +1,115 @@
+#include "device/battery_indicator.h"
+
+#include "app/app_settings.h"
+#include "device/device_command.h"
+
+namespace halcyrix {
+
+namespace {
+
+constexpr int kPictureCount = 8;
+constexpr int kLastFrame = 7;
+
+} // namespace
+
+int BatteryAverage::Add(int sample)
+{
+    const auto x = static_cast<std::uint16_t>(sample);
+    if (count_ < kWindow) {
+        samples_[static_cast<std::size_t>(count_++)] = x;
+    } else {
+        std::copy(samples_.begin() + 1, samples_.end(), samples_.begin());
+        samples_.back() = x;
+    }
+    int sum = 0;
+    for (int i = 0; i < count_; ++i)
+        sum += samples_[static_cast<std::size_t>(i)];
+    return sum / count_;
+}
+
+int BatteryPictureIndex(int value, int lowRaw, int highRaw)
+{
+    if (value < 0)
+        return 0;
+    if (value <= lowRaw)
+        return 1;
+    if (value >= highRaw)
+        return 7;
+    const float r = static_cast<float>(value - lowRaw) / static_cast<float>(highRaw - lowRaw);
+    for (int k = 1; k <= 6; ++k) {
+        if (static_cast<float>(k) / 7.0f > r)
+            return k;
+    }
+    return 7;
+}
+
+std::string BatteryPictureName(int index)
+{
+    if (index <= 0 || index >= kPictureCount)
+        return "BatteryStateNone.bmp";
+    return "BatteryState" + std::to_string(index - 1) + ".bmp";
+}
+
+BatteryIndicator::BatteryIndicator(const AppSettings& settings, QObject* parent)
+    : QObject(parent), settings_(settings)
+{
+    chargerTimer_.setInterval(kChargerIntervalMs);
+    connect(&chargerTimer_, &QTimer::timeout, this, &BatteryIndicator::TimerBatteryChargerTimer);
+}
+
+std::string BatteryIndicator::BatteryImageName() const
+{
+    if (Charging())
+        return BatteryPictureName(frame_);
+    return BatteryPictureName(BatteryPictureIndex(value_, settings_.BatteryLowRaw, settings_.BatteryHighRaw));
+}
+
+void BatteryIndicator::ResetBatteryAverage()
+{
+    value_ = -1;
+    average_.Reset();
+}
+
+void BatteryIndicator::SetChargingAnimation(bool on)
+{
+    ticksSinceReport_ = 0;
+    if (Charging() == on)
+        return;
+    frame_ = 1;
+    if (on)
+        chargerTimer_.start();
+    else
+        chargerTimer_.stop();
+}
+
+void BatteryIndicator::HandleBatteryReport(std::uint8_t v)
+{
+    if (v == kBatteryCharging) {
+        SetChargingAnimation(true);
+    } else if (Charging() && v == kBatteryChargingFinished) {
+        SetChargingAnimation(false);
+        ResetBatteryAverage();
+        value_ = settings_.BatteryHighRaw;
+        emit Changed();
+    } else if (v >= settings_.BatteryValidMin && v <= settings_.BatteryValidMax) {
+        value_ = average_.Add(v);
+        emit Changed();
+    }
+}
+
+void BatteryIndicator::TimerBatteryChargerTimer()
+{
+    ++ticksSinceReport_;
+    // Charging reports come about every second; four silent ticks (about three
+    // seconds) mean the mouse stopped charging without saying so.
+    if (ticksSinceReport_ > 2000 / kChargerIntervalMs + 1) {
+        chargerTimer_.stop();
+        ticksSinceReport_ = 0;
+        ResetBatteryAverage();
+    } else {
+        frame_ = frame_ >= kLastFrame ? 1 : frame_ + 1;
+    }
+    emit Changed();
+}
+
+} // namespace halcyrix

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "platform/hid_report_descriptor.h"
+
+#include <QByteArray>
+#include <QObject>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+
+namespace halcyrix {
+
+// One HID device as the receiver link sees it. The controller owns it; the
+// link only holds a pointer between check-out and check-in.
+class HidDevice {
+public:
+    virtual ~HidDevice() = default;
+
+    virtual std::uint16_t VendorId() const = 0;
+    virtual std::uint16_t ProductId() const = 0;
+    virtual const HidCapabilities& Capabilities() const = 0;
+    virtual bool PluggedIn() const = 0;
+    virtual bool CheckedOut() const = 0;
+    // Where the device lives (a device node, a socket), for messages.
+    virtual std::string Location() const = 0;
+
+    // Writes one output report (report ID first); the number of bytes
+    // written, or nullopt when the write failed.
+    virtual std::optional<std::size_t> WriteOutputReport(std::span<const std::uint8_t> report) = 0;
+};
+
+// Lists HID devices, reports arrivals and removals, and hands exclusive use
+// of a device to the program. Every signal is delivered on the GUI thread.
+class HidController : public QObject {
+    Q_OBJECT
+
+public:
+    using Predicate = std::function<bool(const HidDevice&)>;
+
+    using QObject::QObject;
+
+    // Calls `visit` for each known device until it returns false.
+    virtual void Enumerate(const std::function<bool(HidDevice&)>& visit) = 0;
+
+    // Checks out the first listed device that is not checked out yet and
+    // satisfies `predicate`; nullptr when none could be opened.
+    virtual HidDevice* CheckOut(const Predicate& predicate) = 0;
+    virtual void CheckIn(HidDevice* device) = 0;
+
+    // Time the controller's device watch needs to settle after an arrival.
+    virtual int SettleMilliseconds() const { return 0; }
+
+signals:
+    void DeviceArrived(halcyrix::HidDevice* device);
+    // The device stays valid until the connected slots have returned.
+    void DeviceRemoved(halcyrix::HidDevice* device);
+    // An input report of a checked-out device, without its report ID byte.
+    void InputReport(halcyrix::HidDevice* device, quint8 reportId, QByteArray data);
+};
+
+} // namespace halcyrix

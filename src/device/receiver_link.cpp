@@ -1,0 +1,93 @@
+#include "device/receiver_link.h"
+
+#include "app/app_state.h"
+
+#include <algorithm>
+
+namespace halcyrix {
+
+namespace {
+
+constexpr std::uint16_t kReceiverUsagePage = 0xF1F2;
+constexpr std::uint16_t kReceiverUsage = 0xF1F2;
+constexpr std::size_t kReceiverInputLength = 6;   // report ID + 5 data bytes
+constexpr std::size_t kReceiverOutputLength = 7;  // report ID + 6 command bytes
+constexpr std::uint8_t kReceiverReportId = 5;
+
+bool HasReport(const std::vector<HidValueCapability>& values, std::uint8_t reportId)
+{
+    return std::any_of(values.begin(), values.end(), [&](const auto& v) { return v.ReportId == reportId; });
+}
+
+} // namespace
+
+ReceiverLink::ReceiverLink(HidController& controller, const AppState& state, QObject* parent)
+    : QObject(parent), controller_(controller), state_(state)
+{
+    connect(&controller_, &HidController::DeviceArrived, this, &ReceiverLink::HidCtrlArrival);
+    connect(&controller_, &HidController::DeviceRemoved, this, &ReceiverLink::HidCtrlDeviceUnplug);
+}
+
+bool ReceiverLink::IsReceiver(const HidDevice& device) const
+{
+    const HidCapabilities& caps = device.Capabilities();
+    return device.PluggedIn() && device.VendorId() == state_.Settings.Vid && device.ProductId() == state_.Settings.Pid
+        && caps.UsagePage == kReceiverUsagePage && caps.Usage == kReceiverUsage
+        && caps.InputReportLength == kReceiverInputLength && caps.OutputReportLength == kReceiverOutputLength
+        && HasReport(caps.InputValues, kReceiverReportId) && HasReport(caps.OutputValues, kReceiverReportId);
+}
+
+bool ReceiverLink::ReceiverPresent() const
+{
+    return receiver_ != nullptr && receiver_->PluggedIn() && receiver_->CheckedOut();
+}
+
+bool ReceiverLink::Ignoring() const { return !state_.AppReady || state_.Terminating; }
+
+void ReceiverLink::Start()
+{
+    receiver_ = nullptr;
+    Enumerate();
+}
+
+void ReceiverLink::Enumerate()
+{
+    controller_.Enumerate([this](HidDevice& device) { return HidCtrlEnumerate(device); });
+}
+
+bool ReceiverLink::HidCtrlEnumerate(HidDevice& device)
+{
+    if (Ignoring())
+        return false;
+    if (IsReceiver(device)) {
+        HidCtrlArrival(&device);
+        if (ReceiverPresent())
+            return false;
+    }
+    return true;
+}
+
+void ReceiverLink::HidCtrlArrival(HidDevice* device)
+{
+    if (Ignoring() || ReceiverPresent() || device == nullptr || !IsReceiver(*device))
+        return;
+    receiver_ = controller_.CheckOut([this](const HidDevice& d) { return IsReceiver(d); });
+    if (!ReceiverPresent()) {
+        receiver_ = nullptr;
+        emit ReceiverUnavailable(QString::fromStdString(device->Location()));
+        return;
+    }
+    emit Attached();
+}
+
+void ReceiverLink::HidCtrlDeviceUnplug(HidDevice* device)
+{
+    if (Ignoring() || device == nullptr || device != receiver_)
+        return;
+    controller_.CheckIn(receiver_);
+    receiver_ = nullptr;
+    emit Detached();
+    Enumerate();
+}
+
+} // namespace halcyrix

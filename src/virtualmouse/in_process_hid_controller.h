@@ -1,0 +1,41 @@
+#pragma once
+
+#include "device/hid_controller.h"
+#include "virtualmouse/virtual_receiver.h"
+
+#include <memory>
+#include <vector>
+
+namespace halcyrix {
+
+// HID devices that live inside the process: virtual receivers (and any other
+// device a test describes), plugged and unplugged at will.
+class InProcessHidController : public HidController {
+    Q_OBJECT
+
+public:
+    class Device;
+
+    explicit InProcessHidController(QObject* parent = nullptr);
+    ~InProcessHidController() override;
+
+    // Plugs in a device and reports its arrival; the receiver answers for it.
+    VirtualReceiver& Plug(std::uint16_t vendorId, std::uint16_t productId,
+                          std::span<const std::uint8_t> descriptor = ReceiverReportDescriptor());
+    // Removes the device of `receiver` and reports its removal.
+    void Unplug(VirtualReceiver& receiver);
+    // Makes writes to the device of `receiver` return `result` (nullopt: the
+    // write fails) instead of reaching the receiver.
+    void ForceWriteResult(VirtualReceiver& receiver, std::optional<std::size_t> result);
+
+    HidDevice* DeviceOf(VirtualReceiver& receiver);
+
+    void Enumerate(const std::function<bool(HidDevice&)>& visit) override;
+    HidDevice* CheckOut(const Predicate& predicate) override;
+    void CheckIn(HidDevice* device) override;
+
+private:
+    std::vector<std::unique_ptr<Device>> devices_;
+};
+
+} // namespace halcyrix

@@ -1,0 +1,216 @@
+#include "support/device_fixture.h"
+
+#include "device/profile_commands.h"
+#include "platform/ini_file.h"
+#include "profiles/assignment_templates.h"
+#include "profiles/profile_storage.h"
+
+#include <QTimer>
+
+namespace halcyrix::test {
+namespace {
+
+constexpr std::uint8_t X(std::uint8_t count) { return static_cast<std::uint8_t>(count ^ kCheckMask); }
+
+std::vector<DeviceCommand> DisableStream(std::uint8_t button)
+{
+    return {{0x51, 0, button, 1, X(1), 0}, {0x51, 4, 0, 0, 0, 0}, {0x51, 8, 0, 0, 0, 0}, {0x52, 0x80, 0, 0, 0, 0}};
+}
+
+std::vector<DeviceCommand> FactoryWrite()
+{
+    std::vector<DeviceCommand> expected;
+    const std::uint8_t singleKeys[] = {0xB5, 0xB6, 0xB7, 0xB8, 0xB9};
+    for (std::uint8_t j = 0; j < 5; ++j)
+        expected.push_back({0x53, j, 0xFF, X(0xFF), singleKeys[j], 0});
+    const auto disable5 = DisableStream(5);
+    expected.insert(expected.end(), disable5.begin(), disable5.end());
+    expected.push_back({0x53, 6, 0, 0, 0, 0});
+    for (std::uint8_t j = 7; j < 13; ++j) {
+        const auto disable = DisableStream(j);
+        expected.insert(expected.end(), disable.begin(), disable.end());
+    }
+    // Profile 1 breathes at speed 2 (light code 04, breathing 20); the CPI
+    // indicator is off, so every level has the light colour 9, 9, 0.
+    expected.push_back({0x31, 0x04, 0x04, 0x20, 0, 0});
+    const std::uint8_t cpiCodes[] = {0x04, 0x00, 0x01, 0x02, 0x05, 0x03};
+    for (const std::uint8_t k : {0, 2, 3, 4, 5, 1})
+        expected.push_back({0xB2, k, 9, 9, 0, cpiCodes[k]});
+    return expected;
+}
+
+class ProfileWriterTest : public DeviceFixture {
+protected:
+    ProfileWriterTest() : receiver(PlugReceiver()) {}
+    VirtualReceiver& receiver;
+};
+
+TEST_F(ProfileWriterTest, FactoryProfileGoesOutByteForByte)
+{
+    receiver.Firmware().SetConfirmsConfiguration(false);
+    writer->WriteProfileToDevice();
+    EXPECT_EQ(Received(receiver), FactoryWrite());
+    EXPECT_TRUE(writer->ResendPending());
+    EXPECT_TRUE(writer->ResendTimer().isActive());
+    EXPECT_EQ(receiver.Firmware().RejectedStreams(), 0);
+}
+
+TEST_F(ProfileWriterTest, TheMouseEndsUpWithTheProfile)
+{
+    state.Profiles.ActiveProfile = 3;
+    ProfileRecord& p = state.Profiles.Table[3];
+    p.Buttons[3].Template = TemplateOf(kTemplateCopy);
+    p.ReportRate = kRate1000;
+    writer->WriteProfileToDevice();
+    Pump(10);  // the "b" confirmation arrives
+    EXPECT_FALSE(writer->ResendPending());
+    writer->TimerDeviceResendTimer();  // the next tick sends the final mode
+
+    const MouseFirmware& mouse = receiver.Firmware();
+    EXPECT_EQ(mouse.ReportRate(), 0x08);
+    const FirmwareButton& copy = mouse.Buttons()[3];
+    EXPECT_EQ(copy.kind, FirmwareButton::Kind::Sequence);
+    EXPECT_EQ(copy.eventCodes, (std::vector<std::uint8_t>{0x3A, 0x30, 0x30, 0x3A}));
+    EXPECT_EQ(mouse.Buttons()[0].singleKey, 0xB5);
+    EXPECT_EQ(mouse.CurrentLevel(), 1) << "the current level is written last";
+    EXPECT_FALSE(writer->ResendTimer().isActive()) << "not re-armed after the final mode";
+}
+
+TEST_F(ProfileWriterTest, ApplyMakesTheActiveProfileCurrentAndSavesEverything)
+{
+    state.Profiles.ActiveProfile = 2;
+    state.Settings.DpiIndicator = 1;
+    state.Profiles.Table[2].Brightness = 3;
+    writer->WriteProfileToDevice();
+
+    EXPECT_EQ(state.Settings.CurrentProfile, 2);
+    const IniFile config(state.Folders.ConfigIni());
+    EXPECT_EQ(config.ReadString("Setting", "CurrentProfile"), "2");
+    EXPECT_EQ(config.ReadString("Setting", "DPI Indicator"), "1");
+    for (int i = 0; i < 5; ++i)
+        EXPECT_TRUE(std::filesystem::exists(ProfileFilePath(state.Folders.ProfileFolder(), i))) << i;
+    const auto saved = ParseProfileImage(ReadBytes(ProfileFilePath(state.Folders.ProfileFolder(), 2)));
+    ASSERT_TRUE(saved.has_value());
+    EXPECT_EQ(saved->Brightness, 3);
+    EXPECT_EQ(lock.calls, (std::vector<bool>{false, true}));
+}
+
+TEST_F(ProfileWriterTest, WithoutReceiverFilesAreStillSaved)
+{
+    controller.Unplug(receiver);
+    writer->WriteProfileToDevice();
+    EXPECT_TRUE(std::filesystem::exists(ProfileFilePath(state.Folders.ProfileFolder(), 0)));
+    EXPECT_FALSE(writer->ResendTimer().isActive());
+    EXPECT_EQ(lock.calls, (std::vector<bool>{false, true}));
+}
+
+TEST_F(ProfileWriterTest, FailedButtonWriteSkipsModeAndLevels)
+{
+    receiver.Firmware().SetConfirmsConfiguration(false);
+    receiver.DropAcknowledgements(-1);
+    writer->WriteProfileToDevice();
+    EXPECT_EQ(Received(receiver).size(), 1u) << "the sequence stops at the first failure";
+    EXPECT_FALSE(writer->ResendTimer().isActive());
+}
+
+TEST_F(ProfileWriterTest, ResendsModeAndLevelsUntilConfirmed)
+{
+    receiver.Firmware().SetConfirmsConfiguration(false);
+    writer->WriteProfileToDevice();
+    const std::size_t firstWrite = Received(receiver).size();
+
+    // No confirmation: each tick repeats mode (500 Hz) and the six levels.
+    for (int pass = 1; pass <= 2; ++pass) {
+        writer->TimerDeviceResendTimer();
+        EXPECT_EQ(Received(receiver).size(), firstWrite + 7u * pass);
+        EXPECT_EQ(Received(receiver)[firstWrite + 7u * (pass - 1)][1], 0x04);
+        EXPECT_TRUE(writer->ResendTimer().isActive());
+    }
+
+    // The mouse reports the applied level: confirmed, then one final mode.
+    receiver.SendInputReport({0x76, 1, 0, 0, 0});
+    EXPECT_FALSE(writer->ResendPending());
+    writer->TimerDeviceResendTimer();
+    EXPECT_EQ(Received(receiver).size(), firstWrite + 15u);
+    EXPECT_EQ(Received(receiver).back(), (DeviceCommand{0x31, 0x04, 0x04, 0x20, 0, 0}));
+    EXPECT_FALSE(writer->ResendTimer().isActive());
+}
+
+TEST_F(ProfileWriterTest, UnplugStopsResending)
+{
+    receiver.Firmware().SetConfirmsConfiguration(false);
+    writer->WriteProfileToDevice();
+    ASSERT_TRUE(writer->ResendPending());
+    controller.Unplug(receiver);
+    EXPECT_FALSE(writer->ResendPending());
+    EXPECT_FALSE(writer->ResendTimer().isActive());
+}
+
+TEST_F(ProfileWriterTest, ApplyDuringATimerPassRunsAfterThePassInsteadOfHanging)
+{
+    receiver.Firmware().SetConfirmsConfiguration(false);
+    writer->WriteProfileToDevice();
+    const std::size_t firstWrite = Received(receiver).size();
+
+    // The user presses Apply while the pass waits for the mouse.
+    bool applied = false;
+    QTimer::singleShot(0, [&] {
+        writer->WriteProfileToDevice();
+        applied = true;
+    });
+    writer->TimerDeviceResendTimer();
+    EXPECT_TRUE(applied);
+    EXPECT_EQ(Received(receiver).size(), firstWrite + 7u + firstWrite)
+        << "the pass finished, then the whole profile was written once";
+    EXPECT_TRUE(writer->ResendTimer().isActive());
+}
+
+TEST_F(ProfileWriterTest, CpiIndicatorOnSendsEachLevelsOwnColour)
+{
+    state.Settings.DpiIndicator = 1;
+    writer->WriteModeAndLevels(false);
+    const auto& sent = Received(receiver);
+    ASSERT_EQ(sent.size(), 7u);
+    EXPECT_EQ(sent[1], (DeviceCommand{0xB2, 0, 9, 0, 0, 0x04}));
+    EXPECT_EQ(sent[6], (DeviceCommand{0xB2, 1, 9, 4, 0, 0x00}));
+}
+
+struct DesktopCase {
+    const char* what;
+    int wheelLines;
+    int trails;
+    bool trailsOn;
+    std::optional<int> desktopWheel;
+    std::optional<int> desktopTrails;
+    std::vector<int> wheelWrites;
+    std::vector<int> trailWrites;
+};
+
+TEST(ApplyWindowsMouseSettings, Cases)
+{
+    const DesktopCase cases[] = {
+        {"wheel differs", 5, 6, false, 3, 0, {5}, {0}},
+        {"wheel equal", 3, 6, false, 3, 0, {}, {0}},
+        {"wheel 0 untouched", 0, 6, false, 3, 0, {}, {0}},
+        {"wheel 11 untouched", 11, 6, false, 3, 0, {}, {0}},
+        {"wheel read fails", 5, 6, false, std::nullopt, 0, {}, {0}},
+        {"trails on", 3, 4, true, 3, 0, {}, {5}},
+        {"trails already as wanted", 3, 4, true, 3, 5, {}, {}},
+        {"trails read fails", 3, 4, true, 3, std::nullopt, {}, {}},
+    };
+    for (const DesktopCase& c : cases) {
+        FakeDesktop desktop;
+        desktop.wheel = c.desktopWheel;
+        desktop.trails = c.desktopTrails;
+        ProfileRecord p{};
+        p.WheelScrollLines = c.wheelLines;
+        p.PointerTrails = c.trails;
+        p.PointerTrailsOn = c.trailsOn;
+        ApplyWindowsMouseSettings(desktop, p);
+        EXPECT_EQ(desktop.wheelWrites, c.wheelWrites) << c.what;
+        EXPECT_EQ(desktop.trailWrites, c.trailWrites) << c.what;
+    }
+}
+
+} // namespace
+} // namespace halcyrix::test
