@@ -30,21 +30,26 @@ int BatteryRawOfVoltage(int voltage, int detectPercent)
     return static_cast<int>(std::clamp<std::int64_t>(product * 255 / 18000, 0, 255));
 }
 
-LoadedConfiguration LoadConfiguration(const DataFolders& folders)
+LoadedConfiguration LoadConfiguration(const DataFolders& folders, ConfigAccess access)
 {
     LoadedConfiguration result;
     ConfigLoadReport& report = result.Report;
     AppSettings& s = result.Settings;
 
-    report.CopiedFactorySettings = CopyFactorySettings(folders);
+    const bool writable = access == ConfigAccess::ReadWrite;
+    if (writable)
+        report.CopiedFactorySettings = CopyFactorySettings(folders);
+    std::error_code ec;
+    const bool useFactory = !writable && !std::filesystem::exists(folders.ConfigIni(), ec);
 
-    IniFile file(folders.ConfigIni());
+    IniFile file(useFactory ? folders.FactoryConfigIni() : folders.ConfigIni());
     NumberReader numbers{file, report.KeysAdded, report.MalformedKeys};
+    numbers.writeBack = writable;
     s.Vid = numbers.Read("VID", DefaultVid, NumberFormat::Hex);
     s.Pid = numbers.Read("PID", DefaultPid, NumberFormat::Hex);
     s.CurrentProfile = numbers.Read("CurrentProfile", 0);
-    s.WwwLink = ReadTextKey(file, "WWW");
-    s.HelpLink = ReadTextKey(file, "Help");
+    s.WwwLink = file.ReadString(kSettingSection, "WWW");
+    s.HelpLink = file.ReadString(kSettingSection, "Help");
     s.Language = numbers.Read("Language", -1);
     s.DpiIndicator = numbers.Read("DPI Indicator", 0);
     const int maxVoltage = numbers.Read("BatteryMaxVol", 420);

@@ -43,10 +43,15 @@ struct LoadedConfiguration {
 // it reaches the mouse's measuring input; clamped to 0..255.
 int BatteryRawOfVoltage(int voltage, int detectPercent);
 
+enum class ConfigAccess {
+    ReadWrite,  // the program's start-up: create and complete config.ini
+    ReadOnly,   // diagnosis tools: read config.ini (or config-set.ini), write nothing
+};
+
 // Copies config-set.ini to config.ini when there is none yet, reads every key
 // (writing back defaults for missing numeric keys) and computes the battery
 // thresholds. A CurrentProfile outside 0..4 is taken as 0.
-LoadedConfiguration LoadConfiguration(const DataFolders& folders);
+LoadedConfiguration LoadConfiguration(const DataFolders& folders, ConfigAccess access = ConfigAccess::ReadWrite);
 
 // Writes "CurrentProfile" and "DPI Indicator".
 bool SaveProfileSettings(const DataFolders& folders, const AppSettings& settings);

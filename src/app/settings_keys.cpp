@@ -43,9 +43,11 @@ int NumberReader::Read(std::string_view key, int fallback, NumberFormat format)
 {
     const std::string text = file.ReadString(kSettingSection, key);
     if (text.empty()) {
-        if (!file.WriteString(kSettingSection, key, FormatNumber(fallback, format)))
-            writeFailed = true;
-        added.emplace_back(key);
+        if (writeBack) {
+            if (!file.WriteString(kSettingSection, key, FormatNumber(fallback, format)))
+                writeFailed = true;
+            added.emplace_back(key);
+        }
         return fallback;
     }
     const auto value = format == NumberFormat::Hex ? ParseHexDigits(text) : ParseDecimal(text);
@@ -54,16 +56,6 @@ int NumberReader::Read(std::string_view key, int fallback, NumberFormat format)
         return fallback;
     }
     return *value;
-}
-
-std::string ReadTextKey(IniFile& file, std::string_view key, std::string_view fallback)
-{
-    std::string text = file.ReadString(kSettingSection, key);
-    if (!text.empty())
-        return text;
-    if (!fallback.empty())
-        file.WriteString(kSettingSection, key, fallback);
-    return std::string(fallback);
 }
 
 } // namespace halcyrix

@@ -22,13 +22,10 @@ struct NumberReader {
     std::vector<std::string>& added;
     std::vector<std::string>& malformed;
     bool writeFailed = false;
+    bool writeBack = true;
 
     int Read(std::string_view key, int fallback, NumberFormat format = NumberFormat::Decimal);
 };
-
-// Reads a text key; a missing text key is written only when its default is
-// not empty.
-std::string ReadTextKey(IniFile& file, std::string_view key, std::string_view fallback = {});
 
 std::string FormatNumber(int value, NumberFormat format);
 

@@ -40,13 +40,17 @@ void ProfileWriter::WriteProfileToDevice()
     ApplyWindowsMouseSettings(desktop_, state_.CurrentRecord());
     SaveProfiles(state_.Profiles, state_.Folders.ProfileFolder(), -1);
 
-    bool ok = true;
-    for (int j = 0; j < kButtonCount && ok; ++j)
-        ok = WriteButtonSlot(j);
-    if (ok)
-        WriteModeAndLevels(false);
-
+    SendProfile();
     lock_.LockInterface(true);
+}
+
+bool ProfileWriter::SendProfile()
+{
+    for (int j = 0; j < kButtonCount; ++j) {
+        if (!WriteButtonSlot(j))
+            return false;
+    }
+    return WriteModeAndLevels(false);
 }
 
 bool ProfileWriter::WriteButtonSlot(int button)
@@ -77,6 +81,7 @@ bool ProfileWriter::WriteModeAndLevels(bool final)
         if (ok)
             timerDeviceResend_.start();
     }
+    emit PassFinished(final, ok);
     return ok;
 }
 

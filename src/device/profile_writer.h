@@ -35,6 +35,9 @@ public:
     // Makes the active profile current, saves settings and profiles, applies
     // the desktop settings and writes the profile to the mouse.
     void WriteProfileToDevice();
+    // The device part of a write: the buttons, then the first pass of mode
+    // and levels (which arms the resend timer). True when all was acknowledged.
+    bool SendProfile();
     bool WriteButtonSlot(int button);
     bool WriteModeAndLevels(bool final);
 
@@ -47,6 +50,8 @@ public:
 signals:
     // The mouse switched the applied profile's CPI level while it is shown.
     void CpiLevelChanged();
+    // A pass of mode (and, unless final, levels) commands ended.
+    void PassFinished(bool final, bool ok);
 
 private:
     void ConfigurationConfirmed();

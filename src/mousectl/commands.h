@@ -14,3 +14,22 @@ int RunInit(const std::optional<std::filesystem::path>& dataFolder, std::ostream
 int RunShow(const std::filesystem::path& file, std::ostream& out, std::ostream& err);
 
 } // namespace halcyrix
+
+namespace halcyrix {
+
+class HidController;
+
+// `list`: every HID device with identifiers and capabilities, the receivers
+// marked, and whether each receiver can be opened.
+int RunList(HidController& controller, std::ostream& out);
+
+// `apply FILE.pro`: writes a profile to the mouse with the resend rule and
+// waits for the confirmation; 0 only when the mouse confirmed.
+int RunApply(HidController& controller, const std::filesystem::path& file, int timeoutSeconds, std::ostream& out,
+             std::ostream& err);
+
+// `watch`: prints battery, charging and CPI-level reports as they come, until
+// the receiver goes away or the program is interrupted.
+int RunWatch(HidController& controller, std::ostream& out, std::ostream& err);
+
+} // namespace halcyrix

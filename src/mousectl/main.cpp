@@ -1,8 +1,15 @@
 // halcyrix-mousectl: scripting and diagnosis companion of halcyrix-mouse.
 
 #include "mousectl/commands.h"
+#include "platform/hid_controllers.h"
+#include "platform/quit_on_signals.h"
 
+#include <QCoreApplication>
+
+#include <csignal>
+#include <cstdio>
 #include <iostream>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -18,7 +25,17 @@ constexpr std::string_view kUsage =
     "               Without DIR the program's own data folder is used.\n"
     "  show FILE    print a profile (.pro) or the macro library (macro.mlb)\n"
     "               in readable form; fails on a damaged file.\n"
-    "  --help       show this text\n";
+    "  list         list the HID devices; marks the receiver and whether it can\n"
+    "               be opened\n"
+    "  apply FILE [SECONDS]\n"
+    "               write a profile to the mouse and wait (default 15 s) until\n"
+    "               it confirms; exit status 0 only when it did\n"
+    "  watch        print battery, charging and CPI-level reports as they come\n"
+    "  --help       show this text\n"
+    "\n"
+    "The receiver is looked for among the hidraw devices and, when\n"
+    "HALCYRIX_VIRTUAL_DEVICE_DIR is set, among the virtual devices in that folder\n"
+    "(see halcyrix-virtual-mouse).\n";
 
 } // namespace
 
@@ -42,6 +59,24 @@ int main(int argc, char** argv)
     }
     if (command == "show" && args.size() == 2)
         return halcyrix::RunShow(std::filesystem::path(args[1]), std::cout, std::cerr);
+
+    const bool apply = command == "apply" && (args.size() == 2 || args.size() == 3);
+    if (command == "list" || command == "watch" || apply) {
+        QCoreApplication app(argc, argv);
+        // Ctrl-C ends `watch` through the normal exit path.
+        halcyrix::QuitOnSignals({SIGINT, SIGTERM});
+        const auto controller = halcyrix::MakeSystemHidController();
+        if (command == "list")
+            return halcyrix::RunList(*controller, std::cout);
+        if (command == "watch")
+            return halcyrix::RunWatch(*controller, std::cout, std::cerr);
+        int seconds = 15;
+        if (args.size() == 3 && (std::sscanf(std::string(args[2]).c_str(), "%d", &seconds) != 1 || seconds <= 0)) {
+            std::cerr << "halcyrix-mousectl: SECONDS must be a positive number\n";
+            return 2;
+        }
+        return halcyrix::RunApply(*controller, std::filesystem::path(args[1]), seconds, std::cout, std::cerr);
+    }
 
     std::cerr << "halcyrix-mousectl: unknown command or wrong arguments: " << command << "\n\n" << kUsage;
     return 2;

@@ -8,7 +8,10 @@ VirtualReceiver::VirtualReceiver(QObject* parent) : QObject(parent) {}
 
 void VirtualReceiver::ReceiveOutputReport(std::span<const std::uint8_t> report)
 {
+    const std::size_t before = firmware_.ReceivedCommands().size();
     auto replies = firmware_.HandleOutputReport(report);
+    if (firmware_.ReceivedCommands().size() > before)
+        emit CommandReceived(firmware_.ReceivedCommands().back());
     if (dropCount_ != 0) {
         if (dropCount_ > 0)
             --dropCount_;

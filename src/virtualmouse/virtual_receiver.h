@@ -34,6 +34,8 @@ public:
 signals:
     // The five data bytes of an input report 5.
     void InputReportReady(const QByteArray& data);
+    // A command the mouse took (output report 5 of the right size).
+    void CommandReceived(const halcyrix::DeviceCommand& command);
 
 private:
     MouseFirmware firmware_;

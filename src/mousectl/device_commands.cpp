@@ -1,0 +1,174 @@
+#include "mousectl/commands.h"
+
+#include "app/app_state.h"
+#include "device/battery_indicator.h"
+#include "device/command_channel.h"
+#include "device/desktop_mouse_settings.h"
+#include "device/profile_writer.h"
+#include "device/receiver_link.h"
+#include "platform/file_io.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+
+#include <cstdio>
+#include <ostream>
+
+namespace halcyrix {
+
+namespace {
+
+// The settings as the program would read them, without writing anything.
+AppState ReadOnlyState()
+{
+    AppState state;
+    state.Folders = ResolveDataFolders(ExecutableFolder());
+    state.Settings = LoadConfiguration(state.Folders, ConfigAccess::ReadOnly).Settings;
+    state.AppReady = true;
+    return state;
+}
+
+std::string Hex4(unsigned value)
+{
+    char text[8];
+    std::snprintf(text, sizeof text, "%04X", value);
+    return text;
+}
+
+class NoLock final : public InterfaceLock {
+public:
+    void LockInterface(bool) override {}
+};
+
+} // namespace
+
+int RunList(HidController& controller, std::ostream& out)
+{
+    const AppState state = ReadOnlyState();
+    ReceiverLink link(controller, state);
+    int count = 0;
+    controller.Enumerate([&](HidDevice& device) {
+        ++count;
+        const HidCapabilities& caps = device.Capabilities();
+        out << device.Location() << "  " << Hex4(device.VendorId()) << ":" << Hex4(device.ProductId())
+            << "  usage " << Hex4(caps.UsagePage) << ":" << Hex4(caps.Usage) << "  reports in "
+            << caps.InputReportLength << " out " << caps.OutputReportLength << " feature " << caps.FeatureReportLength;
+        if (link.IsReceiver(device)) {
+            out << "  receiver";
+            if (device.CheckedOut()) {
+                out << " (held)";
+            } else if (HidDevice* taken = controller.CheckOut([&](const HidDevice& d) { return &d == &device; })) {
+                controller.CheckIn(taken);
+                out << " (can be opened)";
+            } else {
+                out << " (cannot be opened)";
+            }
+        }
+        out << "\n";
+        return true;
+    });
+    if (count == 0)
+        out << "no HID devices\n";
+    return 0;
+}
+
+int RunApply(HidController& controller, const std::filesystem::path& file, int timeoutSeconds, std::ostream& out,
+             std::ostream& err)
+{
+    const auto bytes = ReadFileLimited(file, kProfileRecordSize + 1);
+    const auto record = bytes ? ParseProfileImage(*bytes) : std::nullopt;
+    if (!record) {
+        err << "halcyrix-mousectl: " << file.string() << ": not a valid profile\n";
+        return 1;
+    }
+    AppState state = ReadOnlyState();
+    state.Profiles.Table[0] = *record;
+    state.Profiles.ActiveProfile = 0;
+    state.Settings.CurrentProfile = 0;
+
+    ReceiverLink link(controller, state);
+    CommandChannel channel(link, state);
+    NoLock lock;
+    NoDesktopMouseSettings desktop;
+    ProfileWriter writer(state, channel, link, lock, desktop);
+    link.Start();
+    if (!link.ReceiverPresent()) {
+        err << "halcyrix-mousectl: no receiver " << Hex4(static_cast<unsigned>(state.Settings.Vid)) << ":"
+            << Hex4(static_cast<unsigned>(state.Settings.Pid)) << " found\n";
+        return 1;
+    }
+
+    int result = 1;
+    QObject::connect(&writer, &ProfileWriter::PassFinished, [&](bool final, bool ok) {
+        if (!ok) {
+            err << "halcyrix-mousectl: the mouse did not acknowledge a command\n";
+            QCoreApplication::exit(1);
+        } else if (final) {
+            out << "the mouse confirmed the profile\n";
+            result = 0;
+            QCoreApplication::exit(0);
+        } else {
+            out << "sent buttons, mode and CPI levels; waiting for the confirmation\n";
+        }
+    });
+    QObject::connect(&link, &ReceiverLink::Detached, [&] {
+        err << "halcyrix-mousectl: the receiver was unplugged\n";
+        QCoreApplication::exit(1);
+    });
+    QTimer::singleShot(timeoutSeconds * 1000, [&] {
+        err << "halcyrix-mousectl: no confirmation within " << timeoutSeconds << " s\n";
+        QCoreApplication::exit(1);
+    });
+
+    if (!writer.SendProfile()) {
+        err << "halcyrix-mousectl: writing the profile failed\n";
+        return 1;
+    }
+    QCoreApplication::exec();
+    return result;
+}
+
+int RunWatch(HidController& controller, std::ostream& out, std::ostream& err)
+{
+    AppState state = ReadOnlyState();
+    ReceiverLink link(controller, state);
+    CommandChannel channel(link, state);
+    BatteryIndicator battery(state.Settings);
+    QObject::connect(&channel, &CommandChannel::BatteryReported, &battery, &BatteryIndicator::HandleBatteryReport);
+    QObject::connect(&channel, &CommandChannel::BatteryReported, [&](std::uint8_t value) {
+        if (value == kBatteryCharging)
+            out << "charging\n";
+        else if (value == kBatteryChargingFinished)
+            out << "battery report FF (charging finished)\n";
+        else
+            out << "battery sample " << int{value} << "\n";
+        out.flush();
+    });
+    QObject::connect(&battery, &BatteryIndicator::Changed, [&] {
+        out << "battery " << (battery.BatteryValue() < 0 ? std::string("unknown") : std::to_string(battery.BatteryValue()))
+            << (battery.Charging() ? ", charging" : "") << ", picture " << battery.BatteryImageName() << "\n";
+        out.flush();
+    });
+    QObject::connect(&channel, &CommandChannel::CpiLevelReported, [&](std::uint8_t level) {
+        out << "CPI level " << level + 1 << "\n";
+        out.flush();
+    });
+    QObject::connect(&channel, &CommandChannel::ConfigurationConfirmed, [&] {
+        out << "configuration confirmed\n";
+        out.flush();
+    });
+    QObject::connect(&link, &ReceiverLink::Detached, [&] {
+        out << "receiver unplugged\n";
+        QCoreApplication::exit(0);
+    });
+    link.Start();
+    if (!link.ReceiverPresent()) {
+        err << "halcyrix-mousectl: no receiver found\n";
+        return 1;
+    }
+    out << "watching " << link.Receiver()->Location() << "\n";
+    out.flush();
+    return QCoreApplication::exec();
+}
+
+} // namespace halcyrix

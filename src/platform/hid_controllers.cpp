@@ -1,0 +1,56 @@
+#include "platform/hid_controllers.h"
+
+#include "platform/hidraw_controller.h"
+#include "platform/socket_hid_controller.h"
+#include "platform/virtual_device_protocol.h"
+
+#include <cstdlib>
+
+namespace halcyrix {
+
+CompositeHidController::CompositeHidController(std::vector<std::unique_ptr<HidController>> parts, QObject* parent)
+    : HidController(parent), parts_(std::move(parts))
+{
+    for (auto& part : parts_) {
+        connect(part.get(), &HidController::DeviceArrived, this, &HidController::DeviceArrived);
+        connect(part.get(), &HidController::DeviceRemoved, this, &HidController::DeviceRemoved);
+        connect(part.get(), &HidController::InputReport, this, &HidController::InputReport);
+    }
+}
+
+void CompositeHidController::Enumerate(const std::function<bool(HidDevice&)>& visit)
+{
+    bool goOn = true;
+    for (auto& part : parts_) {
+        part->Enumerate([&](HidDevice& device) { return goOn = visit(device); });
+        if (!goOn)
+            return;
+    }
+}
+
+HidDevice* CompositeHidController::CheckOut(const Predicate& predicate)
+{
+    for (auto& part : parts_) {
+        if (HidDevice* device = part->CheckOut(predicate))
+            return device;
+    }
+    return nullptr;
+}
+
+void CompositeHidController::CheckIn(HidDevice* device)
+{
+    for (auto& part : parts_)
+        part->CheckIn(device);
+}
+
+std::unique_ptr<HidController> MakeSystemHidController()
+{
+    std::vector<std::unique_ptr<HidController>> parts;
+    parts.push_back(std::make_unique<HidrawController>());
+    const char* folder = std::getenv(kVirtualDeviceDirVariable);
+    if (folder != nullptr && folder[0] != '\0')
+        parts.push_back(std::make_unique<SocketHidController>(QString::fromLocal8Bit(folder)));
+    return std::make_unique<CompositeHidController>(std::move(parts));
+}
+
+} // namespace halcyrix

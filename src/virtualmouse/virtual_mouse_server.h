@@ -1,0 +1,53 @@
+#pragma once
+
+#include "virtualmouse/virtual_receiver.h"
+
+#include <QLocalServer>
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+class QLocalSocket;
+
+namespace halcyrix {
+
+// Offers a virtual receiver on a local socket, so that the program finds it
+// like a plugged-in receiver. One program at a time may hold it.
+class VirtualMouseServer : public QObject {
+    Q_OBJECT
+
+public:
+    VirtualMouseServer(VirtualReceiver& receiver, std::uint16_t vendorId, std::uint16_t productId,
+                       QObject* parent = nullptr);
+    ~VirtualMouseServer() override;
+
+    // Listens on `socketPath`; false (with the reason in `error`) when it cannot.
+    bool Listen(const QString& socketPath, QString& error);
+    // Stops listening and drops every connection: the receiver is unplugged.
+    void Close();
+    bool Held() const { return owner_ != nullptr; }
+
+signals:
+    void HeldChanged(bool held);
+
+private:
+    void NewConnection();
+    void ReadFrames(QLocalSocket* client);
+    void ClientGone(QLocalSocket* client);
+    void ForwardInputReport(const QByteArray& data);
+
+    VirtualReceiver& receiver_;
+    std::uint16_t vendorId_;
+    std::uint16_t productId_;
+    QLocalServer server_;
+    QString path_;
+    struct Client {
+        QLocalSocket* socket;
+        QByteArray buffer;
+    };
+    std::vector<Client> clients_;
+    QLocalSocket* owner_ = nullptr;
+};
+
+} // namespace halcyrix
