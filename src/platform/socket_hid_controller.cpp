@@ -64,6 +64,8 @@ SocketHidController::~SocketHidController()
 {
     for (auto& d : devices_)
         d->socket.disconnect(this);
+    for (auto& d : removed_)
+        d->socket.disconnect(this);
 }
 
 void SocketHidController::Rescan(bool announce)
@@ -148,9 +150,10 @@ void SocketHidController::Disconnected(Device* d)
     device->socket.disconnect(this);
     if (device->helloSeen_)
         emit DeviceRemoved(device.get());
-    // The socket is inside the device and may be mid-signal: delete later.
-    Device* raw = device.release();
-    QMetaObject::invokeMethod(this, [raw] { delete raw; }, Qt::QueuedConnection);
+    // The device's socket is the sender of the signal being handled: it goes
+    // once control is back in the event loop (or with the controller).
+    removed_.push_back(std::move(device));
+    QMetaObject::invokeMethod(this, [this] { removed_.clear(); }, Qt::QueuedConnection);
 }
 
 void SocketHidController::Enumerate(const std::function<bool(HidDevice&)>& visit)

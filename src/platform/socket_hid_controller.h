@@ -35,6 +35,7 @@ private:
     QString folder_;
     QFileSystemWatcher watcher_;
     std::vector<std::unique_ptr<Device>> devices_;
+    std::vector<std::unique_ptr<Device>> removed_;  // unplugged, deleted from the event loop
 };
 
 } // namespace halcyrix

@@ -1,4 +1,5 @@
 #include "support/device_fixture.h"
+#include "support/expected_commands.h"
 
 #include "device/profile_commands.h"
 #include "platform/ini_file.h"
@@ -10,35 +11,6 @@
 namespace halcyrix::test {
 namespace {
 
-constexpr std::uint8_t X(std::uint8_t count) { return static_cast<std::uint8_t>(count ^ kCheckMask); }
-
-std::vector<DeviceCommand> DisableStream(std::uint8_t button)
-{
-    return {{0x51, 0, button, 1, X(1), 0}, {0x51, 4, 0, 0, 0, 0}, {0x51, 8, 0, 0, 0, 0}, {0x52, 0x80, 0, 0, 0, 0}};
-}
-
-std::vector<DeviceCommand> FactoryWrite()
-{
-    std::vector<DeviceCommand> expected;
-    const std::uint8_t singleKeys[] = {0xB5, 0xB6, 0xB7, 0xB8, 0xB9};
-    for (std::uint8_t j = 0; j < 5; ++j)
-        expected.push_back({0x53, j, 0xFF, X(0xFF), singleKeys[j], 0});
-    const auto disable5 = DisableStream(5);
-    expected.insert(expected.end(), disable5.begin(), disable5.end());
-    expected.push_back({0x53, 6, 0, 0, 0, 0});
-    for (std::uint8_t j = 7; j < 13; ++j) {
-        const auto disable = DisableStream(j);
-        expected.insert(expected.end(), disable.begin(), disable.end());
-    }
-    // Profile 1 breathes at speed 2 (light code 04, breathing 20); the CPI
-    // indicator is off, so every level has the light colour 9, 9, 0.
-    expected.push_back({0x31, 0x04, 0x04, 0x20, 0, 0});
-    const std::uint8_t cpiCodes[] = {0x04, 0x00, 0x01, 0x02, 0x05, 0x03};
-    for (const std::uint8_t k : {0, 2, 3, 4, 5, 1})
-        expected.push_back({0xB2, k, 9, 9, 0, cpiCodes[k]});
-    return expected;
-}
-
 class ProfileWriterTest : public DeviceFixture {
 protected:
     ProfileWriterTest() : receiver(PlugReceiver()) {}
@@ -49,7 +21,7 @@ TEST_F(ProfileWriterTest, FactoryProfileGoesOutByteForByte)
 {
     receiver.Firmware().SetConfirmsConfiguration(false);
     writer->WriteProfileToDevice();
-    EXPECT_EQ(Received(receiver), FactoryWrite());
+    EXPECT_EQ(Received(receiver), FactoryProfileCommands(0));
     EXPECT_TRUE(writer->ResendPending());
     EXPECT_TRUE(writer->ResendTimer().isActive());
     EXPECT_EQ(receiver.Firmware().RejectedStreams(), 0);

@@ -1,0 +1,93 @@
+// Cost of writing a profile to the mouse beyond the protocol's own waits.
+// A full factory-profile write goes to the in-process virtual mouse whose
+// answers come without latency; the mandatory 100 ms settle times after mode,
+// stream-end and direct-button commands are subtracted from the wall time.
+// Targets: under 0.2 ms overhead per command, CPU under 2 % of wall time
+// (the waits sleep in the event loop instead of spinning).
+
+#include "app/app_state.h"
+#include "app/default_identity.h"
+#include "device/command_channel.h"
+#include "device/desktop_mouse_settings.h"
+#include "device/profile_writer.h"
+#include "device/receiver_link.h"
+#include "profiles/factory_profile.h"
+#include "virtualmouse/in_process_hid_controller.h"
+
+#include <QCoreApplication>
+
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+
+namespace {
+
+using namespace halcyrix;
+
+class NoLock final : public InterfaceLock {
+public:
+    void LockInterface(bool) override {}
+};
+
+double CpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const int rounds = argc > 1 ? std::atoi(argv[1]) : 5;
+
+    AppState state;
+    const auto folder = std::filesystem::temp_directory_path() / "halcyrix-bench";
+    std::filesystem::create_directories(folder);
+    state.Folders = {folder, folder};
+    state.Settings.Vid = DefaultVid;
+    state.Settings.Pid = DefaultPid;
+    state.AppReady = true;
+    ResetProfiles(state.Profiles.Table, state.Profiles.ProfileBusy, -1);
+
+    InProcessHidController controller;
+    ReceiverLink link(controller, state);
+    CommandChannel channel(link, state);
+    NoLock lock;
+    NoDesktopMouseSettings desktop;
+    ProfileWriter writer(state, channel, link, lock, desktop);
+    VirtualReceiver& mouse = controller.Plug(DefaultVid, DefaultPid);
+    mouse.SetAckLatency(0);
+    mouse.Firmware().SetConfirmsConfiguration(false);
+
+    std::size_t commands = 0;
+    int settles = 0;
+    double wall = 0, cpu = 0;
+    for (int round = 0; round < rounds; ++round) {
+        const std::size_t before = mouse.Firmware().ReceivedCommands().size();
+        const auto start = std::chrono::steady_clock::now();
+        const double cpuStart = CpuSeconds();
+        if (!writer.SendProfile()) {
+            std::fprintf(stderr, "write failed\n");
+            return 1;
+        }
+        cpu += CpuSeconds() - cpuStart;
+        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const auto& received = mouse.Firmware().ReceivedCommands();
+        for (std::size_t i = before; i < received.size(); ++i)
+            settles += NeedsSettleTime(received[i][0]) ? 1 : 0;
+        commands += received.size() - before;
+    }
+    std::filesystem::remove_all(folder);
+
+    const double settleSeconds = settles * 0.100;
+    const double overheadMs = (wall - settleSeconds) * 1000.0 / static_cast<double>(commands);
+    std::printf("profile write: %d rounds, %zu commands, %d settle waits\n", rounds, commands, settles);
+    std::printf("wall %.3f s, of which settle %.3f s\n", wall, settleSeconds);
+    std::printf("overhead per command %.4f ms (target < 0.2 ms)\n", overheadMs);
+    std::printf("CPU %.4f s = %.2f %% of wall time (target < 2 %%)\n", cpu, 100.0 * cpu / wall);
+    return 0;
+}

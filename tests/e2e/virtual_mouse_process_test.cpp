@@ -1,0 +1,135 @@
+// The stand-alone virtual mouse and the command-line companion as separate
+// processes: the mouse is found through the virtual device folder, a profile
+// is applied and confirmed, and unplugging is seen.
+
+#include "support/temp_dir.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QProcessEnvironment>
+
+#include <gtest/gtest.h>
+
+namespace halcyrix::test {
+namespace {
+
+class VirtualMouseProcessTest : public testing::Test {
+protected:
+    VirtualMouseProcessTest()
+    {
+        env = QProcessEnvironment::systemEnvironment();
+        env.insert("HALCYRIX_VIRTUAL_DEVICE_DIR", QString::fromStdString((dir / "devices").string()));
+    }
+
+    ~VirtualMouseProcessTest() override
+    {
+        if (mouse.state() != QProcess::NotRunning) {
+            mouse.kill();
+            mouse.waitForFinished(2000);
+        }
+    }
+
+    // Types commands at the virtual mouse.
+    void Tell(const char* commands)
+    {
+        mouse.write(commands);
+        ASSERT_TRUE(mouse.waitForBytesWritten(2000));
+    }
+
+    void StartMouse()
+    {
+        mouse.setProcessEnvironment(env);
+        mouse.start(VIRTUAL_MOUSE_PATH, {"--log", QString::fromStdString((dir / "commands.log").string())});
+        ASSERT_TRUE(mouse.waitForStarted(5000));
+        // It says where it is plugged in once it listens.
+        QElapsedTimer clock;
+        clock.start();
+        while (!mouseOutput.contains("plugged in") && clock.elapsed() < 5000) {
+            mouse.waitForReadyRead(100);
+            mouseOutput += mouse.readAllStandardOutput();
+        }
+        ASSERT_TRUE(mouseOutput.contains("plugged in")) << mouseOutput.toStdString();
+    }
+
+    struct Result {
+        int exitCode;
+        QString out;
+        QString err;
+    };
+
+    Result Mousectl(const QStringList& args)
+    {
+        QProcess ctl;
+        ctl.setProcessEnvironment(env);
+        ctl.start(MOUSECTL_PATH, args);
+        ctl.waitForFinished(30000);
+        return {ctl.exitCode(), QString::fromLocal8Bit(ctl.readAllStandardOutput()),
+                QString::fromLocal8Bit(ctl.readAllStandardError())};
+    }
+
+    TempDir dir;
+    QProcessEnvironment env;
+    QProcess mouse;
+    QByteArray mouseOutput;
+};
+
+TEST_F(VirtualMouseProcessTest, ListFindsTheReceiverOnlyWhenTheFolderIsGiven)
+{
+    StartMouse();
+    const Result listed = Mousectl({"list"});
+    EXPECT_EQ(listed.exitCode, 0);
+    EXPECT_TRUE(listed.out.contains("3A7C:5E10  usage F1F2:F1F2  reports in 6 out 7")) << listed.out.toStdString();
+    EXPECT_TRUE(listed.out.contains("receiver (can be opened)")) << listed.out.toStdString();
+
+    env.remove("HALCYRIX_VIRTUAL_DEVICE_DIR");
+    const Result plain = Mousectl({"list"});
+    EXPECT_FALSE(plain.out.contains("3A7C:5E10")) << "virtual devices are off unless asked for";
+}
+
+TEST_F(VirtualMouseProcessTest, ApplyWritesTheProfileAndTheMouseConfirmsIt)
+{
+    StartMouse();
+    ASSERT_EQ(Mousectl({"init", QString::fromStdString((dir / "data").string())}).exitCode, 0);
+    const Result applied = Mousectl({"apply", QString::fromStdString((dir / "data/config/Default3.pro").string())});
+    EXPECT_EQ(applied.exitCode, 0) << applied.err.toStdString();
+    EXPECT_TRUE(applied.out.contains("the mouse confirmed the profile")) << applied.out.toStdString();
+
+    // Factory profile: 5 single keys, 7 disable streams of 4, the CPI cycle,
+    // mode and six levels, then the final mode after the confirmation.
+    const std::string log = ReadText(dir / "commands.log");
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 5 + 7 * 4 + 1 + 7 + 1) << log;
+    EXPECT_EQ(log.substr(0, 17), "53 00 FF 5A B5 00");
+    EXPECT_NE(log.find("B2 01 00 09 09 00"), std::string::npos) << "profile 3's light colour on the current level";
+}
+
+TEST_F(VirtualMouseProcessTest, ApplyFailsWithoutConfirmation)
+{
+    StartMouse();
+    Tell("confirm off\n");
+    ASSERT_EQ(Mousectl({"init", QString::fromStdString((dir / "data").string())}).exitCode, 0);
+    const Result applied =
+        Mousectl({"apply", QString::fromStdString((dir / "data/config/Default1.pro").string()), "3"});
+    EXPECT_EQ(applied.exitCode, 1);
+    EXPECT_TRUE(applied.err.contains("no confirmation")) << applied.err.toStdString();
+}
+
+TEST_F(VirtualMouseProcessTest, WatchSeesReportsAndTheUnplug)
+{
+    StartMouse();
+    QProcess watch;
+    watch.setProcessEnvironment(env);
+    watch.start(MOUSECTL_PATH, {"watch"});
+    ASSERT_TRUE(watch.waitForReadyRead(5000));  // "watching ..."
+    Tell("battery 230\ncpi\nunplug\n");
+    const bool finished = watch.waitForFinished(5000);
+    const QString out = QString::fromLocal8Bit(watch.readAllStandardOutput());
+    ASSERT_TRUE(finished) << out.toStdString() << QString::fromLocal8Bit(mouse.readAllStandardOutput()).toStdString();
+    EXPECT_EQ(watch.exitCode(), 0);
+    EXPECT_TRUE(out.contains("battery 230, picture BatteryState2.bmp")) << out.toStdString();
+    EXPECT_TRUE(out.contains("CPI level 3")) << out.toStdString();
+    EXPECT_TRUE(out.contains("receiver unplugged")) << out.toStdString();
+}
+
+} // namespace
+} // namespace halcyrix::test
