@@ -174,3 +174,19 @@ TEST_F(AppSettingsTest, CurrentDpiFileIsCreatedWhenMissing)
 
 } // namespace
 } // namespace halcyrix
+
+namespace halcyrix {
+namespace {
+
+TEST(DefaultIdentity, TheShippedUdevRuleNamesTheSameReceiver)
+{
+    const std::string rules = test::ReadText(std::filesystem::path(PROJECT_SOURCE_DIR) / "data/70-halcyrix-mouse.rules");
+    char vid[8], pid[8];
+    std::snprintf(vid, sizeof vid, "%04x", static_cast<unsigned>(DefaultVid));
+    std::snprintf(pid, sizeof pid, "%04x", static_cast<unsigned>(DefaultPid));
+    EXPECT_NE(rules.find(std::string("ATTRS{idVendor}==\"") + vid + "\""), std::string::npos);
+    EXPECT_NE(rules.find(std::string("ATTRS{idProduct}==\"") + pid + "\""), std::string::npos);
+}
+
+} // namespace
+} // namespace halcyrix

@@ -4,6 +4,7 @@
 #include "macros/key_table.h"
 #include "macros/macro_library.h"
 #include "mousectl/describe.h"
+#include "platform/hid_report_descriptor.h"
 #include "platform/ini_file.h"
 #include "platform/utf8.h"
 #include "profiles/profile_record.h"
@@ -67,15 +68,18 @@ void FuzzLoaders(const std::uint8_t* data, std::size_t size)
     const std::uint8_t selector = data[0];
     const bool repair = (selector & 0x80) != 0;
     std::vector<std::uint8_t> rest(data + 1, data + size);
-    switch (selector % 3) {
+    switch (selector % 4) {
     case 0:
         FuzzProfile(std::move(rest), repair);
         break;
     case 1:
         FuzzMacros(std::move(rest), repair);
         break;
-    default:
+    case 2:
         FuzzIni(std::string_view(reinterpret_cast<const char*>(rest.data()), rest.size()));
+        break;
+    default:
+        ParseReportDescriptor(rest);
         break;
     }
 }

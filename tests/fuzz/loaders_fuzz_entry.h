@@ -5,8 +5,9 @@
 
 namespace halcyrix::test {
 
-// Feeds arbitrary bytes to the file loaders and everything that reads what
-// they accept. The first byte picks the loader; bit 7 of it repairs the
+// Feeds arbitrary bytes to the file loaders (profile, macro library, INI),
+// the HID report descriptor parser and everything that reads what they
+// accept. The first byte picks the loader (0..3, modulo 4); bit 7 of it repairs the
 // checksum of a binary image so that random content reaches the readers.
 void FuzzLoaders(const std::uint8_t* data, std::size_t size);
 
