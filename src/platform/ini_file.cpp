@@ -75,6 +75,20 @@ bool IniFile::HasKey(std::string_view section, std::string_view key) const
     return doc_->ini.KeyExists(std::string(section).c_str(), std::string(key).c_str());
 }
 
+std::vector<std::pair<std::string, std::string>> IniFile::SectionEntries(std::string_view section) const
+{
+    const std::string name(section);
+    CSimpleIniA::TNamesDepend keys;
+    doc_->ini.GetAllKeys(name.c_str(), keys);
+    keys.sort(CSimpleIniA::Entry::LoadOrder());
+    std::vector<std::pair<std::string, std::string>> entries;
+    for (const auto& key : keys) {
+        const char* value = doc_->ini.GetValue(name.c_str(), key.pItem, "");
+        entries.emplace_back(key.pItem, StripQuotes(value));
+    }
+    return entries;
+}
+
 bool IniFile::WriteString(std::string_view section, std::string_view key, std::string_view value)
 {
     if (!writable_)

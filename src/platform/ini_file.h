@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace halcyrix {
 
@@ -24,6 +26,8 @@ public:
 
     std::string ReadString(std::string_view section, std::string_view key, std::string_view fallback = {}) const;
     bool HasKey(std::string_view section, std::string_view key) const;
+    // Every key of a section with its value, in file order.
+    std::vector<std::pair<std::string, std::string>> SectionEntries(std::string_view section) const;
 
     // Sets the key and rewrites the file; false when the file cannot be written
     // (or was too large to have been read whole, so rewriting it would lose data).

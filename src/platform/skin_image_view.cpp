@@ -1,0 +1,42 @@
+#include "platform/skin_image_view.h"
+
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace halcyrix {
+
+SkinImageView::SkinImageView(QWidget* parent) : QWidget(parent)
+{
+    setMouseTracking(true);  // moves without a button drive the hover looks
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void SkinImageView::SetPicture(const QImage& picture)
+{
+    picture_ = picture;
+    if (size() != picture_.size())
+        setFixedSize(picture_.size());
+    update();
+}
+
+void SkinImageView::paintEvent(QPaintEvent* event)
+{
+    QPainter painter(this);
+    if (!picture_.isNull())
+        painter.drawImage(event->rect(), picture_, event->rect());
+}
+
+void SkinImageView::mousePressEvent(QMouseEvent* event) { Forward(event); }
+void SkinImageView::mouseMoveEvent(QMouseEvent* event) { Forward(event); }
+void SkinImageView::mouseReleaseEvent(QMouseEvent* event) { Forward(event); }
+
+void SkinImageView::Forward(QMouseEvent* event)
+{
+    if (!handler_)
+        return;
+    const QPoint p = event->position().toPoint();
+    handler_(p.x(), p.y(), (QGuiApplication::mouseButtons() & Qt::LeftButton) != 0);
+}
+
+} // namespace halcyrix

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QImage>
+#include <QWidget>
+
+#include <functional>
+
+namespace halcyrix {
+
+// The picture control a skinned surface is shown in: it shows one image at
+// its natural size and hands every mouse press, move and release to a
+// handler, with the logical left button's state at that moment (so swapped
+// buttons work as the desktop has them).
+class SkinImageView : public QWidget {
+    Q_OBJECT
+
+public:
+    using MouseHandler = std::function<void(int x, int y, bool leftDown)>;
+
+    explicit SkinImageView(QWidget* parent = nullptr);
+
+    void SetPicture(const QImage& picture);
+    const QImage& Picture() const { return picture_; }
+    void SetMouseHandler(MouseHandler handler) { handler_ = std::move(handler); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    void Forward(QMouseEvent* event);
+
+    QImage picture_;
+    MouseHandler handler_;
+};
+
+} // namespace halcyrix

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "skin/skin_button.h"
+
+namespace halcyrix {
+
+enum class Look { Normal, Over, Down, Disable };
+
+// Pointer input for one update of a control.
+struct PointerState {
+    int X = 0;
+    int Y = 0;
+    bool LeftDown = false;
+    bool Foreground = false;
+
+    bool Held() const { return LeftDown && Foreground; }
+};
+
+// The press/hover state machine of one zone; true when its look changed.
+bool UpdateZone(TSkinButton& c, HotZone& zone, const PointerState& p);
+
+// All zones of a control, in their order; sets and returns Changed.
+bool UpdateControl(TSkinButton& c, const PointerState& p);
+
+// The look a zone of the control is drawn in (first match wins: checked,
+// disabled, not hovered, pressed, hovered).
+Look LookOf(const TSkinButton& c, const HotZone& zone);
+
+// Clears every mouse state of the control.
+void ClearMouseState(TSkinButton& c);
+
+} // namespace halcyrix

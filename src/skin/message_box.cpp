@@ -1,0 +1,69 @@
+#include "skin/message_box.h"
+
+#include "platform/skin_image_view.h"
+#include "skin/skin.h"
+
+namespace halcyrix {
+
+namespace {
+
+constexpr SkinColour kTitleColour = 0x2C99B9;  // red 185, green 153, blue 44
+constexpr int kCaptionWarning = 61, kCaptionOk = 85, kCaptionCancel = 86;
+
+QString Caption(const CaptionTable& captions, int index)
+{
+    const std::string_view text = CaptionText(captions, index);
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+} // namespace
+
+TFormHint::TFormHint(QWidget* parent) : QDialog(parent, Qt::FramelessWindowHint | Qt::Dialog)
+{
+    setWindowTitle(QStringLiteral("FormHint"));
+    imageHint_ = new SkinImageView(this);  // owned by the dialog
+    imageHint_->move(0, 0);
+}
+
+TFormHint::~TFormHint() = default;
+
+int ShowMessageBox(TFormHint& form, const QString& skinFile, const QString& message, const QString& title,
+                   const QString& note, const QWidget* mainWindow, const CaptionTable& captions,
+                   const QString& skinFolder)
+{
+    form.surface_.reset();
+    form.surface_ = std::make_unique<TSkin>(skinFolder, skinFile, 0, 0, &form, form.ImageHint(),
+                                            [&form](TSkin&, TSkinButton& control) {
+                                                const int index = IndexOfName(
+                                                    control.Name, {"BUTTON_OK1", "BUTTON_OK", "BUTTON_CANCEL", "BUTTON_EXIT"});
+                                                if (index == 0 || index == 1)
+                                                    form.done(1);
+                                                else if (index == 2 || index == 3)
+                                                    form.done(2);
+                                            });
+    TSkin& surface = *form.surface_;
+
+    const QSize size = form.ImageHint()->size();
+    form.setFixedSize(size);
+    if (mainWindow != nullptr) {
+        const QRect main = mainWindow->frameGeometry();
+        form.move(main.left() + (main.width() - size.width()) / 2, main.top() + (main.height() - size.height()) / 2);
+    }
+    surface.ApplyWindowShape(kWhite);
+
+    const QString shownTitle = title.isEmpty() ? Caption(captions, kCaptionWarning) : title;
+    const SkinRect own{};
+    surface.SetLabel("Caption Title", shownTitle, 0, 14, kTitleColour, true, false, own);
+    surface.SetLabel("Caption Message", message, 0, 12, kWhite, true, true, own);
+    surface.SetLabel("Caption Message1", note, 0, 10, kWhite, true, false, own);
+    surface.SetLabel("BUTTON_OK1", Caption(captions, kCaptionOk), 0, 10, kWhite, false, false, own);
+    surface.SetLabel("BUTTON_OK", Caption(captions, kCaptionOk), 0, 10, kWhite, false, false, own);
+    surface.SetLabel("BUTTON_CANCEL", Caption(captions, kCaptionCancel), 0, 10, kWhite, false, false, own);
+    surface.PaintAll();
+
+    const int result = form.exec();
+    form.surface_.reset();
+    return result == 1 ? 1 : 2;
+}
+
+} // namespace halcyrix

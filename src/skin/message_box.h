@@ -1,0 +1,41 @@
+#pragma once
+
+#include "app/caption_table.h"
+
+#include <QDialog>
+#include <QString>
+
+#include <memory>
+
+namespace halcyrix {
+
+class SkinImageView;
+class TSkin;
+
+// The skinned modal message box: a borderless window whose whole face is a
+// surface built anew for every message.
+class TFormHint : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit TFormHint(QWidget* parent = nullptr);
+    ~TFormHint() override;
+
+    SkinImageView* ImageHint() const { return imageHint_; }
+    TSkin* Surface() const { return surface_.get(); }
+
+private:
+    friend int ShowMessageBox(TFormHint&, const QString&, const QString&, const QString&, const QString&,
+                              const QWidget*, const CaptionTable&, const QString&);
+    SkinImageView* imageHint_;  // owned by the dialog as its child
+    std::unique_ptr<TSkin> surface_;
+};
+
+// Shows `message` with `title` (caption 61, "Warning!", when empty) and
+// `note` on the skin `skinFile` of `skinFolder`, centred over `mainWindow`,
+// modally. Returns 1 for OK and 2 for Cancel (also when closed otherwise).
+int ShowMessageBox(TFormHint& form, const QString& skinFile, const QString& message, const QString& title,
+                   const QString& note, const QWidget* mainWindow, const CaptionTable& captions,
+                   const QString& skinFolder);
+
+} // namespace halcyrix

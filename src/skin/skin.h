@@ -1,0 +1,126 @@
+#pragma once
+
+#include "skin/control_state.h"
+#include "skin/skin_bitmap.h"
+#include "skin/skin_button.h"
+
+#include <QImage>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+class QWidget;
+
+namespace halcyrix {
+
+class SkinImageView;
+class TSkin;
+
+// What a surface calls when one of its controls fires.
+using PageCallback = std::function<void(TSkin& surface, TSkinButton& control)>;
+
+// One skinned surface: the looks and controls of one skin definition file,
+// composed into a work image shown in a SkinImageView of a borderless
+// window. It turns mouse events into control states, repaints what changed,
+// lets the user drag the window by its background, notices when the mouse
+// has left, and reports completed actions through its callback.
+class TSkin : public QObject {
+    Q_OBJECT
+
+public:
+    // skinFolder ends with a separator; left and top place the image inside
+    // its window. ownerForm, targetImage and callback may be null.
+    TSkin(const QString& skinFolder, const QString& fileName, int left, int top, QWidget* ownerForm,
+          SkinImageView* targetImage, PageCallback callback);
+    ~TSkin() override;
+
+    // Surface operations.
+    void PaintAll();
+    void PaintControl(TSkinButton& control);
+    void Present(bool force);
+    bool ApplyWindowShape(SkinColour transparent);
+    void BringToFront();
+    void MouseLeave();
+    void HandleMouse(int x, int y, bool leftDown);
+    void ProcessMouse(int x, int y, bool foreground, bool leftDown);
+
+    // Controls by name; an unknown name does nothing.
+    TSkinButton* FindControl(std::string_view name);
+    void MakeToggle(std::string_view name, int group);
+    void MakeToggleList(const std::vector<std::string_view>& names, int group);
+    bool IsChecked(std::string_view name);
+    void SetChecked(std::string_view name, bool checked);
+    void SetCheckedList(const std::vector<std::string_view>& names, bool checked);
+    void SetEnabled(std::string_view name, bool enabled);
+    void SetEnabledList(const std::vector<std::string_view>& names, bool enabled);
+    void SetCaption(std::string_view name, const QString& text);
+    void SetColours(std::string_view name, SkinColour textColour, SkinColour backColour, bool repaint);
+    void SetLabel(std::string_view name, const QString& text, int align, int fontSize, long long textColour,
+                  bool isStatic, bool wordWrap, const SkinRect& textRect);
+    void MakeSwatch(std::string_view name);
+    void SetSwatchColour(std::string_view name, SkinColour colour);
+    void MakePicture(std::string_view name);
+    void ShowPicture(std::string_view name, const QString& folder, const QString& fileName);
+    void SetStateImages(std::string_view name, const QString& folder, const QString& normalFile,
+                        const QString& overFile, const QString& downFile, const SkinRect& rect,
+                        const QString& maskFile);
+    void SetImageArea(std::string_view name, std::string_view areaName);
+    void MakeSpin(std::string_view name, int min, int max, int value, bool showNumber, const QString& text);
+    void SetSpinValue(std::string_view name, int value, const QString& text);
+    void MakeSlider(std::string_view name, int min, int max, int value, bool reversed);
+    void SetSliderValue(std::string_view name, int value);
+    void MakeLevelBar(std::string_view name, int min, int max, int value, int warning, bool showPercent,
+                      bool reversed);
+    void SetLevelValue(std::string_view name, int value);
+    void SetLevelWarning(std::string_view name, int percent);
+
+    // State, for the owner and for tests.
+    const QImage& WorkImage() const { return workImage_; }
+    const QImage& NormalImage() const { return normalImage_; }
+    const std::vector<std::unique_ptr<TSkinButton>>& Controls() const { return controls_; }
+    SkinPoint StartPoint() const { return startPoint_; }
+    bool Dragging() const { return dragging_; }
+    bool HoverTimerRunning() const { return hoverTimer_.isActive(); }
+    QWidget* OwnerForm() const { return ownerForm_; }
+
+private:
+    const QImage& LookImage(Look look) const;
+    void DrawZone(const HotZone& zone, Look look);
+    void DrawBody(TSkinButton& c);
+    void DrawText(TSkinButton& c);
+    void DrawLevelText(TSkinButton& c);
+    void DrawNeedle(TSkinButton& c);
+    void DrawImageArea(TSkinButton& c);
+    void RecolourSwatch(TSkinButton& c);
+    void Repaint(TSkinButton& c);
+    bool FireCounts(TSkinButton& c, int x, int y, bool held);
+    void ApplyChecked(TSkinButton& c, bool checked);
+    void HoverTick();
+    void MoveOwnerWithCursor();
+
+    QImage normalImage_, overImage_, downImage_, disableImage_;
+    PageCallback callback_;
+    QImage thumbImage_;
+    SkinColour thumbKey_ = 0;
+    QTimer hoverTimer_;
+    QWidget* ownerForm_ = nullptr;
+    SkinImageView* targetImage_ = nullptr;
+    std::vector<std::unique_ptr<TSkinButton>> controls_;
+    TSkinButton* captured_ = nullptr;
+    SkinPoint dragLast_;
+    bool dragging_ = false;
+    bool dirty_ = false;
+    QString maskPath_;
+    QImage workImage_;
+    SkinPoint startPoint_{-1, -1};
+};
+
+// Index of the first of `table`'s names that equals `name` exactly, or -1.
+int IndexOfName(std::string_view name, const std::vector<std::string_view>& table);
+
+} // namespace halcyrix

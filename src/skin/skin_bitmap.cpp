@@ -1,0 +1,159 @@
+#include "skin/skin_bitmap.h"
+
+#include "platform/file_io.h"
+#include "platform/jpeg_decoder.h"
+
+#include <QBuffer>
+#include <QImageReader>
+
+#include <algorithm>
+
+namespace halcyrix {
+
+namespace {
+
+// Larger files than this are no skin picture.
+constexpr std::size_t kMaxImageFileBytes = 256u * 1024 * 1024;
+
+const std::uint8_t* PixelPointer(const QImage& image, int x, int y) { return image.constScanLine(y) + 3 * x; }
+
+SkinColour ColourOfBytes(const std::uint8_t* p)
+{
+    return static_cast<SkinColour>(p[2]) | (static_cast<SkinColour>(p[1]) << 8) | (static_cast<SkinColour>(p[0]) << 16);
+}
+
+bool EndsWith(const QString& text, const char* suffix)
+{
+    return text.endsWith(QLatin1String(suffix), Qt::CaseSensitive);
+}
+
+QImage DecodeBitmap(std::span<const std::uint8_t> data)
+{
+    QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data.data()),
+                                               static_cast<qsizetype>(data.size()));
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "bmp");
+    const QSize size = reader.size();
+    if (!size.isValid() || size.width() <= 0 || size.height() <= 0 || size.width() > kMaxImageSide
+        || size.height() > kMaxImageSide)
+        return {};
+    QImage image = reader.read();
+    if (image.isNull())
+        return {};
+    return image.convertToFormat(kSkinFormat);
+}
+
+} // namespace
+
+SkinColour PixelAt(const QImage& image, int x, int y)
+{
+    if (image.isNull() || x < 0 || y < 0 || x >= image.width() || y >= image.height())
+        return 0;
+    return ColourOfBytes(PixelPointer(image, x, y));
+}
+
+QImage DecodeSkinImage(std::span<const std::uint8_t> data, bool jpeg)
+{
+    QImage image = jpeg ? DecodeJpeg(data) : DecodeBitmap(data);
+    if (image.isNull() || image.width() <= 0 || image.height() <= 0)
+        return {};
+    return image;
+}
+
+QImage LoadSkinImage(const QString& path)
+{
+    if (path.isEmpty())
+        return {};
+    const auto bytes = ReadFileLimited(path.toStdString(), kMaxImageFileBytes + 1);
+    if (!bytes || bytes->empty() || bytes->size() > kMaxImageFileBytes)
+        return {};
+    return DecodeSkinImage(*bytes, EndsWith(path, ".jpg") || EndsWith(path, ".jpeg"));
+}
+
+QImage LoadImagePart(const QString& path, const SkinRect& rect)
+{
+    const QImage image = LoadSkinImage(path);
+    if (image.isNull() || rect.Empty())
+        return {};
+    QImage part(rect.Width(), rect.Height(), kSkinFormat);
+    if (part.isNull())
+        return {};
+    part.fill(Qt::black);
+    const int w = std::min(rect.Width(), image.width());
+    const int h = std::min(rect.Height(), image.height());
+    for (int y = 0; y < h; ++y)
+        std::copy_n(image.constScanLine(y), 3 * w, part.scanLine(y));
+    return part;
+}
+
+void CopyRect(QImage& dest, const QImage& src, const SkinRect& rect)
+{
+    if (dest.isNull() || src.isNull())
+        return;
+    const int left = std::max({rect.Left, 0});
+    const int top = std::max({rect.Top, 0});
+    const int right = std::min({rect.Right, dest.width(), src.width()});
+    const int bottom = std::min({rect.Bottom, dest.height(), src.height()});
+    if (right <= left)
+        return;
+    for (int y = top; y < bottom; ++y)
+        std::copy_n(src.constScanLine(y) + 3 * left, 3 * (right - left), dest.scanLine(y) + 3 * left);
+}
+
+void CopyKeyed(QImage& dest, const QImage& src, const SkinRect& rect, SkinColour keyColour, const QImage* mask,
+               SkinPoint maskOrigin)
+{
+    if (dest.isNull() || src.isNull() || rect.Empty())
+        return;
+    const bool srcAligned = src.size() == dest.size();
+    const bool maskAligned = mask != nullptr && mask->size() == dest.size();
+    for (int y = std::max(rect.Top, 0); y < std::min(rect.Bottom, dest.height()); ++y) {
+        const int sy = srcAligned ? y : y - rect.Top;
+        const int my = maskAligned ? y : maskOrigin.Y + (y - rect.Top);
+        if (sy < 0 || sy >= src.height())
+            continue;
+        if (mask != nullptr && (my < 0 || my >= mask->height()))
+            continue;
+        std::uint8_t* out = dest.scanLine(y);
+        for (int x = std::max(rect.Left, 0); x < std::min(rect.Right, dest.width()); ++x) {
+            const int sx = srcAligned ? x : x - rect.Left;
+            if (sx < 0 || sx >= src.width())
+                continue;
+            const std::uint8_t* pixel = PixelPointer(src, sx, sy);
+            SkinColour key = ColourOfBytes(pixel);
+            if (mask != nullptr) {
+                const int mx = maskAligned ? x : maskOrigin.X + (x - rect.Left);
+                if (mx < 0 || mx >= mask->width())
+                    continue;
+                key = ColourOfBytes(PixelPointer(*mask, mx, my));
+            }
+            if (key == keyColour)
+                continue;
+            std::copy_n(pixel, 3, out + 3 * x);
+        }
+    }
+}
+
+std::vector<SkinRect> OpaqueRuns(const QImage& mask, SkinColour transparent)
+{
+    std::vector<SkinRect> runs;
+    if (mask.isNull())
+        return runs;
+    for (int y = 0; y < mask.height(); ++y) {
+        const std::uint8_t* row = mask.constScanLine(y);
+        int x = 0;
+        while (x < mask.width()) {
+            while (x < mask.width() && ColourOfBytes(row + 3 * x) == transparent)
+                ++x;
+            const int start = x;
+            while (x < mask.width() && ColourOfBytes(row + 3 * x) != transparent)
+                ++x;
+            if (x > start)
+                runs.push_back({start, y, x, y + 1});
+        }
+    }
+    return runs;
+}
+
+} // namespace halcyrix

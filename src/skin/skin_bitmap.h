@@ -1,0 +1,43 @@
+#pragma once
+
+#include "skin/skin_geometry.h"
+
+#include <QImage>
+#include <QString>
+
+#include <cstdint>
+#include <span>
+
+namespace halcyrix {
+
+// Skin bitmaps are 24-bit, three bytes per pixel in blue, green, red order
+// (QImage::Format_BGR888), so per-pixel work walks scan lines directly.
+inline constexpr QImage::Format kSkinFormat = QImage::Format_BGR888;
+
+SkinColour PixelAt(const QImage& image, int x, int y);
+
+// An image file as the skins name it: ".jpg"/".jpeg" (lower case, exactly)
+// is JPEG, anything else a Windows bitmap; converted to 24 bits. A null
+// image for a missing, undecodable or oversized file.
+QImage LoadSkinImage(const QString& path);
+QImage DecodeSkinImage(std::span<const std::uint8_t> data, bool jpeg);
+
+// The top-left part of `rect`'s size of an image file; null when the file
+// gives no image.
+QImage LoadImagePart(const QString& path, const SkinRect& rect);
+
+// Copies `rect` of `src` into the same rectangle of `dest` (clipped to both).
+void CopyRect(QImage& dest, const QImage& src, const SkinRect& rect);
+
+// Copies `rect` of `src` into `dest` at the rectangle's own coordinates,
+// skipping pixels whose key is `keyColour`: the mask pixel when a mask is
+// given, else the source pixel. A source (or mask) that is not the size of
+// `dest` is read from its own top-left corner (or from `maskOrigin`).
+void CopyKeyed(QImage& dest, const QImage& src, const SkinRect& rect, SkinColour keyColour,
+               const QImage* mask = nullptr, SkinPoint maskOrigin = {});
+
+// The horizontal runs of pixels whose colour differs from `transparent`,
+// top row first: each run (a..b in row y) as the rectangle (a, y, b+1, y+1).
+std::vector<SkinRect> OpaqueRuns(const QImage& mask, SkinColour transparent);
+
+} // namespace halcyrix

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "skin/hot_zone.h"
+
+#include <QImage>
+#include <QString>
+
+#include <cstdint>
+#include <string>
+
+namespace halcyrix {
+
+enum ControlKind : std::uint8_t {
+    ckButton = 0,
+    ckToggle = 1,
+    ckSwatch = 2,
+    ckSpin = 3,
+    ckSlider = 4,
+    ckLevel = 5,
+    ckPicture = 6,
+};
+
+// One named control of a skinned surface. Every control starts as a push
+// button; the page that owns the surface turns it into another kind.
+struct TSkinButton {
+    explicit TSkinButton(const ControlLine& line);
+
+    QString Caption;
+    ControlKind Kind = ckButton;
+    bool Enabled = true;
+    bool Visible = true;
+    bool Checked = false;
+    HotZone* SubCapture = nullptr;  // the extra zone that owns the mouse
+    int Group = -1;                 // radio group, negative: none
+    std::string Name;
+    SkinColour BackColour = kWhite;
+    SkinColour TextColour = 0;
+    int TextAlign = -1;  // negative left, 0 centre, positive right
+    int FontSize = 8;
+    bool WordWrap = false;
+    HotZone MainZone;
+    bool Changed = false;
+    SkinColour SwatchColour = 0;
+
+    // Spin box.
+    int SpinMin = -1, SpinMax = -1, SpinValue = -1;
+    bool ShowNumber = true;
+    HotZone SpinTextZone, SpinUpZone, SpinDownZone;
+
+    // Slider.
+    int SliderMin = -1, SliderMax = -1, SliderValue = -1;
+    bool SliderReversed = false;
+    HotZone ThumbZone, TrackZone;
+
+    // Level bar.
+    int LevelMin = 0, LevelMax = 100;
+    int LevelWarning = 0;
+    int LevelValue = -1;
+    bool ShowPercent = false;
+    bool LevelReversed = false;
+
+    SkinRect TextRect;
+    QImage OwnNormalImage, OwnOverImage, OwnDownImage, OwnImageMask;
+    SkinRect ImageArea;
+
+    TSkinButton(const TSkinButton&) = delete;
+    TSkinButton& operator=(const TSkinButton&) = delete;
+};
+
+} // namespace halcyrix

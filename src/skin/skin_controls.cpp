@@ -1,0 +1,283 @@
+// The operations pages call on a surface's controls by name.
+
+#include "skin/skin.h"
+
+#include "skin/value_controls.h"
+
+namespace halcyrix {
+
+TSkinButton* TSkin::FindControl(std::string_view name)
+{
+    for (auto& c : controls_) {
+        if (c->Name == name)
+            return c.get();
+    }
+    return nullptr;
+}
+
+void TSkin::MakeToggle(std::string_view name, int group)
+{
+    if (TSkinButton* c = FindControl(name)) {
+        c->Kind = ckToggle;
+        c->Group = group;
+    }
+}
+
+void TSkin::MakeToggleList(const std::vector<std::string_view>& names, int group)
+{
+    for (const auto name : names)
+        MakeToggle(name, group);
+}
+
+bool TSkin::IsChecked(std::string_view name)
+{
+    const TSkinButton* c = FindControl(name);
+    return c != nullptr && c->Checked;
+}
+
+void TSkin::ApplyChecked(TSkinButton& c, bool checked)
+{
+    if (c.Checked == checked)
+        return;
+    if (c.Group < 0) {
+        c.Checked = checked;
+        c.MainZone.Pressed = checked;
+        Repaint(c);
+        return;
+    }
+    if (!checked)
+        return;  // a radio button is only unchecked by checking another
+    c.Checked = true;
+    c.MainZone.Pressed = true;
+    PaintControl(c);
+    for (auto& other : controls_) {
+        if (other.get() != &c && other->Group == c.Group && other->Checked) {
+            other->Checked = false;
+            other->MainZone.Pressed = false;
+            PaintControl(*other);
+        }
+    }
+    Present(false);
+}
+
+void TSkin::SetChecked(std::string_view name, bool checked)
+{
+    if (TSkinButton* c = FindControl(name))
+        ApplyChecked(*c, checked);
+}
+
+void TSkin::SetCheckedList(const std::vector<std::string_view>& names, bool checked)
+{
+    for (const auto name : names)
+        SetChecked(name, checked);
+}
+
+void TSkin::SetEnabled(std::string_view name, bool enabled)
+{
+    TSkinButton* c = FindControl(name);
+    if (c == nullptr || c->Enabled == enabled)
+        return;
+    c->Enabled = enabled;
+    Repaint(*c);
+}
+
+void TSkin::SetEnabledList(const std::vector<std::string_view>& names, bool enabled)
+{
+    for (const auto name : names)
+        SetEnabled(name, enabled);
+}
+
+void TSkin::SetCaption(std::string_view name, const QString& text)
+{
+    TSkinButton* c = FindControl(name);
+    if (c == nullptr || c->Caption == text)
+        return;
+    c->Caption = text;
+    Repaint(*c);
+}
+
+void TSkin::SetColours(std::string_view name, SkinColour textColour, SkinColour backColour, bool repaint)
+{
+    TSkinButton* c = FindControl(name);
+    if (c == nullptr)
+        return;
+    c->TextColour = textColour;
+    c->BackColour = backColour;
+    if (repaint)
+        Repaint(*c);
+}
+
+void TSkin::SetLabel(std::string_view name, const QString& text, int align, int fontSize, long long textColour,
+                     bool isStatic, bool wordWrap, const SkinRect& textRect)
+{
+    TSkinButton* c = FindControl(name);
+    if (c == nullptr)
+        return;
+    c->Caption = text;
+    if (textRect.Width() >= 1 && textRect.Height() >= 1)
+        c->TextRect = textRect;
+    c->WordWrap = wordWrap;
+    c->TextAlign = align;
+    c->FontSize = fontSize;
+    if (textColour >= 0)
+        c->TextColour = static_cast<SkinColour>(textColour);
+    if (isStatic)
+        c->Enabled = false;
+}
+
+void TSkin::MakeSwatch(std::string_view name)
+{
+    if (TSkinButton* c = FindControl(name))
+        c->Kind = ckSwatch;
+}
+
+void TSkin::SetSwatchColour(std::string_view name, SkinColour colour)
+{
+    if (TSkinButton* c = FindControl(name)) {
+        c->SwatchColour = colour;
+        Repaint(*c);
+    }
+}
+
+void TSkin::MakePicture(std::string_view name)
+{
+    if (TSkinButton* c = FindControl(name)) {
+        c->Kind = ckPicture;
+        c->Visible = false;
+    }
+}
+
+void TSkin::ShowPicture(std::string_view name, const QString& folder, const QString& fileName)
+{
+    TSkinButton* c = FindControl(name);
+    if (c == nullptr || c->Kind != ckPicture || normalImage_.isNull() || workImage_.isNull())
+        return;
+    const QImage picture = LoadSkinImage(folder + fileName);
+    if (picture.isNull())
+        return;
+    // Into the normal look as well, so that the picture survives repaints.
+    const SkinRect& r = c->MainZone.Bounds;
+    const SkinRect area{r.Left, r.Top, r.Left + std::min(r.Width(), picture.width()),
+                        r.Top + std::min(r.Height(), picture.height())};
+    CopyKeyed(normalImage_, picture, area, kNoColour);
+    CopyKeyed(workImage_, picture, area, kNoColour);
+    Present(true);
+}
+
+void TSkin::SetStateImages(std::string_view name, const QString& folder, const QString& normalFile,
+                           const QString& overFile, const QString& downFile, const SkinRect& rect,
+                           const QString& maskFile)
+{
+    TSkinButton* c = FindControl(name);
+    if (c == nullptr)
+        return;
+    c->OwnNormalImage = LoadImagePart(folder + normalFile, rect);
+    c->OwnOverImage = LoadImagePart(folder + overFile, rect);
+    c->OwnDownImage = LoadImagePart(folder + downFile, rect);
+    c->OwnImageMask = QImage();
+    if (!c->OwnNormalImage.isNull() && !c->OwnOverImage.isNull() && !c->OwnDownImage.isNull()) {
+        c->OwnImageMask = maskFile.isEmpty() ? QImage() : LoadImagePart(folder + maskFile, rect);
+        c->ImageArea = rect;
+    } else {
+        c->OwnNormalImage = c->OwnOverImage = c->OwnDownImage = QImage();
+        c->ImageArea = {};
+    }
+}
+
+void TSkin::SetImageArea(std::string_view name, std::string_view areaName)
+{
+    TSkinButton* c = FindControl(name);
+    TSkinButton* area = FindControl(areaName);
+    if (c == nullptr || area == nullptr)
+        return;
+    c->ImageArea = area->MainZone.Bounds;
+    area->Visible = false;
+}
+
+void TSkin::MakeSpin(std::string_view name, int min, int max, int value, bool showNumber, const QString& text)
+{
+    TSkinButton* c = FindControl(name);
+    if (c == nullptr)
+        return;
+    c->Kind = ckSpin;
+    c->SpinMin = min;
+    c->SpinMax = max;
+    c->ShowNumber = showNumber;
+    BuildSpinZones(*c);
+    StoreSpinValue(*c, value, text);
+}
+
+void TSkin::SetSpinValue(std::string_view name, int value, const QString& text)
+{
+    if (TSkinButton* c = FindControl(name)) {
+        StoreSpinValue(*c, value, text);
+        Repaint(*c);
+    }
+}
+
+void TSkin::MakeSlider(std::string_view name, int min, int max, int value, bool reversed)
+{
+    TSkinButton* c = FindControl(name);
+    if (c == nullptr)
+        return;
+    c->Kind = ckSlider;
+    c->SliderMin = min;
+    c->SliderMax = max;
+    c->SliderReversed = reversed;
+    c->TrackZone = c->MainZone;
+    c->ThumbZone = c->MainZone;
+    SizeThumb(*c, thumbImage_.width(), thumbImage_.height());
+    c->SliderValue = std::max(min, std::min(value, max));
+    PlaceThumb(*c);
+}
+
+void TSkin::SetSliderValue(std::string_view name, int value)
+{
+    TSkinButton* c = FindControl(name);
+    if (c == nullptr)
+        return;
+    if (c->Kind == ckSlider) {
+        c->SliderValue = std::max(c->SliderMin, std::min(value, c->SliderMax));
+        if (!ThumbDragged(*c))
+            PlaceThumb(*c);
+    }
+    Repaint(*c);
+}
+
+void TSkin::MakeLevelBar(std::string_view name, int min, int max, int value, int warning, bool showPercent,
+                         bool reversed)
+{
+    TSkinButton* c = FindControl(name);
+    if (c == nullptr)
+        return;
+    c->Kind = ckLevel;
+    c->LevelMin = min;
+    c->LevelMax = max;
+    c->ShowPercent = showPercent;
+    c->LevelReversed = reversed;
+    c->LevelWarning = warning;
+    c->LevelValue = value;
+    c->Caption = LevelCaption(*c);
+}
+
+void TSkin::SetLevelValue(std::string_view name, int value)
+{
+    TSkinButton* c = FindControl(name);
+    if (c == nullptr)
+        return;
+    if (c->Kind == ckLevel) {
+        c->LevelValue = value;
+        c->Caption = LevelCaption(*c);
+    }
+    Repaint(*c);
+}
+
+void TSkin::SetLevelWarning(std::string_view name, int percent)
+{
+    if (TSkinButton* c = FindControl(name)) {
+        c->LevelWarning = percent;
+        Repaint(*c);
+    }
+}
+
+} // namespace halcyrix

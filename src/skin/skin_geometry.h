@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+
+namespace halcyrix {
+
+// Rectangles are (left, top, right, bottom): drawing covers right - left
+// columns from left, hit tests include both edges.
+struct SkinRect {
+    int Left = 0;
+    int Top = 0;
+    int Right = 0;
+    int Bottom = 0;
+
+    constexpr int Width() const { return Right - Left; }
+    constexpr int Height() const { return Bottom - Top; }
+    constexpr bool Empty() const { return Right <= Left || Bottom <= Top; }
+    constexpr bool ContainsInclusive(int x, int y) const { return x >= Left && x <= Right && y >= Top && y <= Bottom; }
+    constexpr bool operator==(const SkinRect&) const = default;
+};
+
+struct SkinPoint {
+    int X = 0;
+    int Y = 0;
+    constexpr bool operator==(const SkinPoint&) const = default;
+};
+
+// Colours are platform colour values 0x00BBGGRR (red in the low byte).
+using SkinColour = std::uint32_t;
+inline constexpr SkinColour kWhite = 0xFFFFFF;
+inline constexpr SkinColour kNoColour = 0x1FFFFFFF;
+
+constexpr SkinColour InvertColour(SkinColour c) { return ~c & 0xFFFFFF; }
+constexpr int RedOf(SkinColour c) { return static_cast<int>(c & 0xFF); }
+constexpr int GreenOf(SkinColour c) { return static_cast<int>((c >> 8) & 0xFF); }
+constexpr int BlueOf(SkinColour c) { return static_cast<int>((c >> 16) & 0xFF); }
+
+// Direction of (dx, dy) in degrees, 0 up to 360, growing clockwise on screen
+// (y grows downwards); the zero vector points at 0.
+double Direction(double dx, double dy);
+
+// Clockwise angle from the ray centre->from to the ray centre->to, 0 up to 360.
+double AngleBetween(SkinPoint centre, SkinPoint from, SkinPoint to);
+
+} // namespace halcyrix

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "skin/skin_button.h"
+
+#include <vector>
+
+namespace halcyrix {
+
+// Spin box: the number field and the two 15-pixel arrows at the right.
+void BuildSpinZones(TSkinButton& c);
+// Stores the value clamped into the range and renews the caption.
+void StoreSpinValue(TSkinButton& c, int value, const QString& text);
+// A click on an arrow steps the value once; true when it changed.
+bool FireSpin(TSkinButton& c);
+
+// Slider.
+void SizeThumb(TSkinButton& c, int thumbWidth, int thumbHeight);
+void PlaceThumb(TSkinButton& c);
+bool ThumbDragged(const TSkinButton& c);
+// The value the pointer points at, if the slider can take one there.
+std::optional<int> ValueAtPoint(const TSkinButton& c, int x, int y);
+// Stores the value the pointer points at; true when the value changed.
+bool ValueFromPoint(TSkinButton& c, int x, int y);
+// Moves a dragged thumb to the pointer (straight, or along the arc).
+void MoveThumbTo(TSkinButton& c, int x, int y);
+// A click or drag on the slider; true when it changed the value.
+bool FireSlider(TSkinButton& c, int x, int y, bool held);
+// The parts of the track in the filled ("Down") look.
+std::vector<SkinRect> SliderFillRects(const TSkinButton& c);
+
+// Level bar.
+QString LevelCaption(const TSkinButton& c);
+int LevelFillPercent(const TSkinButton& c);
+SkinRect LevelFillRect(const TSkinButton& c);
+
+} // namespace halcyrix

@@ -1,0 +1,277 @@
+#include "skin/skin.h"
+
+#include "platform/skin_image_view.h"
+#include "support/skin_fixture.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+namespace halcyrix::test {
+namespace {
+
+constexpr char kControls[] =
+    "1=Btn,10,10,40,20\n"
+    "2=Check,60,10,20,20\n"
+    "3=Radio1,90,10,20,20\n"
+    "4=Radio2,120,10,20,20\n"
+    "5=Swatch,150,10,30,20\n"
+    "6=Slider,10,50,100,20\n"
+    "7=Level,10,80,100,10\n"
+    "8=Spin,130,50,60,20\n"
+    "9=Label,10,95,100,15\n";
+
+class SkinSurfaceTest : public testing::Test {
+protected:
+    SkinSurfaceTest() : skin(kControls)
+    {
+        window.resize(200, 120);
+        view = new SkinImageView(&window);  // owned by the window
+        surface = std::make_unique<TSkin>(skin.Folder(), "skin.ini", 0, 0, &window, view,
+                                          [this](TSkin&, TSkinButton& c) { fired.push_back(c.Name); });
+        surface->MakeToggle("Check", -1);
+        surface->MakeToggleList({"Radio1", "Radio2"}, 0);
+        surface->MakeSwatch("Swatch");
+        surface->PaintAll();
+    }
+
+    SkinColour At(int x, int y) const { return PixelAt(surface->WorkImage(), x, y); }
+    void Move(int x, int y, bool down = false) { surface->ProcessMouse(x, y, true, down); }
+    void Click(int x, int y)
+    {
+        Move(x, y);
+        Move(x, y, true);
+        Move(x, y, false);
+    }
+
+    SkinFixture skin;
+    QWidget window;
+    SkinImageView* view = nullptr;
+    std::unique_ptr<TSkin> surface;
+    std::vector<std::string> fired;
+};
+
+TEST_F(SkinSurfaceTest, StartsInTheNormalLookWithColoursFromIt)
+{
+    EXPECT_EQ(At(20, 20), ColourOf(SkinFixture::kNormal));
+    const TSkinButton* btn = surface->FindControl("Btn");
+    ASSERT_NE(btn, nullptr);
+    EXPECT_EQ(btn->BackColour, ColourOf(SkinFixture::kNormal));
+    EXPECT_EQ(btn->TextColour, InvertColour(ColourOf(SkinFixture::kNormal)));
+    EXPECT_EQ(view->size(), QSize(200, 120));
+}
+
+TEST_F(SkinSurfaceTest, HoverAndPressChangeOnlyTheControlsRectangle)
+{
+    Move(20, 20);
+    EXPECT_EQ(At(20, 20), ColourOf(SkinFixture::kOver));
+    EXPECT_EQ(At(49, 29), ColourOf(SkinFixture::kOver)) << "last drawn column and row";
+    EXPECT_EQ(At(50, 30), ColourOf(SkinFixture::kNormal)) << "x + w is hit but not drawn";
+    EXPECT_TRUE(surface->HoverTimerRunning());
+    Move(20, 20, true);
+    EXPECT_EQ(At(20, 20), ColourOf(SkinFixture::kDown));
+    Move(100, 100, true);
+    EXPECT_EQ(At(20, 20), ColourOf(SkinFixture::kNormal));
+}
+
+TEST_F(SkinSurfaceTest, PressOutBackInReleaseFiresOnce)
+{
+    Move(20, 20);
+    Move(20, 20, true);
+    Move(190, 5, true);
+    EXPECT_TRUE(fired.empty());
+    Move(20, 20, true);
+    Move(20, 20, false);
+    EXPECT_EQ(fired, std::vector<std::string>{"Btn"});
+    EXPECT_EQ(At(20, 20), ColourOf(SkinFixture::kNormal)) << "no highlight after a firing click";
+}
+
+TEST_F(SkinSurfaceTest, ReleaseOutsideFiresNothing)
+{
+    Move(20, 20, true);
+    Move(190, 5, true);
+    Move(190, 5, false);
+    EXPECT_TRUE(fired.empty());
+}
+
+TEST_F(SkinSurfaceTest, CheckBoxTogglesAndFiresOnEveryClick)
+{
+    Click(70, 20);
+    EXPECT_TRUE(surface->IsChecked("Check"));
+    EXPECT_EQ(At(70, 20), ColourOf(SkinFixture::kDown));
+    Click(70, 20);
+    EXPECT_FALSE(surface->IsChecked("Check"));
+    EXPECT_EQ(fired.size(), 2u);
+}
+
+TEST_F(SkinSurfaceTest, RadioButtonsCheckOnlyOneAndIgnoreTheChecked)
+{
+    Click(100, 20);
+    EXPECT_TRUE(surface->IsChecked("Radio1"));
+    Click(130, 20);
+    EXPECT_TRUE(surface->IsChecked("Radio2"));
+    EXPECT_FALSE(surface->IsChecked("Radio1"));
+    EXPECT_EQ(At(100, 20), ColourOf(SkinFixture::kNormal));
+    Click(130, 20);
+    EXPECT_EQ(fired.size(), 2u) << "a click on the checked radio button does nothing";
+    surface->SetChecked("Radio2", false);
+    EXPECT_TRUE(surface->IsChecked("Radio2")) << "radio buttons are never unchecked directly";
+}
+
+TEST_F(SkinSurfaceTest, DisabledControlsShowTheDisableLookAndNeverFire)
+{
+    surface->SetEnabled("Btn", false);
+    EXPECT_EQ(At(20, 20), ColourOf(SkinFixture::kDisable));
+    Click(20, 20);
+    EXPECT_TRUE(fired.empty());
+    EXPECT_EQ(At(20, 20), ColourOf(SkinFixture::kDisable)) << "never the hover look";
+    EXPECT_FALSE(surface->Dragging()) << "a disabled control still takes the press";
+}
+
+TEST_F(SkinSurfaceTest, StaticLabelStaysDisabledUntilEnabled)
+{
+    surface->SetLabel("Label", "Static", 0, 8, 0xFFFFFF, true, false, {});
+    surface->SetLabel("Label", "Still", 0, 8, 0xFFFFFF, false, false, {});
+    EXPECT_FALSE(surface->FindControl("Label")->Enabled);
+    surface->SetEnabled("Label", true);
+    EXPECT_TRUE(surface->FindControl("Label")->Enabled);
+}
+
+TEST_F(SkinSurfaceTest, SwatchRecoloursItsNearWhitePixels)
+{
+    surface->SetSwatchColour("Swatch", 0x0000FF);  // red
+    EXPECT_EQ(At(160, 20), 0x0000FFu);
+    EXPECT_EQ(At(152, 12), ColourOf(SkinFixture::kNormal)) << "the dark rest stays";
+}
+
+TEST_F(SkinSurfaceTest, UnknownNamesDoNothing)
+{
+    surface->SetCaption("Nope", "x");
+    surface->SetChecked("nope", true);
+    surface->MakeSpin("NOPE", 0, 1, 0, true, {});
+    EXPECT_FALSE(surface->IsChecked("Nope"));
+    EXPECT_EQ(surface->FindControl("btn"), nullptr) << "names compare with case";
+}
+
+TEST_F(SkinSurfaceTest, MouseLeaveClearsEveryHighlight)
+{
+    Move(20, 20);
+    surface->MouseLeave();
+    EXPECT_EQ(At(20, 20), ColourOf(SkinFixture::kNormal));
+    EXPECT_FALSE(surface->HoverTimerRunning());
+}
+
+TEST_F(SkinSurfaceTest, SpinBoxStepsOnReleaseWithinItsLimits)
+{
+    surface->MakeSpin("Spin", 1, 10, 9, true, {});
+    surface->PaintAll();
+    Click(185, 52);  // up arrow
+    EXPECT_EQ(surface->FindControl("Spin")->SpinValue, 10);
+    EXPECT_EQ(fired, std::vector<std::string>{"Spin"});
+    Click(185, 52);
+    EXPECT_EQ(fired.size(), 1u) << "at the maximum the page is not called";
+    Click(185, 68);  // down arrow
+    EXPECT_EQ(surface->FindControl("Spin")->SpinValue, 9);
+    Click(140, 60);  // the number field
+    EXPECT_EQ(fired.size(), 2u);
+}
+
+TEST_F(SkinSurfaceTest, SliderTrackClickJumpsAndPaintsTheFill)
+{
+    surface->MakeSlider("Slider", 0, 10, 0, false);
+    surface->PaintAll();
+    EXPECT_EQ(At(12, 60), 0x00FFFFu) << "the thumb's yellow centre at the start";
+    Click(100, 60);
+    const TSkinButton* s = surface->FindControl("Slider");
+    EXPECT_EQ(s->SliderValue, 9);  // trunc(90 * 11 / 100)
+    EXPECT_EQ(fired, std::vector<std::string>{"Slider"});
+    EXPECT_EQ(At(40, 60), ColourOf(SkinFixture::kDown)) << "the filled part of the track";
+    EXPECT_EQ(At(109, 51), ColourOf(SkinFixture::kNormal));
+}
+
+TEST_F(SkinSurfaceTest, DraggingTheThumbReportsEachNewValue)
+{
+    surface->MakeSlider("Slider", 0, 10, 0, false);
+    surface->PaintAll();
+    Move(15, 60);
+    Move(15, 60, true);  // press on the thumb
+    Move(40, 60, true);
+    Move(70, 60, true);
+    EXPECT_EQ(fired.size(), 2u) << "the page hears every change while the button is held";
+    EXPECT_EQ(surface->FindControl("Slider")->SliderValue, 6);  // trunc(60 * 11 / 100)
+    Move(70, 60, false);
+    EXPECT_EQ(fired.size(), 2u) << "the release at the same value changes nothing";
+}
+
+TEST_F(SkinSurfaceTest, LevelBarFillsAndSwitchesToWarning)
+{
+    surface->MakeLevelBar("Level", 0, 100, 31, 30, true, false);
+    surface->PaintAll();
+    EXPECT_EQ(At(12, 89), ColourOf(SkinFixture::kOver)) << "31 % above a warning of 30 %";
+    EXPECT_EQ(At(50, 89), ColourOf(SkinFixture::kNormal));
+    EXPECT_EQ(surface->FindControl("Level")->Caption, "31%");
+    surface->SetLevelValue("Level", 30);
+    EXPECT_EQ(At(12, 89), ColourOf(SkinFixture::kDown));
+    surface->SetLevelValue("Level", -1);
+    EXPECT_EQ(surface->FindControl("Level")->Caption, "?");
+}
+
+TEST_F(SkinSurfaceTest, PressOnTheBackgroundDragsTheWindow)
+{
+    window.move(100, 100);
+    QCursor::setPos(300, 300);
+    surface->ProcessMouse(195, 115, true, true);
+    ASSERT_TRUE(surface->Dragging());
+    QCursor::setPos(340, 320);
+    surface->ProcessMouse(195, 115, true, true);
+    if (QCursor::pos() == QPoint(340, 320)) {  // where the platform lets the cursor be placed
+        EXPECT_EQ(window.pos(), QPoint(140, 120));
+    }
+    surface->ProcessMouse(195, 115, true, false);
+    EXPECT_FALSE(surface->Dragging());
+}
+
+TEST_F(SkinSurfaceTest, CallbackFreeSurfaceStillTogglesAndHighlights)
+{
+    QWidget other;
+    SkinImageView* otherView = new SkinImageView(&other);
+    TSkin quiet(skin.Folder(), "skin.ini", 0, 0, &other, otherView, nullptr);
+    quiet.MakeToggle("Check", -1);
+    quiet.ProcessMouse(70, 20, true, false);
+    quiet.ProcessMouse(70, 20, true, true);
+    quiet.ProcessMouse(70, 20, true, false);
+    EXPECT_TRUE(quiet.IsChecked("Check"));
+}
+
+TEST_F(SkinSurfaceTest, WindowShapeFollowsTheMask)
+{
+    ASSERT_TRUE(surface->ApplyWindowShape(0xFFFFFF));
+    const QRegion mask = window.mask();
+    EXPECT_TRUE(mask.contains(QPoint(10, 10)));
+    EXPECT_TRUE(mask.contains(QPoint(189, 109)));
+    EXPECT_FALSE(mask.contains(QPoint(5, 5)));
+    EXPECT_FALSE(mask.contains(QPoint(190, 60)));
+}
+
+TEST(SkinSurface, WithoutDisableLookDisabledControlsUseNormal)
+{
+    SkinFixture skin("1=Btn,10,10,40,20\n", false);
+    TSkin surface(skin.Folder(), "skin.ini", 0, 0, nullptr, nullptr, nullptr);
+    surface.SetEnabled("Btn", false);
+    EXPECT_EQ(PixelAt(surface.WorkImage(), 20, 20), ColourOf(SkinFixture::kNormal));
+}
+
+TEST(SkinSurface, MissingDefinitionGivesAnEmptySurface)
+{
+    TempDir dir;
+    TSkin surface(QString::fromStdString(dir.path().string()) + "/", "none.ini", 0, 0, nullptr, nullptr, nullptr);
+    EXPECT_TRUE(surface.Controls().empty());
+    EXPECT_TRUE(surface.WorkImage().isNull());
+    surface.PaintAll();
+    surface.MouseLeave();
+}
+
+} // namespace
+} // namespace halcyrix::test
