@@ -4,6 +4,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace halcyrix {
 
 SkinImageView::SkinImageView(QWidget* parent) : QWidget(parent)
@@ -14,10 +16,26 @@ SkinImageView::SkinImageView(QWidget* parent) : QWidget(parent)
 
 void SkinImageView::SetPicture(const QImage& picture)
 {
-    picture_ = picture;
+    picture_ = picture.copy();
     if (size() != picture_.size())
         setFixedSize(picture_.size());
     update();
+}
+
+void SkinImageView::UpdatePicture(const QImage& source, const QRect& area)
+{
+    if (source.size() != picture_.size() || source.format() != picture_.format()) {
+        SetPicture(source);
+        return;
+    }
+    const QRect r = area.intersected(picture_.rect());
+    if (r.isEmpty())
+        return;
+    const int bytesPerPixel = picture_.depth() / 8;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        std::copy_n(source.constScanLine(y) + bytesPerPixel * r.left(), bytesPerPixel * r.width(),
+                    picture_.scanLine(y) + bytesPerPixel * r.left());
+    update(r);
 }
 
 void SkinImageView::paintEvent(QPaintEvent* event)

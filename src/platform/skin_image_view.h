@@ -19,7 +19,11 @@ public:
 
     explicit SkinImageView(QWidget* parent = nullptr);
 
+    // Shows a copy of `picture` (the view keeps its own pixels, so the
+    // surface can go on drawing into its work image without copying it).
     void SetPicture(const QImage& picture);
+    // Takes over only `area` of `source`, which has the picture's size.
+    void UpdatePicture(const QImage& source, const QRect& area);
     const QImage& Picture() const { return picture_; }
     void SetMouseHandler(MouseHandler handler) { handler_ = std::move(handler); }
 

@@ -79,26 +79,39 @@ void TSkin::PaintAll()
 
 void TSkin::Present(bool force)
 {
-    if ((force || dirty_) && targetImage_ != nullptr)
-        targetImage_->SetPicture(workImage_);
+    if (targetImage_ != nullptr) {
+        if (force)
+            targetImage_->SetPicture(workImage_);
+        else if (dirty_)
+            targetImage_->UpdatePicture(workImage_, QRect(dirtyArea_.Left, dirtyArea_.Top, dirtyArea_.Width(),
+                                                          dirtyArea_.Height()));
+    }
     dirty_ = false;
+    dirtyArea_ = {};
+}
+
+QRegion TSkin::WindowRegion(SkinColour transparent) const
+{
+    const QImage mask = LoadSkinImage(maskPath_);
+    if (mask.isNull())
+        return {};
+    const auto runs = OpaqueRuns(mask, transparent);
+    std::vector<QRect> rects;
+    rects.reserve(runs.size());
+    for (const SkinRect& r : runs)
+        rects.emplace_back(r.Left, r.Top, r.Width(), r.Height());
+    QRegion region;
+    region.setRects(rects.data(), static_cast<int>(rects.size()));
+    return region;
 }
 
 bool TSkin::ApplyWindowShape(SkinColour transparent)
 {
     if (ownerForm_ == nullptr)
         return false;
-    const QImage mask = LoadSkinImage(maskPath_);
-    if (mask.isNull())
-        return true;  // no mask: the window keeps its full rectangle
-    QRegion region;
-    const auto runs = OpaqueRuns(mask, transparent);
-    std::vector<QRect> rects;
-    rects.reserve(runs.size());
-    for (const SkinRect& r : runs)
-        rects.emplace_back(r.Left, r.Top, r.Width(), r.Height());
-    region.setRects(rects.data(), static_cast<int>(rects.size()));
-    ownerForm_->setMask(region);
+    const QRegion region = WindowRegion(transparent);
+    if (!region.isEmpty())  // no mask: the window keeps its full rectangle
+        ownerForm_->setMask(region);
     return true;
 }
 
@@ -200,11 +213,11 @@ void TSkin::ProcessMouse(int x, int y, bool foreground, bool leftDown)
     if (calledBack && !held)
         MouseLeave();
 
-    // 7
-    if (wantHover)
-        hoverTimer_.start();
-    else
+    // 7: the timer keeps its 100 ms rhythm while it is wanted.
+    if (!wantHover)
         hoverTimer_.stop();
+    else if (!hoverTimer_.isActive())
+        hoverTimer_.start();
 }
 
 bool TSkin::FireCounts(TSkinButton& c, int x, int y, bool held)

@@ -6,6 +6,7 @@
 
 #include <QImage>
 #include <QObject>
+#include <QRegion>
 #include <QString>
 #include <QTimer>
 
@@ -44,6 +45,8 @@ public:
     void PaintControl(TSkinButton& control);
     void Present(bool force);
     bool ApplyWindowShape(SkinColour transparent);
+    // The window shape the mask gives: every pixel not of `transparent`.
+    QRegion WindowRegion(SkinColour transparent) const;
     void BringToFront();
     void MouseLeave();
     void HandleMouse(int x, int y, bool leftDown);
@@ -98,6 +101,7 @@ private:
     void DrawImageArea(TSkinButton& c);
     void RecolourSwatch(TSkinButton& c);
     void Repaint(TSkinButton& c);
+    void MarkDirty(const TSkinButton& c);
     bool FireCounts(TSkinButton& c, int x, int y, bool held);
     void ApplyChecked(TSkinButton& c, bool checked);
     void HoverTick();
@@ -115,6 +119,7 @@ private:
     SkinPoint dragLast_;
     bool dragging_ = false;
     bool dirty_ = false;
+    SkinRect dirtyArea_;  // what changed since the last present
     QString maskPath_;
     QImage workImage_;
     SkinPoint startPoint_{-1, -1};

@@ -19,6 +19,17 @@ struct SkinRect {
     constexpr bool operator==(const SkinRect&) const = default;
 };
 
+// The smallest rectangle holding both; an empty rectangle adds nothing.
+constexpr SkinRect Union(const SkinRect& a, const SkinRect& b)
+{
+    if (a.Empty())
+        return b;
+    if (b.Empty())
+        return a;
+    return {a.Left < b.Left ? a.Left : b.Left, a.Top < b.Top ? a.Top : b.Top, a.Right > b.Right ? a.Right : b.Right,
+            a.Bottom > b.Bottom ? a.Bottom : b.Bottom};
+}
+
 struct SkinPoint {
     int X = 0;
     int Y = 0;

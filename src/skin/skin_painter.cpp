@@ -37,6 +37,21 @@ void DrawLine(QPainter& painter, const QRect& rect, int horizontal, const QStrin
 
 } // namespace
 
+void TSkin::MarkDirty(const TSkinButton& c)
+{
+    // Texts are not clipped: single lines get a margin around their
+    // rectangle, wrapped texts may run anywhere.
+    constexpr int kTextMargin = 16;
+    SkinRect area = Union(c.MainZone.Bounds, c.ImageArea);
+    area = Union(area, c.ThumbZone.Bounds);
+    area = Union(area, {c.TextRect.Left - kTextMargin, c.TextRect.Top - kTextMargin, c.TextRect.Right + kTextMargin,
+                        c.TextRect.Bottom + kTextMargin});
+    if (c.WordWrap && !c.Caption.isEmpty())
+        area = {0, 0, workImage_.width(), workImage_.height()};
+    dirtyArea_ = dirty_ ? Union(dirtyArea_, area) : area;
+    dirty_ = true;
+}
+
 const QImage& TSkin::LookImage(Look look) const
 {
     switch (look) {
@@ -63,7 +78,7 @@ void TSkin::PaintControl(TSkinButton& c)
     if (c.Kind == ckSwatch)
         RecolourSwatch(c);
     DrawImageArea(c);
-    dirty_ = true;
+    MarkDirty(c);
 }
 
 void TSkin::DrawBody(TSkinButton& c)

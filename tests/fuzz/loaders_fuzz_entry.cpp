@@ -8,6 +8,8 @@
 #include "platform/ini_file.h"
 #include "platform/utf8.h"
 #include "profiles/profile_record.h"
+#include "skin/skin_bitmap.h"
+#include "skin/skin_definition.h"
 
 #include <cstring>
 #include <span>
@@ -68,7 +70,8 @@ void FuzzLoaders(const std::uint8_t* data, std::size_t size)
     const std::uint8_t selector = data[0];
     const bool repair = (selector & 0x80) != 0;
     std::vector<std::uint8_t> rest(data + 1, data + size);
-    switch (selector % 4) {
+    const int loader = (selector & 0x7F) % 7;
+    switch (loader) {
     case 0:
         FuzzProfile(std::move(rest), repair);
         break;
@@ -78,8 +81,14 @@ void FuzzLoaders(const std::uint8_t* data, std::size_t size)
     case 2:
         FuzzIni(std::string_view(reinterpret_cast<const char*>(rest.data()), rest.size()));
         break;
-    default:
+    case 3:
         ParseReportDescriptor(rest);
+        break;
+    case 4:
+        ParseSkinDefinition(std::string_view(reinterpret_cast<const char*>(rest.data()), rest.size()));
+        break;
+    default:
+        DecodeSkinImage(rest, loader == 6);  // 5: Windows bitmap, 6: JPEG
         break;
     }
 }

@@ -83,7 +83,10 @@ TEST(LoadersRandomInput, SurviveMangledIniText)
         }
         if (round % 100 == 0)
             text += std::string(5000, 'k');  // a very long line
-        const auto input = WithSelector(2, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+        const auto ini = WithSelector(2, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+        FuzzLoaders(ini.data(), ini.size());
+        text += "\n[BUTTONPOS]\nk=Btn" + std::to_string(round) + ",1,2,3,4,5,6,7,8,9,10,11,12\n";
+        const auto input = WithSelector(4, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
         FuzzLoaders(input.data(), input.size());
     }
 }

@@ -1,0 +1,142 @@
+#include "skin/skin_bitmap.h"
+
+#include "support/skin_fixture.h"
+
+#include <QBuffer>
+#include <QImageWriter>
+
+#include <gtest/gtest.h>
+
+#include <jpeglib.h>
+
+#include <random>
+
+namespace halcyrix::test {
+namespace {
+
+// A small JPEG written with libjpeg itself, so the test needs no image plugin.
+std::vector<std::uint8_t> EncodeJpeg(int w, int h, std::array<std::uint8_t, 3> rgb)
+{
+    jpeg_compress_struct info{};
+    jpeg_error_mgr errors{};
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &buffer, &size);
+    info.image_width = static_cast<JDIMENSION>(w);
+    info.image_height = static_cast<JDIMENSION>(h);
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, 95, TRUE);
+    jpeg_start_compress(&info, TRUE);
+    std::vector<std::uint8_t> row(static_cast<std::size_t>(3 * w));
+    for (int x = 0; x < w; ++x)
+        std::copy(rgb.begin(), rgb.end(), row.begin() + 3 * x);
+    while (info.next_scanline < info.image_height) {
+        JSAMPROW line = row.data();
+        jpeg_write_scanlines(&info, &line, 1);
+    }
+    jpeg_finish_compress(&info);
+    std::vector<std::uint8_t> bytes(buffer, buffer + size);
+    jpeg_destroy_compress(&info);
+    std::free(buffer);
+    return bytes;
+}
+
+TEST(LoadSkinImage, JpegOnlyByTheExactLowerCaseExtension)
+{
+    TempDir dir;
+    const auto jpeg = EncodeJpeg(16, 8, {200, 10, 10});
+    for (const char* name : {"a.jpg", "a.jpeg", "a.JPG"})
+        WriteBytes(dir / name, jpeg);
+    const QString folder = QString::fromStdString(dir.path().string()) + "/";
+
+    const QImage image = LoadSkinImage(folder + "a.jpg");
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(image.format(), kSkinFormat);
+    EXPECT_EQ(image.size(), QSize(16, 8));
+    EXPECT_NEAR(RedOf(PixelAt(image, 5, 5)), 200, 6);
+    EXPECT_FALSE(LoadSkinImage(folder + "a.jpeg").isNull());
+    EXPECT_TRUE(LoadSkinImage(folder + "a.JPG").isNull()) << "read as a bitmap, which it is not";
+}
+
+TEST(LoadSkinImage, BitmapsOfEveryDepthBecome24Bit)
+{
+    TempDir dir;
+    const QString folder = QString::fromStdString(dir.path().string()) + "/";
+    QImage source(4, 2, QImage::Format_RGB32);
+    source.fill(qRgb(255, 255, 255));
+    source.setPixel(1, 1, qRgb(0, 0, 0));
+    for (const QImage::Format format : {QImage::Format_RGB32, QImage::Format_RGB888, QImage::Format_Indexed8,
+                                        QImage::Format_Mono}) {
+        const QImage converted = source.convertToFormat(format);
+        SkinFixture::Save(converted, dir / "m.bmp");
+        const QImage loaded = LoadSkinImage(folder + "m.bmp");
+        ASSERT_FALSE(loaded.isNull()) << format;
+        EXPECT_EQ(PixelAt(loaded, 0, 0), kWhite) << format;
+        EXPECT_EQ(PixelAt(loaded, 1, 1), 0u) << format;
+    }
+}
+
+TEST(LoadSkinImage, DamagedOrHostileFilesGiveNoImage)
+{
+    TempDir dir;
+    const QString folder = QString::fromStdString(dir.path().string()) + "/";
+    EXPECT_TRUE(LoadSkinImage(folder + "missing.bmp").isNull());
+    EXPECT_TRUE(LoadSkinImage(QString()).isNull());
+
+    auto jpeg = EncodeJpeg(64, 64, {1, 2, 3});
+    jpeg.resize(jpeg.size() / 3);
+    EXPECT_TRUE(DecodeSkinImage(jpeg, true).isNull() || DecodeSkinImage(jpeg, true).width() == 64)
+        << "a truncated JPEG never crashes";
+
+    // A bitmap header claiming 100000 x 100000 pixels.
+    std::vector<std::uint8_t> huge(54, 0);
+    huge[0] = 'B', huge[1] = 'M';
+    huge[10] = 54;
+    huge[14] = 40;
+    const std::uint32_t side = 100000;
+    std::memcpy(&huge[18], &side, 4);
+    std::memcpy(&huge[22], &side, 4);
+    huge[26] = 1;
+    huge[28] = 24;
+    EXPECT_TRUE(DecodeSkinImage(huge, false).isNull());
+
+    std::mt19937 rng(7);
+    for (int round = 0; round < 500; ++round) {
+        std::vector<std::uint8_t> noise(rng() % 300);
+        for (auto& b : noise)
+            b = static_cast<std::uint8_t>(rng());
+        DecodeSkinImage(noise, round % 2 == 0);
+    }
+}
+
+TEST(CopyKeyed, SkipsTheKeyColourAndReadsSmallSourcesFromTheirCorner)
+{
+    QImage dest(10, 10, kSkinFormat);
+    dest.fill(Qt::black);
+    QImage src(4, 4, kSkinFormat);
+    src.fill(Qt::white);
+    std::uint8_t* p = src.scanLine(0);
+    p[0] = 0, p[1] = 0, p[2] = 255;  // (0,0) red: the key
+    CopyKeyed(dest, src, {5, 5, 9, 9}, 0x0000FF);
+    EXPECT_EQ(PixelAt(dest, 5, 5), 0u) << "keyed pixel skipped";
+    EXPECT_EQ(PixelAt(dest, 6, 5), kWhite);
+    EXPECT_EQ(PixelAt(dest, 4, 5), 0u);
+    CopyKeyed(dest, src, {8, 8, 20, 20}, kNoColour);  // clipped, never out of bounds
+}
+
+TEST(OpaqueRuns, RowByRowRunsOfNonTransparentPixels)
+{
+    QImage mask(5, 2, kSkinFormat);
+    mask.fill(Qt::white);
+    for (const auto& [x, y] : std::vector<std::pair<int, int>>{{1, 0}, {2, 0}, {4, 0}, {0, 1}})
+        std::fill_n(mask.scanLine(y) + 3 * x, 3, 0);
+    const auto runs = OpaqueRuns(mask, kWhite);
+    EXPECT_EQ(runs, (std::vector<SkinRect>{{1, 0, 3, 1}, {4, 0, 5, 1}, {0, 1, 1, 2}}));
+}
+
+} // namespace
+} // namespace halcyrix::test
