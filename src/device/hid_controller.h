@@ -50,9 +50,6 @@ public:
     virtual HidDevice* CheckOut(const Predicate& predicate) = 0;
     virtual void CheckIn(HidDevice* device) = 0;
 
-    // Time the controller's device watch needs to settle after an arrival.
-    virtual int SettleMilliseconds() const { return 0; }
-
 signals:
     void DeviceArrived(halcyrix::HidDevice* device);
     // The device stays valid until the connected slots have returned.

@@ -180,6 +180,31 @@ TEST_F(StraightSlider, NoThumbWithoutARange)
     EXPECT_FALSE(ValueAtPoint(c, 150, 10).has_value());
 }
 
+TEST(ArcSlider, ValueAndThumbFollowTheArc)
+{
+    // A quarter ring from the bottom (90 degrees) clockwise to the left (180).
+    ControlLine l = Line(0, 0, 200, 200);
+    l.Cx = 100, l.Cy = 100, l.Outer = 80, l.Inner = 40;
+    l.Sx = 100, l.Sy = 180, l.Ex = 20, l.Ey = 100;
+    TSkinButton c(l);
+    c.Kind = ckSlider;
+    c.SliderMin = 0, c.SliderMax = 3, c.SliderValue = 0;
+    SizeThumb(c, 10, 10);
+    ASSERT_DOUBLE_EQ(c.MainZone.Sweep, 90);
+    PlaceThumb(c);
+    // Value 0: the start of the arc (plus the half degree of rounding), at
+    // the mid radius 60 straight below the centre.
+    EXPECT_EQ(c.ThumbZone.Bounds.Left + 5, 99);
+    EXPECT_EQ(c.ThumbZone.Bounds.Top + 5, 159);  // trunc(60 sin 90.5 + 100)
+    EXPECT_EQ(ValueAtPoint(c, 40, 100), 3) << "the end of the arc";
+    EXPECT_EQ(ValueAtPoint(c, 58, 142), 2) << "45 degrees in: trunc(45 * 3 / 90 + 0.5)";
+    EXPECT_FALSE(ValueAtPoint(c, 160, 100).has_value()) << "beyond the sweep";
+    c.SliderValue = 3;
+    PlaceThumb(c);
+    EXPECT_EQ(c.ThumbZone.Bounds.Left + 5, 40);
+    EXPECT_EQ(SliderFillRects(c).size(), 2u) << "the quarter, and the half degree past it";
+}
+
 TEST(LevelBar, CaptionAndFillMayDifferByOne)
 {
     TSkinButton c(Line(0, 0, 100, 10));

@@ -255,6 +255,41 @@ TEST_F(SkinSurfaceTest, WindowShapeFollowsTheMask)
     EXPECT_FALSE(mask.contains(QPoint(190, 60)));
 }
 
+TEST_F(SkinSurfaceTest, PictureGoesIntoTheNormalLookAndSurvivesRepaints)
+{
+    SkinFixture::Save(SkinFixture::Plain(8, 8, 0xFF00FFFF), skin.dir / "pic.bmp");  // cyan
+    surface->MakePicture("Label");
+    surface->ShowPicture("Label", skin.Folder(), "pic.bmp");
+    EXPECT_EQ(At(12, 97), 0xFFFF00u);
+    EXPECT_EQ(At(20, 97), ColourOf(SkinFixture::kNormal)) << "cut to the picture's size";
+    surface->PaintAll();
+    EXPECT_EQ(At(12, 97), 0xFFFF00u);
+    Move(12, 97);
+    EXPECT_EQ(At(12, 97), 0xFFFF00u) << "a picture place never reacts to the mouse";
+}
+
+TEST_F(SkinSurfaceTest, StateImagesShowInTheImageAreaByState)
+{
+    SkinFixture::Save(SkinFixture::Plain(60, 20, 0xFF101010), skin.dir / "n0.bmp");
+    SkinFixture::Save(SkinFixture::Plain(60, 20, 0xFFF0F000), skin.dir / "n1.bmp");  // yellow: hovered
+    surface->SetStateImages("Btn", skin.Folder(), "n0.bmp", "n1.bmp", "n1.bmp", {120, 95, 180, 115}, {});
+    surface->PaintAll();
+    EXPECT_EQ(At(130, 100), 0x101010u);
+    Move(20, 20);
+    EXPECT_EQ(At(130, 100), 0x00F0F0u) << "hovering the button shows its picture elsewhere";
+    surface->SetStateImages("Btn", skin.Folder(), "n0.bmp", "missing.bmp", "n1.bmp", {120, 95, 180, 115}, {});
+    EXPECT_TRUE(surface->FindControl("Btn")->ImageArea.Empty()) << "all three pictures or none";
+}
+
+TEST_F(SkinSurfaceTest, ImageAreaFromAnotherControlHidesIt)
+{
+    surface->SetImageArea("Btn", "Label");
+    EXPECT_FALSE(surface->FindControl("Label")->Visible);
+    EXPECT_EQ(surface->FindControl("Btn")->ImageArea, (SkinRect{10, 95, 110, 110}));
+    Move(20, 20);
+    EXPECT_EQ(At(50, 100), ColourOf(SkinFixture::kOver)) << "the surface's own look without pictures";
+}
+
 TEST(SkinSurface, WithoutDisableLookDisabledControlsUseNormal)
 {
     SkinFixture skin("1=Btn,10,10,40,20\n", false);
