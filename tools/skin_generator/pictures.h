@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QImage>
+
+#include <vector>
+
+namespace halcyrix::skingen {
+
+// Top view of the thirteen-button mouse on the button page's background;
+// button `highlighted` (1..13) in the accent colour, 0 for none.
+QImage DrawMouse(int highlighted, QSize size);
+
+// Battery picture: step -1 unknown, 0 empty .. 6 full.
+QImage DrawBattery(int step, QSize size);
+
+// The tray icon at one size, connected or unplugged.
+QImage DrawTrayIcon(int size, bool connected);
+
+// An .ico file holding the images (PNG-compressed entries).
+QByteArray EncodeIco(const std::vector<QImage>& images);
+
+// The home page: the mouse large, on its own background.
+void DrawHome(QImage& look);
+
+} // namespace halcyrix::skingen

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QColor>
+
+namespace halcyrix::skingen {
+
+// One dark theme with one accent colour.
+namespace theme {
+inline const QColor kBackgroundTop(0x16, 0x18, 0x1d);
+inline const QColor kBackgroundBottom(0x0e, 0x10, 0x13);
+inline const QColor kPanel(0x1b, 0x1e, 0x24);
+inline const QColor kPanelBorder(0x2a, 0x2e, 0x37);
+inline const QColor kControl(0x25, 0x29, 0x31);
+inline const QColor kControlBorder(0x35, 0x3a, 0x45);
+inline const QColor kHover(0x30, 0x36, 0x42);
+inline const QColor kDisabled(0x1c, 0x1f, 0x25);
+inline const QColor kDisabledBorder(0x27, 0x2a, 0x31);
+inline const QColor kField(0x10, 0x12, 0x16);
+inline const QColor kGlyph(0xc8, 0xcc, 0xd4);
+inline const QColor kAccent(0xe8, 0x45, 0x3c);
+inline const QColor kAccentDark(0xb8, 0x30, 0x2a);
+inline const QColor kAccentLight(0xff, 0x7a, 0x70);
+inline const QColor kTab(0x9a, 0xa1, 0xad);
+inline const QColor kTabHover(0xc4, 0xc9, 0xd2);
+inline const QColor kTabSelected(0xf2, 0xf3, 0xf5);
+inline const QColor kSwatch(0xf4, 0xf4, 0xf4);
+inline const QColor kGood(0x3c, 0xcf, 0x6e);
+inline const QColor kMouseBody(0x2c, 0x30, 0x38);
+inline const QColor kMouseEdge(0x4a, 0x50, 0x5c);
+} // namespace theme
+
+} // namespace halcyrix::skingen
