@@ -9,6 +9,13 @@ Control C(const char* name, int x, int y, int w, int h, Shape shape, Glyph glyph
     return {QString::fromUtf8(name), QRect(x, y, w, h), shape, glyph, {}, {}};
 }
 
+// Every dialog: a title line and the close button in the top right corner.
+std::vector<Control> DialogHeader(int width)
+{
+    return {C("Caption Title", 20, 16, width - 72, 30, Shape::Label),
+            C("BUTTON_EXIT", width - 44, 14, 30, 28, Shape::Icon, Glyph::Close)};
+}
+
 QString Numbered(const char* stem, int n) { return QString::fromUtf8(stem) + QString::number(n); }
 
 void Add(Surface& s, const QString& name, QRect rect, Shape shape, Glyph glyph = Glyph::None)
@@ -155,12 +162,11 @@ Surface MessageBox(const char* file, bool question)
 {
     // Wide enough for the longest title at 14 points in one line.
     Surface s{file, question ? "message" : "hint", {520, 220}, true, false, {}, {}, {}};
-    s.controls = {
-        C("Caption Title", 20, 16, 448, 30, Shape::Label),
-        C("BUTTON_EXIT", 476, 14, 30, 28, Shape::Icon, Glyph::Close),
+    s.controls = DialogHeader(s.size.width());
+    s.controls.insert(s.controls.end(), {
         C("Caption Message", 28, 56, 464, 76, Shape::Label),
         C("Caption Message1", 28, 136, 464, 20, Shape::Label),
-    };
+    });
     if (question) {
         s.controls.push_back(C("BUTTON_OK", 144, 168, 108, 36, Shape::Accent));
         s.controls.push_back(C("BUTTON_CANCEL", 268, 168, 108, 36, Shape::Button));
@@ -173,9 +179,8 @@ Surface MessageBox(const char* file, bool question)
 Surface KeyDialog(const char* file, const char* stem)
 {
     Surface s{file, stem, {440, 270}, true, false, {}, {}, {}};
-    s.controls = {
-        C("Caption Title", 20, 16, 360, 28, Shape::Label),
-        C("BUTTON_EXIT", 396, 14, 30, 28, Shape::Icon, Glyph::Close),
+    s.controls = DialogHeader(s.size.width());
+    s.controls.insert(s.controls.end(), {
         C("Btn Caption", 24, 64, 130, 24, Shape::Label),
         C("btn", 160, 60, 256, 32, Shape::Field),
         C("Repeat Caption", 24, 108, 130, 24, Shape::Label),
@@ -183,19 +188,16 @@ Surface KeyDialog(const char* file, const char* stem)
         C("Repeat Hint Caption", 24, 144, 392, 46, Shape::Label),
         C("OK", 108, 214, 104, 36, Shape::Accent),
         C("Cancel", 228, 214, 104, 36, Shape::Button),
-    };
+    });
     return s;
 }
 
 Surface ComboDialog()
 {
     Surface s{"skin_combo.ini", "combo", {440, 250}, true, false, {}, {}, {}};
-    s.controls = {
-        C("Caption Title", 20, 16, 360, 28, Shape::Label),
-        C("BUTTON_EXIT", 396, 14, 30, 28, Shape::Icon, Glyph::Close),
-        C("Caption Single Key", 24, 64, 130, 24, Shape::Label),
-        C("Single Key", 160, 60, 256, 32, Shape::Field),
-    };
+    s.controls = DialogHeader(s.size.width());
+    s.controls.push_back(C("Caption Single Key", 24, 64, 130, 24, Shape::Label));
+    s.controls.push_back(C("Single Key", 160, 60, 256, 32, Shape::Field));
     const char* modifiers[] = {"None", "Ctrl", "Shift", "Alt", "Win+"};
     for (int i = 0; i < 5; ++i)
         s.controls.push_back(C(modifiers[i], 24 + 80 * i, 114, 72, 32, Shape::Pill));
@@ -207,9 +209,8 @@ Surface ComboDialog()
 Surface MacroManager()
 {
     Surface s{"skin_macro_manager.ini", "macro", {660, 470}, true, false, {}, {}, {}};
-    s.controls = {
-        C("Caption Title", 20, 16, 560, 28, Shape::Label),
-        C("BUTTON_EXIT", 616, 14, 30, 28, Shape::Icon, Glyph::Close),
+    s.controls = DialogHeader(s.size.width());
+    s.controls.insert(s.controls.end(), {
         C("Caption Macro Select", 24, 56, 220, 20, Shape::Label),
         C("Macro", 24, 80, 224, 30, Shape::Field),
         C("BUTTON_List_MacroName", 24, 118, 224, 256, Shape::Field),
@@ -223,8 +224,7 @@ Surface MacroManager()
         C("Edit_Times", 530, 386, 106, 30, Shape::Field),
         C("OK", 420, 426, 104, 34, Shape::Accent),
         C("Cancel", 532, 426, 104, 34, Shape::Button),
-    };
-    s.startPosition = "";
+    });
     return s;
 }
 
