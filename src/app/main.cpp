@@ -5,11 +5,18 @@
 #include "app/app_settings.h"
 #include "profiles/profile_storage.h"
 
+#include <cstring>
 #include <iostream>
 
-int main()
+int main(int argc, char** argv)
 {
     using namespace halcyrix;
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        std::cout << "Usage: halcyrix-mouse [Hide | Destroy]\n"
+                     "  Hide     do not show the window when the receiver is first found\n"
+                     "  Destroy  end the running copy of the program\n";
+        return 0;
+    }
     const DataFolders folders = ResolveDataFolders(ExecutableFolder());
     const LoadedConfiguration config = LoadConfiguration(folders);
     ProfileSet profiles;
