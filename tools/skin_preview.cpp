@@ -3,7 +3,9 @@
 // controls hovered, checked and disabled; the main window is shown as the
 // frame with each page in place.
 //
-//   halcyrix-skin-preview SKIN_FOLDER OUTPUT_FOLDER
+//   halcyrix-skin-preview SKIN_FOLDER OUTPUT_FOLDER [LANGUAGE]
+//
+// LANGUAGE is 0 English (default), 1 Simplified or 2 Traditional Chinese.
 
 #include "app/caption_table.h"
 #include "skin/skin.h"
@@ -14,6 +16,7 @@
 #include <QPainter>
 
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 
 namespace {
@@ -21,9 +24,11 @@ namespace {
 using namespace halcyrix;
 using skingen::Shape;
 
+CaptionLanguage g_language = CaptionLanguage::English;
+
 QString Caption(int index)
 {
-    const auto text = CaptionText(CaptionTableOf(CaptionLanguage::English), index);
+    const auto text = CaptionText(CaptionTableOf(g_language), index);
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
@@ -204,10 +209,13 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: halcyrix-skin-preview SKIN_FOLDER OUTPUT_FOLDER\n");
+    if (argc != 3 && argc != 4) {
+        std::fprintf(stderr, "usage: halcyrix-skin-preview SKIN_FOLDER OUTPUT_FOLDER [LANGUAGE]\n");
         return 2;
     }
+    const int language = argc == 4 ? std::atoi(argv[3]) : 0;
+    g_language = ChooseCaptions(language, 0);
+    const QString suffix = language == 1 ? "_zh_CN" : language == 2 ? "_zh_TW" : "";
     const QString folder = QString::fromLocal8Bit(argv[1]) + "/";
     QDir out(QString::fromLocal8Bit(argv[2]));
     out.mkpath(".");
@@ -216,7 +224,7 @@ int main(int argc, char** argv)
     for (const auto& layout : surfaces) {
         for (const bool hover : {false, true}) {
             const QImage image = Render(folder, layout, hover);
-            const QString name = layout.stem + (hover ? "_hover" : "");
+            const QString name = layout.stem + suffix + (hover ? "_hover" : "");
             if (layout.size == QSize(668, 424)) {
                 // A page: shown in the frame at "Page position".
                 QImage window = frame.copy();
