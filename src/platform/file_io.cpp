@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <algorithm>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -46,11 +47,17 @@ std::optional<std::vector<std::uint8_t>> ReadFileLimited(const std::filesystem::
     if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
         return std::nullopt;
 
-    std::vector<std::uint8_t> bytes;
-    std::uint8_t buffer[4096];
-    while (bytes.size() < limit) {
-        const std::size_t want = std::min(sizeof buffer, limit - bytes.size());
-        const ssize_t n = ::read(fd.get(), buffer, want);
+    // Sized once from the file's length (a file may still grow or shrink
+    // while it is read; the loop takes what is there, up to the limit).
+    std::vector<std::uint8_t> bytes(std::min<std::size_t>(static_cast<std::size_t>(std::max<off_t>(st.st_size, 0)) + 1, limit));
+    std::size_t filled = 0;
+    for (;;) {
+        if (filled == bytes.size()) {
+            if (bytes.size() >= limit)
+                break;
+            bytes.resize(std::min(limit, bytes.size() * 2 + 4096));
+        }
+        const ssize_t n = ::read(fd.get(), bytes.data() + filled, bytes.size() - filled);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -58,8 +65,9 @@ std::optional<std::vector<std::uint8_t>> ReadFileLimited(const std::filesystem::
         }
         if (n == 0)
             break;
-        bytes.insert(bytes.end(), buffer, buffer + n);
+        filled += static_cast<std::size_t>(n);
     }
+    bytes.resize(filled);
     return bytes;
 }
 
