@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QTest>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -306,6 +307,32 @@ TEST(SkinSurface, MissingDefinitionGivesAnEmptySurface)
     EXPECT_TRUE(surface.WorkImage().isNull());
     surface.PaintAll();
     surface.MouseLeave();
+}
+
+} // namespace
+} // namespace halcyrix::test
+
+namespace halcyrix::test {
+namespace {
+
+TEST(SkinImageView, RealMouseEventsDriveTheSurface)
+{
+    SkinFixture skin("1=Btn,10,10,40,20\n");
+    QWidget window;
+    auto* view = new SkinImageView(&window);  // owned by the window
+    std::vector<std::string> fired;
+    TSkin surface(skin.Folder(), "skin.ini", 0, 0, &window, view,
+                  [&](TSkin&, TSkinButton& c) { fired.push_back(c.Name); });
+    surface.PaintAll();
+    window.show();
+    window.activateWindow();
+    if (!QTest::qWaitForWindowActive(&window))
+        GTEST_SKIP() << "the platform does not activate windows";
+
+    QTest::mouseMove(view, QPoint(20, 20));
+    EXPECT_EQ(PixelAt(view->Picture(), 20, 20), ColourOf(SkinFixture::kOver)) << "what the view shows";
+    QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(20, 20));
+    EXPECT_EQ(fired, std::vector<std::string>{"Btn"});
 }
 
 } // namespace
