@@ -314,13 +314,7 @@ QImage DrawBackground(const Surface& s)
             bar << QPointF(x + 6, 16) << QPointF(x + 12, 16) << QPointF(x + 6, 40) << QPointF(x, 40);
             p.drawPolygon(bar);
         }
-        QFont font;
-        font.setPixelSize(22);
-        font.setBold(true);
-        font.setLetterSpacing(QFont::AbsoluteSpacing, 4);
-        p.setFont(font);
-        p.setPen(theme::kTabSelected);
-        p.drawText(QRect(62, 12, 300, 32), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("HALCYRIX"));
+        DrawWordmark(p, QRect(62, 12, 300, 32), 22);
         p.setPen(QPen(theme::kPanelBorder, 1));
         p.drawLine(16, 56, s.size.width() - 16, 56);
         p.drawLine(16, 544, s.size.width() - 16, 544);
@@ -361,6 +355,17 @@ void DrawControl(QImage& image, const Control& c, LookKind look)
     }
     if (!c.mark.isEmpty())
         DrawMark(p, c, look);
+}
+
+void DrawWordmark(QPainter& p, const QRect& box, int pixelSize)
+{
+    QFont font;
+    font.setPixelSize(pixelSize);
+    font.setBold(true);
+    font.setLetterSpacing(QFont::AbsoluteSpacing, pixelSize / 6.0 + 0.5);
+    p.setFont(font);
+    p.setPen(theme::kTabSelected);
+    p.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("HALCYRIX"));
 }
 
 QImage DrawMask(const Surface& s)

@@ -1,5 +1,6 @@
 #include "pictures.h"
 
+#include "looks.h"
 #include "theme.h"
 
 #include <QBuffer>
@@ -213,13 +214,7 @@ void DrawHome(QImage& look)
     p.drawImage(QPointF(400, 22), keyed);
 
     // The product mark, large.
-    QFont font;
-    font.setPixelSize(44);
-    font.setBold(true);
-    font.setLetterSpacing(QFont::AbsoluteSpacing, 6);
-    p.setFont(font);
-    p.setPen(theme::kTabSelected);
-    p.drawText(QRect(40, 120, 340, 60), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("HALCYRIX"));
+    DrawWordmark(p, QRect(40, 120, 340, 60), 44);
     p.setPen(Qt::NoPen);
     p.setBrush(theme::kAccent);
     p.drawRoundedRect(QRectF(44, 186, 120, 4), 2, 2);
