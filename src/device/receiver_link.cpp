@@ -73,8 +73,7 @@ void ReceiverLink::HidCtrlArrival(HidDevice* device)
         return;
     receiver_ = controller_.CheckOut([this](const HidDevice& d) { return IsReceiver(d); });
     if (!ReceiverPresent()) {
-        receiver_ = nullptr;
-        emit ReceiverUnavailable(QString::fromStdString(device->Location()));
+        receiver_ = nullptr;  // the controller has said why, once per device
         return;
     }
     emit Attached();

@@ -4,8 +4,6 @@
 
 #include <QObject>
 
-#include <set>
-#include <string>
 
 namespace halcyrix {
 
@@ -33,9 +31,6 @@ signals:
     // A receiver was checked out / checked in; handlers run in connection order.
     void Attached();
     void Detached();
-    // A matching receiver exists but could not be opened (permissions, or
-    // another program holds it).
-    void ReceiverUnavailable(const QString& location);
 
 private:
     bool HidCtrlEnumerate(HidDevice& device);

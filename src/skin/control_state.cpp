@@ -109,12 +109,4 @@ Look LookOf(const TSkinButton& c, const HotZone& zone)
     return zone.Pressed ? Look::Down : Look::Over;
 }
 
-void ClearMouseState(TSkinButton& c)
-{
-    for (HotZone* z : {&c.MainZone, &c.SpinTextZone, &c.SpinUpZone, &c.SpinDownZone, &c.ThumbZone, &c.TrackZone})
-        z->ClearMouseState();
-    c.SubCapture = nullptr;
-    c.Changed = false;
-}
-
 } // namespace halcyrix

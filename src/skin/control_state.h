@@ -26,7 +26,4 @@ bool UpdateControl(TSkinButton& c, const PointerState& p);
 // disabled, not hovered, pressed, hovered).
 Look LookOf(const TSkinButton& c, const HotZone& zone);
 
-// Clears every mouse state of the control.
-void ClearMouseState(TSkinButton& c);
-
 } // namespace halcyrix

@@ -23,8 +23,6 @@ struct HotZone {
     bool Hover = false;    // pointer inside
     bool Held = false;     // owns the mouse from press to release
     bool Clicked = false;  // press and release inside, waiting to fire
-
-    void ClearMouseState() { Pressed = Hover = Held = Clicked = false; }
 };
 
 // The main zone of a control line: its rectangle, and its ring and arc when
