@@ -139,6 +139,15 @@ void Configure(TSkin& surface, const skingen::Surface& layout)
 
 // A few states to look at: the first toggle of each group checked, one
 // control hovered, one disabled, swatches coloured.
+SkinRect RectOf(const skingen::Surface& layout, const QString& name)
+{
+    for (const auto& c : layout.controls) {
+        if (c.name == name)
+            return {c.rect.left(), c.rect.top(), c.rect.left() + c.rect.width(), c.rect.top() + c.rect.height()};
+    }
+    return {};
+}
+
 void ShowStates(TSkin& surface, const skingen::Surface& layout, const QString& skinFolder)
 {
     std::map<int, bool> seen;
@@ -162,7 +171,7 @@ void ShowStates(TSkin& surface, const skingen::Surface& layout, const QString& s
         for (int j = 1; j <= 13; ++j)
             surface.SetStateImages(("Btn" + std::to_string(j)), skinFolder, "MouseImage/MouseImage0.jpg",
                                    QStringLiteral("MouseImage/MouseImage%1.jpg").arg(j),
-                                   QStringLiteral("MouseImage/MouseImage%1.jpg").arg(j), {234, 12, 434, 412}, {});
+                                   QStringLiteral("MouseImage/MouseImage%1.jpg").arg(j), RectOf(layout, "MouseImage"), {});
     }
     if (surface.FindControl("DPICheck1") != nullptr)
         surface.SetCheckedList({"DPICheck1", "DPICheck2", "DPICheck3", "DPICheck4"}, true);
@@ -225,11 +234,11 @@ int main(int argc, char** argv)
         for (const bool hover : {false, true}) {
             const QImage image = Render(folder, layout, hover);
             const QString name = layout.stem + suffix + (hover ? "_hover" : "");
-            if (layout.size == QSize(668, 424)) {
+            if (layout.size == skingen::kPagePlace.size()) {
                 // A page: shown in the frame at "Page position".
                 QImage window = frame.copy();
                 QPainter p(&window);
-                p.drawImage(216, 112, image);
+                p.drawImage(skingen::kPagePlace.topLeft(), image);
                 p.end();
                 Masked(window, folder + "config_mask.bmp").save(out.filePath(name + ".png"));
             } else {

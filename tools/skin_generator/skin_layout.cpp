@@ -42,7 +42,7 @@ Surface Frame()
     s.controls.push_back(C("Save", 24, 390, 176, 32, Shape::Button));
     s.controls.push_back(C("Reset", 24, 450, 176, 32, Shape::Button));
     s.controls.push_back(C("Reset All", 24, 488, 176, 32, Shape::Button));
-    s.controls.push_back(C("Page position", 216, 112, 668, 424, Shape::Area));
+    Add(s, "Page position", kPagePlace, Shape::Area);
     s.controls.push_back(C("Battery", 24, 562, 110, 16, Shape::Level));
     s.controls.push_back(C("BatteryImage", 142, 557, 48, 26, Shape::Area));
     s.controls.push_back(C("Version", 216, 562, 220, 16, Shape::Label));
@@ -56,15 +56,15 @@ Surface Frame()
 
 Surface HomePage()
 {
-    Surface s{"skin_home_control.ini", "home", {668, 424}, false, false, {}, {}, {}};
-    s.panels = {{QRect(0, 0, 668, 424), false}};
+    Surface s{"skin_home_control.ini", "home", kPagePlace.size(), false, false, {}, {}, {}};
+    s.panels = {{QRect(QPoint(0, 0), kPagePlace.size()), false}};
     return s;
 }
 
 Surface ButtonPage()
 {
-    Surface s{"skin_button_control.ini", "button", {668, 424}, false, false, {}, {}, {}};
-    s.panels = {{QRect(0, 0, 668, 424), false}};
+    Surface s{"skin_button_control.ini", "button", kPagePlace.size(), false, false, {}, {}, {}};
+    s.panels = {{QRect(QPoint(0, 0), kPagePlace.size()), false}};
     for (int j = 0; j < 13; ++j) {
         const bool left = j < 7;
         const QRect r(left ? 12 : 446, 14 + 56 * (left ? j : j - 7), 210, 44);
@@ -79,7 +79,7 @@ Surface ButtonPage()
 
 Surface AdvancedPage()
 {
-    Surface s{"skin_adv_control.ini", "adv", {668, 424}, false, false, {}, {}, {}};
+    Surface s{"skin_adv_control.ini", "adv", kPagePlace.size(), false, false, {}, {}, {}};
     s.panels = {{QRect(8, 8, 326, 184), true}, {QRect(342, 8, 318, 184), true}, {QRect(8, 200, 652, 44), false},
                 {QRect(8, 252, 326, 164), true}, {QRect(342, 252, 318, 164), true}};
     const char* rates[] = {"125Hz", "250Hz", "500Hz", "1000Hz"};
@@ -125,7 +125,7 @@ Surface AdvancedPage()
 
 Surface CpiPage()
 {
-    Surface s{"skin_dpi_control.ini", "dpi", {668, 424}, false, false, {}, {}, {}};
+    Surface s{"skin_dpi_control.ini", "dpi", kPagePlace.size(), false, false, {}, {}, {}};
     s.panels = {{QRect(8, 8, 652, 244), true}, {QRect(8, 260, 322, 156), true}, {QRect(338, 260, 322, 156), true}};
     s.controls.push_back(C("DPIModeCaption", 54, 16, 120, 20, Shape::Label));
     s.controls.push_back(C("DPIColorCaption", 196, 16, 220, 20, Shape::Label));

@@ -63,6 +63,10 @@ struct Surface {
     QString startPosition;  // "x,y" or empty
 };
 
+// Where the pages sit in the main window's frame ("Page position"); every
+// page surface has this size.
+inline constexpr QRect kPagePlace(216, 112, 668, 424);
+
 // Every surface the program builds, with the controls its pages look up.
 std::vector<Surface> AllSurfaces();
 
