@@ -25,11 +25,6 @@ namespace {
 
 using namespace halcyrix;
 
-class NoLock final : public InterfaceLock {
-public:
-    void LockInterface(bool) override {}
-};
-
 double CpuSeconds()
 {
     timespec t{};
@@ -56,7 +51,7 @@ int main(int argc, char** argv)
     InProcessHidController controller;
     ReceiverLink link(controller, state);
     CommandChannel channel(link, state);
-    NoLock lock;
+    NoInterfaceLock lock;
     NoDesktopMouseSettings desktop;
     ProfileWriter writer(state, channel, link, lock, desktop);
     VirtualReceiver& mouse = controller.Plug(DefaultVid, DefaultPid);

@@ -19,6 +19,12 @@ public:
     virtual void LockInterface(bool enable) = 0;
 };
 
+// For writes without a window to lock (the command-line companion).
+class NoInterfaceLock final : public InterfaceLock {
+public:
+    void LockInterface(bool) override {}
+};
+
 // Writes the applied profile to the mouse: the thirteen buttons, then the
 // mode and the six CPI levels. Until the mouse confirms the configuration the
 // mode and levels are written again every two seconds, at 500 Hz; after the

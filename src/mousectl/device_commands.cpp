@@ -1,6 +1,7 @@
 #include "mousectl/commands.h"
 
 #include "app/app_state.h"
+#include "app/settings_keys.h"
 #include "device/battery_indicator.h"
 #include "device/command_channel.h"
 #include "device/desktop_mouse_settings.h"
@@ -11,7 +12,6 @@
 #include <QCoreApplication>
 #include <QTimer>
 
-#include <cstdio>
 #include <ostream>
 
 namespace halcyrix {
@@ -28,17 +28,7 @@ AppState ReadOnlyState()
     return state;
 }
 
-std::string Hex4(unsigned value)
-{
-    char text[8];
-    std::snprintf(text, sizeof text, "%04X", value);
-    return text;
-}
-
-class NoLock final : public InterfaceLock {
-public:
-    void LockInterface(bool) override {}
-};
+std::string Hex4(unsigned value) { return FormatNumber(static_cast<int>(value), NumberFormat::Hex); }
 
 } // namespace
 
@@ -88,7 +78,7 @@ int RunApply(HidController& controller, const std::filesystem::path& file, int t
 
     ReceiverLink link(controller, state);
     CommandChannel channel(link, state);
-    NoLock lock;
+    NoInterfaceLock lock;
     NoDesktopMouseSettings desktop;
     ProfileWriter writer(state, channel, link, lock, desktop);
     link.Start();

@@ -189,12 +189,20 @@ void HidrawController::CheckIn(HidDevice* device)
     }
 }
 
+HidrawDevice* HidrawController::FindCheckedOut(std::uint64_t serial)
+{
+    for (auto& d : devices_) {
+        if (d->Serial() == serial)
+            return d->CheckedOut() ? d.get() : nullptr;
+    }
+    return nullptr;
+}
+
 void HidrawController::DeliverReport(std::uint64_t serial, QByteArray report)
 {
-    const auto it = std::find_if(devices_.begin(), devices_.end(), [&](const auto& d) { return d->Serial() == serial; });
-    if (it == devices_.end() || !(*it)->CheckedOut() || report.isEmpty())
+    HidrawDevice* device = FindCheckedOut(serial);
+    if (device == nullptr || report.isEmpty())
         return;
-    HidrawDevice* device = it->get();
     if (UsesReportIds(device->Capabilities())) {
         const auto id = static_cast<quint8>(report.front());
         emit InputReport(device, id, report.mid(1));
@@ -207,9 +215,8 @@ void HidrawController::ReaderStopped(std::uint64_t serial)
 {
     // The node failed under the reader: the device is gone even if udev has
     // not said so yet.
-    const auto it = std::find_if(devices_.begin(), devices_.end(), [&](const auto& d) { return d->Serial() == serial; });
-    if (it != devices_.end() && (*it)->CheckedOut())
-        RemoveDevice((*it)->Syspath());
+    if (HidrawDevice* device = FindCheckedOut(serial))
+        RemoveDevice(device->Syspath());
 }
 
 void HidrawController::ExplainOpenFailure(const HidrawDevice& device, int error)

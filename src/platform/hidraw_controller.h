@@ -33,6 +33,9 @@ private:
     void MonitorReadable();
     void AddDevice(udev_device* device, bool announce);
     void RemoveDevice(const std::string& syspath);
+    // Reports and the reader's end are matched to a device by serial: the
+    // device may have gone before they reach the GUI thread.
+    HidrawDevice* FindCheckedOut(std::uint64_t serial);
     void DeliverReport(std::uint64_t serial, QByteArray report);
     void ReaderStopped(std::uint64_t serial);
     void ExplainOpenFailure(const HidrawDevice& device, int error);

@@ -70,15 +70,7 @@ void InProcessHidController::Unplug(VirtualReceiver& receiver)
     emit DeviceRemoved(device.get());
 }
 
-void InProcessHidController::ForceWriteResult(VirtualReceiver& receiver, std::optional<std::size_t> result)
-{
-    for (auto& d : devices_) {
-        if (&d->receiver == &receiver)
-            d->forcedResult_.emplace(result);
-    }
-}
-
-HidDevice* InProcessHidController::DeviceOf(VirtualReceiver& receiver)
+InProcessHidController::Device* InProcessHidController::Find(const VirtualReceiver& receiver)
 {
     for (auto& d : devices_) {
         if (&d->receiver == &receiver)
@@ -86,6 +78,14 @@ HidDevice* InProcessHidController::DeviceOf(VirtualReceiver& receiver)
     }
     return nullptr;
 }
+
+void InProcessHidController::ForceWriteResult(VirtualReceiver& receiver, std::optional<std::size_t> result)
+{
+    if (Device* d = Find(receiver))
+        d->forcedResult_.emplace(result);
+}
+
+HidDevice* InProcessHidController::DeviceOf(VirtualReceiver& receiver) { return Find(receiver); }
 
 void InProcessHidController::Enumerate(const std::function<bool(HidDevice&)>& visit)
 {

@@ -35,6 +35,8 @@ public:
     void CheckIn(HidDevice* device) override;
 
 private:
+    Device* Find(const VirtualReceiver& receiver);
+
     std::vector<std::unique_ptr<Device>> devices_;
 };
 
