@@ -56,27 +56,30 @@ bool CommandChannel::SendDeviceCommand(const DeviceCommand& command)
     return true;
 }
 
+void CommandChannel::WaitWhile(const std::function<bool()>& keepWaiting)
+{
+    // Events, timers and user input go on being processed; WakeWait ends a
+    // round so the condition is looked at again.
+    QEventLoop loop;
+    QEventLoop* outer = std::exchange(wait_, &loop);
+    while (!state_.Terminating && keepWaiting())
+        loop.exec();
+    wait_ = outer;
+}
+
 bool CommandChannel::WaitForAcknowledgement()
 {
     // The acknowledgement, the timeout, an unplug and the end of the program
-    // each end this loop; everything else keeps being processed meanwhile.
-    QEventLoop loop;
-    QEventLoop* outer = std::exchange(wait_, &loop);
-    while (!state_.Terminating && link_.ReceiverPresent() && ackPending_ && timerDevAck_.isActive())
-        loop.exec();
-    wait_ = outer;
+    // each end the wait.
+    WaitWhile([this] { return link_.ReceiverPresent() && ackPending_ && timerDevAck_.isActive(); });
     timerDevAck_.stop();
     return !ackPending_;
 }
 
 void CommandChannel::WaitForSettle()
 {
-    QEventLoop loop;
-    QEventLoop* outer = std::exchange(wait_, &loop);
     timerDevAck_.start(timings_.SettleMs);
-    while (!state_.Terminating && timerDevAck_.isActive())
-        loop.exec();
-    wait_ = outer;
+    WaitWhile([this] { return timerDevAck_.isActive(); });
 }
 
 void CommandChannel::WakeWait()

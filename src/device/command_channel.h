@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include <cstdint>
+#include <functional>
 #include <span>
 
 class QEventLoop;
@@ -47,6 +48,7 @@ signals:
 
 private:
     void HidCtrlDeviceData(HidDevice* device, quint8 reportId, const QByteArray& data);
+    void WaitWhile(const std::function<bool()>& keepWaiting);
     bool WaitForAcknowledgement();
     void WaitForSettle();
     void WakeWait();
