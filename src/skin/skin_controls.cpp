@@ -227,8 +227,7 @@ void TSkin::MakeSlider(std::string_view name, int min, int max, int value, bool 
     c->TrackZone = c->MainZone;
     c->ThumbZone = c->MainZone;
     SizeThumb(*c, thumbImage_.width(), thumbImage_.height());
-    c->SliderValue = std::max(min, std::min(value, max));
-    PlaceThumb(*c);
+    StoreSliderValue(*c, value);
 }
 
 void TSkin::SetSliderValue(std::string_view name, int value)
@@ -236,11 +235,7 @@ void TSkin::SetSliderValue(std::string_view name, int value)
     TSkinButton* c = FindControl(name);
     if (c == nullptr)
         return;
-    if (c->Kind == ckSlider) {
-        c->SliderValue = std::max(c->SliderMin, std::min(value, c->SliderMax));
-        if (!ThumbDragged(*c))
-            PlaceThumb(*c);
-    }
+    StoreSliderValue(*c, value);
     Repaint(*c);
 }
 
@@ -256,8 +251,7 @@ void TSkin::MakeLevelBar(std::string_view name, int min, int max, int value, int
     c->ShowPercent = showPercent;
     c->LevelReversed = reversed;
     c->LevelWarning = warning;
-    c->LevelValue = value;
-    c->Caption = LevelCaption(*c);
+    StoreLevelValue(*c, value);
 }
 
 void TSkin::SetLevelValue(std::string_view name, int value)
@@ -265,10 +259,7 @@ void TSkin::SetLevelValue(std::string_view name, int value)
     TSkinButton* c = FindControl(name);
     if (c == nullptr)
         return;
-    if (c->Kind == ckLevel) {
-        c->LevelValue = value;
-        c->Caption = LevelCaption(*c);
-    }
+    StoreLevelValue(*c, value);
     Repaint(*c);
 }
 

@@ -98,6 +98,15 @@ void SizeThumb(TSkinButton& c, int tw, int th)
         c.ThumbZone.Bounds = {};
 }
 
+void StoreSliderValue(TSkinButton& c, int value)
+{
+    if (c.Kind != ckSlider)
+        return;
+    c.SliderValue = std::max(c.SliderMin, std::min(value, c.SliderMax));
+    if (!ThumbDragged(c))
+        PlaceThumb(c);
+}
+
 void PlaceThumb(TSkinButton& c)
 {
     SkinRect& t = c.ThumbZone.Bounds;
@@ -230,6 +239,14 @@ std::vector<SkinRect> SliderFillRects(const TSkinButton& c)
         a = next;
     }
     return rects;
+}
+
+void StoreLevelValue(TSkinButton& c, int value)
+{
+    if (c.Kind != ckLevel)
+        return;
+    c.LevelValue = value;
+    c.Caption = LevelCaption(c);
 }
 
 QString LevelCaption(const TSkinButton& c)

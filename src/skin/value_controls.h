@@ -15,6 +15,9 @@ bool FireSpin(TSkinButton& c);
 
 // Slider.
 void SizeThumb(TSkinButton& c, int thumbWidth, int thumbHeight);
+// Stores the value clamped into the range and places the thumb, unless the
+// user is dragging it.
+void StoreSliderValue(TSkinButton& c, int value);
 void PlaceThumb(TSkinButton& c);
 bool ThumbDragged(const TSkinButton& c);
 // The value the pointer points at, if the slider can take one there.
@@ -29,6 +32,8 @@ bool FireSlider(TSkinButton& c, int x, int y, bool held);
 std::vector<SkinRect> SliderFillRects(const TSkinButton& c);
 
 // Level bar.
+// Stores the value (unclamped; negative means unknown) and renews the caption.
+void StoreLevelValue(TSkinButton& c, int value);
 QString LevelCaption(const TSkinButton& c);
 int LevelFillPercent(const TSkinButton& c);
 SkinRect LevelFillRect(const TSkinButton& c);
