@@ -242,8 +242,7 @@ void TSkin::DrawImageArea(TSkinButton& c)
         return;
     }
     // Without pictures of its own the control shows the surface's look.
-    const QImage& surfaceLook = look == Look::Down ? downImage_ : look == Look::Over ? overImage_ : normalImage_;
-    CopyRect(workImage_, surfaceLook, area);
+    CopyRect(workImage_, LookImage(look), area);
 }
 
 } // namespace halcyrix
