@@ -3,14 +3,11 @@
 // answers come without latency; the mandatory 100 ms settle times after mode,
 // stream-end and direct-button commands are subtracted from the wall time.
 // Targets: under 0.2 ms overhead per command, CPU under 2 % of wall time
-// (the waits sleep in the event loop instead of spinning).
+// (the program sleeps in its event loop between commands).
 
 #include "app/app_state.h"
-#include "app/default_identity.h"
-#include "device/command_channel.h"
-#include "device/desktop_mouse_settings.h"
-#include "device/profile_writer.h"
-#include "device/receiver_link.h"
+#include "device/device_link.h"
+#include "device/receiver_identity.h"
 #include "profiles/factory_profile.h"
 #include "virtualmouse/in_process_hid_controller.h"
 
@@ -20,6 +17,8 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <optional>
+#include <string>
 
 namespace {
 
@@ -45,15 +44,12 @@ int main(int argc, char** argv)
     state.Folders = {folder, folder};
     state.Settings.Vid = DefaultVid;
     state.Settings.Pid = DefaultPid;
-    state.AppReady = true;
     ResetProfiles(state.Profiles.Table, state.Profiles.ProfileBusy, -1);
 
     InProcessHidController controller;
-    ReceiverLink link(controller, state);
-    CommandChannel channel(link, state);
-    NoInterfaceLock lock;
-    NoDesktopMouseSettings desktop;
-    ProfileWriter writer(state, channel, link, lock, desktop);
+    DeviceLink device(controller, ReceiverIdentityOf(state.Settings), BatteryThresholdsOf(state.Settings),
+                      AppliedProfileOf(state));
+    device.Start();
     VirtualReceiver& mouse = controller.Plug(DefaultVid, DefaultPid);
     mouse.SetAckLatency(0);
     mouse.Firmware().SetConfirmsConfiguration(false);
@@ -65,8 +61,16 @@ int main(int argc, char** argv)
         const std::size_t before = mouse.Firmware().ReceivedCommands().size();
         const auto start = std::chrono::steady_clock::now();
         const double cpuStart = CpuSeconds();
-        if (!writer.SendProfile()) {
-            std::fprintf(stderr, "write failed\n");
+        std::optional<SendResult> result;
+        device.Writer().Write([&](SendResult sent) {
+            result = sent;
+            QCoreApplication::exit(0);
+        });
+        if (!result)
+            QCoreApplication::exec();
+        if (result != SendResult::Acknowledged) {
+            std::fprintf(stderr, "write failed: %s\n",
+                         result ? std::string(DescribeSendResult(*result)).c_str() : "no result");
             return 1;
         }
         cpu += CpuSeconds() - cpuStart;

@@ -4,7 +4,7 @@
 // Targets: a hover change under 1/50 of a PaintAll, PaintAll under 5 ms, the
 // region under 5 ms.
 
-#include "platform/skin_image_view.h"
+#include "skin/skin_image_view.h"
 #include "skin/skin.h"
 
 #include <QApplication>

@@ -5,7 +5,7 @@
 //   halcyrix-skin-viewer FOLDER FILE [--toggle NAME]... [--radio NAME]...
 //                        [--spin NAME]... [--slider NAME]... [--level NAME]...
 
-#include "platform/skin_image_view.h"
+#include "skin/skin_image_view.h"
 #include "skin/skin.h"
 
 #include <QApplication>

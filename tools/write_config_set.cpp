@@ -1,7 +1,7 @@
 // Writes config-set.ini, the factory copy of config.ini that the program
 // copies on its first start.
 
-#include "app/default_identity.h"
+#include "device/receiver_identity.h"
 
 #include <cstdio>
 #include <fstream>

@@ -1,6 +1,6 @@
 #include "app/app_settings.h"
 
-#include "app/default_identity.h"
+#include "device/receiver_identity.h"
 #include "app/settings_keys.h"
 
 #include <algorithm>

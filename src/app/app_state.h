@@ -1,6 +1,9 @@
 #pragma once
 
 #include "app/app_settings.h"
+#include "device/battery_indicator.h"
+#include "device/profile_writer.h"
+#include "device/receiver_identity.h"
 #include "platform/data_folders.h"
 #include "profiles/profile_set.h"
 
@@ -13,15 +16,22 @@ struct AppState {
     ProfileSet Profiles;
     // The CPI level the mouse reported last (currentDpi.ini), -1 when unknown.
     int CurrentDpi = -1;
-    // True once start-up has succeeded; device events are ignored before.
-    bool AppReady = false;
-    // True once the program is ending; waits for the mouse give up.
-    bool Terminating = false;
 
     ProfileRecord& CurrentRecord()
     {
         return Profiles.Table[static_cast<std::size_t>(Settings.CurrentProfile)];
     }
+    const ProfileRecord& CurrentRecord() const
+    {
+        return Profiles.Table[static_cast<std::size_t>(Settings.CurrentProfile)];
+    }
 };
+
+// What the device link takes from the settings.
+ReceiverIdentity ReceiverIdentityOf(const AppSettings& settings);
+BatteryThresholds BatteryThresholdsOf(const AppSettings& settings);
+// The applied profile as a write sends it: the current profile and the
+// "DPI Indicator" setting, read when asked.
+ProfileSource AppliedProfileOf(const AppState& state);
 
 } // namespace halcyrix

@@ -1,6 +1,5 @@
 #include "device/battery_indicator.h"
 
-#include "app/app_settings.h"
 #include "device/device_command.h"
 
 namespace halcyrix {
@@ -50,8 +49,8 @@ std::string BatteryPictureName(int index)
     return "BatteryState" + std::to_string(index - 1) + ".bmp";
 }
 
-BatteryIndicator::BatteryIndicator(const AppSettings& settings, QObject* parent)
-    : QObject(parent), settings_(settings)
+BatteryIndicator::BatteryIndicator(BatteryThresholds thresholds, QObject* parent)
+    : QObject(parent), thresholds_(thresholds)
 {
     chargerTimer_.setInterval(kChargerIntervalMs);
     connect(&chargerTimer_, &QTimer::timeout, this, &BatteryIndicator::TimerBatteryChargerTimer);
@@ -61,13 +60,20 @@ std::string BatteryIndicator::BatteryImageName() const
 {
     if (Charging())
         return BatteryPictureName(frame_);
-    return BatteryPictureName(BatteryPictureIndex(value_, settings_.BatteryLowRaw, settings_.BatteryHighRaw));
+    return BatteryPictureName(BatteryPictureIndex(value_, thresholds_.LowRaw, thresholds_.HighRaw));
 }
 
 void BatteryIndicator::ResetBatteryAverage()
 {
     value_ = -1;
     average_.Reset();
+}
+
+void BatteryIndicator::Forget()
+{
+    SetChargingAnimation(false);
+    ResetBatteryAverage();
+    emit Changed();
 }
 
 void BatteryIndicator::SetChargingAnimation(bool on)
@@ -89,9 +95,9 @@ void BatteryIndicator::HandleBatteryReport(std::uint8_t v)
     } else if (Charging() && v == kBatteryChargingFinished) {
         SetChargingAnimation(false);
         ResetBatteryAverage();
-        value_ = settings_.BatteryHighRaw;
+        value_ = thresholds_.HighRaw;
         emit Changed();
-    } else if (v >= settings_.BatteryValidMin && v <= settings_.BatteryValidMax) {
+    } else if (v >= thresholds_.ValidMin && v <= thresholds_.ValidMax) {
         value_ = average_.Add(v);
         emit Changed();
     }

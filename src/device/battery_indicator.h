@@ -9,7 +9,14 @@
 
 namespace halcyrix {
 
-struct AppSettings;
+// Raw 8-bit battery samples: the empty and full marks of the gauge, and the
+// range of samples that are taken at all.
+struct BatteryThresholds {
+    int LowRaw = 212;
+    int HighRaw = 255;
+    int ValidMin = 0;
+    int ValidMax = 249;
+};
 
 // Moving average over the last 16 battery samples, integer arithmetic.
 class BatteryAverage {
@@ -40,7 +47,7 @@ class BatteryIndicator : public QObject {
 public:
     static constexpr int kChargerIntervalMs = 750;
 
-    explicit BatteryIndicator(const AppSettings& settings, QObject* parent = nullptr);
+    explicit BatteryIndicator(BatteryThresholds thresholds, QObject* parent = nullptr);
 
     // The value shown, or -1 when unknown.
     int BatteryValue() const { return value_; }
@@ -50,6 +57,8 @@ public:
 
     void ResetBatteryAverage();
     void SetChargingAnimation(bool on);
+    // Back to unknown, as on attaching a receiver: no animation, no average.
+    void Forget();
     // A "u" report from the mouse.
     void HandleBatteryReport(std::uint8_t value);
 
@@ -61,8 +70,7 @@ signals:
     void Changed();
 
 private:
-
-    const AppSettings& settings_;
+    BatteryThresholds thresholds_;
     BatteryAverage average_;
     int value_ = -1;
     QTimer chargerTimer_;

@@ -1,10 +1,8 @@
 #include "device/command_channel.h"
 
-#include "app/app_state.h"
 #include "device/receiver_link.h"
 
 #include <QCoreApplication>
-#include <QEventLoop>
 
 #include <array>
 
@@ -18,22 +16,26 @@ constexpr std::size_t kOutputBufferSize = 128;
 
 } // namespace
 
-CommandChannel::CommandChannel(ReceiverLink& link, const AppState& state, CommandTimings timings, QObject* parent)
-    : QObject(parent), link_(link), state_(state), timings_(timings)
+CommandChannel::CommandChannel(ReceiverLink& link, CommandTimings timings, QObject* parent)
+    : QObject(parent), link_(link), timings_(timings)
 {
     timerDevAck_.setSingleShot(true);
     timerDevAck_.setTimerType(Qt::PreciseTimer);  // the settle time is short
-    connect(&timerDevAck_, &QTimer::timeout, this, &CommandChannel::WakeWait);
+    connect(&timerDevAck_, &QTimer::timeout, this, &CommandChannel::TimerDevAckTimer);
     connect(&link_.Controller(), &HidController::InputReport, this, &CommandChannel::HidCtrlDeviceData);
-    connect(&link_, &ReceiverLink::Detached, this, &CommandChannel::WakeWait);
+    connect(&link_, &ReceiverLink::Detached, this, [this] { Finish(SendResult::Unplugged); });
     if (QCoreApplication::instance() != nullptr)
-        connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, &CommandChannel::WakeWait);
+        connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, &CommandChannel::Stop);
 }
 
-bool CommandChannel::SendDeviceCommand(const DeviceCommand& command)
+void CommandChannel::Send(const DeviceCommand& command, Completion done)
 {
+    if (stopped_)
+        return done(SendResult::Quitting);
+    if (outstanding_)
+        return done(SendResult::Busy);
     if (!link_.ReceiverPresent())
-        return false;
+        return done(SendResult::NoReceiver);
     lastCommand_ = command;
 
     std::array<std::uint8_t, kOutputBufferSize> report{};
@@ -42,55 +44,53 @@ bool CommandChannel::SendDeviceCommand(const DeviceCommand& command)
     HidDevice* device = link_.Receiver();
     const std::size_t length = std::min(device->Capabilities().OutputReportLength, report.size());
 
+    outstanding_ = Command{std::move(done)};
     timerDevAck_.start(timings_.AckTimeoutMs);
     ackPending_ = true;
     const auto written = device->WriteOutputReport(std::span(report).first(length));
-    if (!written || *written != length) {
-        timerDevAck_.stop();
-        return false;
-    }
-    if (!WaitForAcknowledgement())
-        return false;
-    if (NeedsSettleTime(command[0]))
-        WaitForSettle();
-    return true;
+    if (!written)
+        Finish(SendResult::WriteFailed);
+    else if (*written != length)
+        Finish(SendResult::ShortWrite);
 }
 
-void CommandChannel::WaitWhile(const std::function<bool()>& keepWaiting)
+void CommandChannel::Stop()
 {
-    // Events, timers and user input go on being processed; WakeWait ends a
-    // round so the condition is looked at again.
-    QEventLoop loop;
-    QEventLoop* outer = std::exchange(wait_, &loop);
-    while (!state_.Terminating && keepWaiting())
-        loop.exec();
-    wait_ = outer;
+    stopped_ = true;
+    Finish(SendResult::Quitting);
 }
 
-bool CommandChannel::WaitForAcknowledgement()
+void CommandChannel::Acknowledged()
 {
-    // The acknowledgement, the timeout, an unplug and the end of the program
-    // each end the wait.
-    WaitWhile([this] { return link_.ReceiverPresent() && ackPending_ && timerDevAck_.isActive(); });
-    timerDevAck_.stop();
-    return !ackPending_;
-}
-
-void CommandChannel::WaitForSettle()
-{
+    if (!outstanding_ || outstanding_->phase != Phase::Acknowledgement)
+        return;
+    if (!NeedsSettleTime(lastCommand_[0]))
+        return Finish(SendResult::Acknowledged);
+    outstanding_->phase = Phase::Settle;
     timerDevAck_.start(timings_.SettleMs);
-    WaitWhile([this] { return timerDevAck_.isActive(); });
 }
 
-void CommandChannel::WakeWait()
+void CommandChannel::TimerDevAckTimer()
 {
-    if (wait_ != nullptr)
-        wait_->quit();
+    if (outstanding_)
+        Finish(outstanding_->phase == Phase::Settle ? SendResult::Acknowledged : SendResult::Timeout);
+}
+
+void CommandChannel::Finish(SendResult result)
+{
+    if (!outstanding_)
+        return;
+    timerDevAck_.stop();
+    // The completion may send the next command at once.
+    const Completion done = std::move(outstanding_->done);
+    outstanding_.reset();
+    if (done)
+        done(result);
 }
 
 void CommandChannel::HidCtrlDeviceData(HidDevice* device, quint8 reportId, const QByteArray& data)
 {
-    if (!state_.AppReady || state_.Terminating || device != link_.Receiver() || !link_.ReceiverPresent())
+    if (!link_.Listening() || device != link_.Receiver() || !link_.ReceiverPresent())
         return;
     if (reportId != kCommandReportId || static_cast<std::size_t>(data.size()) != kInputReportDataSize)
         return;
@@ -114,10 +114,11 @@ void CommandChannel::HandleInputReport(std::span<const std::uint8_t, kInputRepor
     default:
         break;
     }
-    // Any report whose kind equals the last command's code acknowledges it.
+    // Any report whose kind equals the last command's code acknowledges it. A
+    // late echo after a timeout clears a flag nobody waits for.
     if (d[0] == lastCommand_[0] && ackPending_) {
         ackPending_ = false;
-        WakeWait();
+        Acknowledged();
     }
 }
 

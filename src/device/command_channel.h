@@ -1,19 +1,18 @@
 #pragma once
 
 #include "device/device_command.h"
+#include "device/send_result.h"
 
 #include <QObject>
 #include <QTimer>
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
-
-class QEventLoop;
 
 namespace halcyrix {
 
-struct AppState;
 class HidDevice;
 class ReceiverLink;
 
@@ -22,19 +21,34 @@ struct CommandTimings {
     int SettleMs = 100;
 };
 
-// Sends six-byte commands to the mouse through output report 5 and waits for
-// the echo of the command code in input report 5, while the event loop keeps
-// running. Dispatches the mouse's unsolicited reports.
+// Sends six-byte commands to the mouse through output report 5 and hears the
+// echo of the command code in input report 5; dispatches the mouse's
+// unsolicited reports.
+//
+// Nothing here blocks or runs a nested event loop: Send writes the report and
+// returns, and the command's completion is called once the mouse has
+// acknowledged it (and, for mode, stream-end and direct-button commands, the
+// settle time has passed), or as soon as the command has failed. Whatever the
+// program does meanwhile cannot keep a command from ending. One command is
+// outstanding at a time; a command sent while another is outstanding fails
+// with Busy and leaves the outstanding one alone.
 class CommandChannel : public QObject {
     Q_OBJECT
 
 public:
-    CommandChannel(ReceiverLink& link, const AppState& state, CommandTimings timings = {}, QObject* parent = nullptr);
+    using Completion = std::function<void(SendResult)>;
 
-    // True when the mouse acknowledged the command (and, for mode, stream-end
-    // and direct-button commands, the settle time has passed).
-    bool SendDeviceCommand(const DeviceCommand& command);
+    CommandChannel(ReceiverLink& link, CommandTimings timings = {}, QObject* parent = nullptr);
 
+    // Sends `command`; `done` is called exactly once, before Send returns
+    // when the command fails at once (no receiver, busy, write error).
+    void Send(const DeviceCommand& command, Completion done);
+
+    // Ends the outstanding command with Quitting and refuses every later one;
+    // called when the program is ending.
+    void Stop();
+
+    bool Outstanding() const { return outstanding_.has_value(); }
     const DeviceCommand& LastCommand() const { return lastCommand_; }
     bool AckPending() const { return ackPending_; }
 
@@ -47,19 +61,24 @@ signals:
     void CpiLevelReported(std::uint8_t level);  // "v"
 
 private:
+    enum class Phase { Acknowledgement, Settle };
+    struct Command {
+        Completion done;
+        Phase phase = Phase::Acknowledgement;
+    };
+
     void HidCtrlDeviceData(HidDevice* device, quint8 reportId, const QByteArray& data);
-    void WaitWhile(const std::function<bool()>& keepWaiting);
-    bool WaitForAcknowledgement();
-    void WaitForSettle();
-    void WakeWait();
+    void Acknowledged();
+    void TimerDevAckTimer();
+    void Finish(SendResult result);
 
     ReceiverLink& link_;
-    const AppState& state_;
     CommandTimings timings_;
     DeviceCommand lastCommand_{};
     bool ackPending_ = false;
+    bool stopped_ = false;
+    std::optional<Command> outstanding_;
     QTimer timerDevAck_;
-    QEventLoop* wait_ = nullptr;  // the nested loop of the command being waited for
 };
 
 } // namespace halcyrix

@@ -1,115 +1,126 @@
 #include "device/profile_writer.h"
 
-#include "app/app_state.h"
 #include "device/command_channel.h"
-#include "device/desktop_mouse_settings.h"
 #include "device/profile_commands.h"
 #include "device/receiver_link.h"
-#include "profiles/profile_storage.h"
+
+#include <QPointer>
 
 namespace halcyrix {
 
-ProfileWriter::ProfileWriter(AppState& state, CommandChannel& channel, ReceiverLink& link, InterfaceLock& lock,
-                             DesktopMouseSettings& desktop, QObject* parent)
-    : QObject(parent), state_(state), channel_(channel), lock_(lock), desktop_(desktop)
+ProfileWriter::ProfileWriter(CommandChannel& channel, ReceiverLink& link, ProfileSource source, QObject* parent)
+    : QObject(parent), channel_(channel), source_(std::move(source))
 {
     timerDeviceResend_.setSingleShot(true);
     timerDeviceResend_.setInterval(kResendIntervalMs);
     connect(&timerDeviceResend_, &QTimer::timeout, this, &ProfileWriter::TimerDeviceResendTimer);
-    connect(&channel_, &CommandChannel::ConfigurationConfirmed, this, &ProfileWriter::ConfigurationConfirmed);
-    connect(&channel_, &CommandChannel::CpiLevelReported, this, &ProfileWriter::CpiLevelReported);
+    connect(&channel_, &CommandChannel::ConfigurationConfirmed, this, [this] { resendPending_ = false; });
     connect(&link, &ReceiverLink::Attached, this, &ProfileWriter::ReceiverChanged);
     connect(&link, &ReceiverLink::Detached, this, &ProfileWriter::ReceiverChanged);
 }
 
-void ProfileWriter::WriteProfileToDevice()
+void ProfileWriter::Write(Done done)
 {
-    // A timer-driven pass can only be running below us on this thread's stack
-    // (we were reached from inside one of its waits), so waiting for it here
-    // would never end. Run the write once the pass has returned instead.
-    if (passRunning_) {
-        writeRequested_ = true;
+    waiting_.push_back(std::move(done));
+    if (!running_)
+        StartWrite();
+}
+
+void ProfileWriter::StartWrite()
+{
+    running_ = true;
+    timerDeviceResend_.stop();
+    std::vector<Done> callers = std::exchange(waiting_, {});
+    const auto finish = [this, callers](SendResult result) {
+        running_ = false;
+        emit WriteFinished(result);
+        for (const Done& done : callers) {
+            if (done)
+                done(result);
+        }
+        Idle();
+    };
+
+    const ProfileToWrite p = source_();
+    std::vector<DeviceCommand> buttons;
+    for (int j = 0; j < kButtonCount; ++j) {
+        const auto commands = ButtonCommands(p.Record.Buttons.at(static_cast<std::size_t>(j)).Template, j);
+        buttons.insert(buttons.end(), commands.begin(), commands.end());
+    }
+    SendInOrder(std::move(buttons), 0, [this, finish](SendResult result) {
+        if (result != SendResult::Acknowledged)
+            return finish(result);
+        RunPass(false, finish);
+    });
+}
+
+void ProfileWriter::WriteModeAndLevels(bool final, Done done)
+{
+    if (running_) {
+        if (done)
+            done(SendResult::Busy);
         return;
     }
-    timerDeviceResend_.stop();
-    const ProfileBusyScope busy(state_.Profiles.ProfileBusy);
-    lock_.LockInterface(false);
-
-    state_.Settings.CurrentProfile = state_.Profiles.ActiveProfile;
-    SaveProfileSettings(state_.Folders, state_.Settings);
-    ApplyWindowsMouseSettings(desktop_, state_.CurrentRecord());
-    SaveProfiles(state_.Profiles, state_.Folders.ProfileFolder(), -1);
-
-    SendProfile();
-    lock_.LockInterface(true);
+    running_ = true;
+    RunPass(final, [this, done = std::move(done)](SendResult result) {
+        running_ = false;
+        if (done)
+            done(result);
+        Idle();
+    });
 }
 
-bool ProfileWriter::SendProfile()
+void ProfileWriter::TimerDeviceResendTimer()
 {
-    for (int j = 0; j < kButtonCount; ++j) {
-        if (!WriteButtonSlot(j))
-            return false;
-    }
-    return WriteModeAndLevels(false);
+    if (!running_)
+        WriteModeAndLevels(!resendPending_);
 }
 
-bool ProfileWriter::WriteButtonSlot(int button)
-{
-    const AssignmentTemplate& slot = state_.CurrentRecord().Buttons.at(static_cast<std::size_t>(button)).Template;
-    for (const DeviceCommand& command : ButtonCommands(slot, button)) {
-        if (!channel_.SendDeviceCommand(command))
-            return false;
-    }
-    return true;
-}
-
-bool ProfileWriter::WriteModeAndLevels(bool final)
+void ProfileWriter::RunPass(bool final, Done done)
 {
     timerDeviceResend_.stop();
     // Raised before sending: the mouse may confirm while the last level
     // command is still being acknowledged, and that confirmation must count.
     resendPending_ = !final;
-    const ProfileRecord& p = state_.CurrentRecord();
-    bool ok = channel_.SendDeviceCommand(ModeCommand(p, final));
+    const ProfileToWrite p = source_();
+    std::vector<DeviceCommand> commands{ModeCommand(p.Record, final)};
     if (!final) {
-        const bool indicator = state_.Settings.DpiIndicator > 0;
-        for (const int level : CpiLevelOrder(p)) {
-            if (!ok)
-                break;
-            ok = channel_.SendDeviceCommand(CpiLevelCommand(p, level, indicator));
-        }
-        if (ok)
-            timerDeviceResend_.start();
+        for (const int level : CpiLevelOrder(p.Record))
+            commands.push_back(CpiLevelCommand(p.Record, level, p.CpiIndicator));
     }
-    emit PassFinished(final, ok);
-    return ok;
+    SendInOrder(std::move(commands), 0, [this, final, done = std::move(done)](SendResult result) {
+        if (!final && result == SendResult::Acknowledged)
+            timerDeviceResend_.start();
+        emit PassFinished(final, result);
+        done(result);
+    });
 }
 
-void ProfileWriter::TimerDeviceResendTimer()
+void ProfileWriter::SendInOrder(std::vector<DeviceCommand> commands, std::size_t next, Done done)
 {
-    passRunning_ = true;
-    if (!state_.Terminating)
-        WriteModeAndLevels(!resendPending_);
-    passRunning_ = false;
-    if (std::exchange(writeRequested_, false))
-        WriteProfileToDevice();
+    if (next == commands.size())
+        return done(SendResult::Acknowledged);
+    const DeviceCommand command = commands[next];
+    // The writer may be gone by the time a late completion comes.
+    QPointer<ProfileWriter> self(this);
+    channel_.Send(command, [self, commands = std::move(commands), next, done = std::move(done)](SendResult result) mutable {
+        if (!self)
+            return;
+        if (result != SendResult::Acknowledged)
+            return done(result);
+        self->SendInOrder(std::move(commands), next + 1, std::move(done));
+    });
 }
 
-void ProfileWriter::ConfigurationConfirmed() { resendPending_ = false; }
+void ProfileWriter::Idle()
+{
+    if (!waiting_.empty())
+        StartWrite();
+}
 
 void ProfileWriter::CpiLevelReported(std::uint8_t level)
 {
-    ProfileRecord& current = state_.CurrentRecord();
-    if (!state_.Profiles.ProfileBusy && level < kCpiLevelCount && level != state_.CurrentDpi) {
-        state_.CurrentDpi = level;
-        WriteCurrentDpi(state_.Folders, level);
-        if (current.CurrentCpiLevel != level) {
-            current.CurrentCpiLevel = level;
-            if (state_.Settings.CurrentProfile == state_.Profiles.ActiveProfile)
-                emit CpiLevelChanged();
-        }
-    }
-    if (level == current.CurrentCpiLevel)
+    if (level == source_().Record.CurrentCpiLevel)
         resendPending_ = false;
 }
 

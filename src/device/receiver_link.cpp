@@ -1,7 +1,5 @@
 #include "device/receiver_link.h"
 
-#include "app/app_state.h"
-
 #include <algorithm>
 
 namespace halcyrix {
@@ -21,17 +19,23 @@ bool HasReport(const std::vector<HidValueCapability>& values, std::uint8_t repor
 
 } // namespace
 
-ReceiverLink::ReceiverLink(HidController& controller, const AppState& state, QObject* parent)
-    : QObject(parent), controller_(controller), state_(state)
+ReceiverLink::ReceiverLink(HidController& controller, ReceiverIdentity identity, QObject* parent)
+    : QObject(parent), controller_(controller), identity_(identity)
 {
     connect(&controller_, &HidController::DeviceArrived, this, &ReceiverLink::HidCtrlArrival);
     connect(&controller_, &HidController::DeviceRemoved, this, &ReceiverLink::HidCtrlDeviceUnplug);
 }
 
+ReceiverLink::~ReceiverLink()
+{
+    if (receiver_ != nullptr)
+        controller_.CheckIn(receiver_);
+}
+
 bool ReceiverLink::IsReceiver(const HidDevice& device) const
 {
     const HidCapabilities& caps = device.Capabilities();
-    return device.PluggedIn() && device.VendorId() == state_.Settings.Vid && device.ProductId() == state_.Settings.Pid
+    return device.PluggedIn() && device.VendorId() == identity_.Vid && device.ProductId() == identity_.Pid
         && caps.UsagePage == kReceiverUsagePage && caps.Usage == kReceiverUsage
         && caps.InputReportLength == kReceiverInputLength && caps.OutputReportLength == kReceiverOutputLength
         && HasReport(caps.InputValues, kReceiverReportId) && HasReport(caps.OutputValues, kReceiverReportId);
@@ -42,12 +46,25 @@ bool ReceiverLink::ReceiverPresent() const
     return receiver_ != nullptr && receiver_->PluggedIn() && receiver_->CheckedOut();
 }
 
-bool ReceiverLink::Ignoring() const { return !state_.AppReady || state_.Terminating; }
-
 void ReceiverLink::Start()
 {
-    receiver_ = nullptr;
+    listening_ = true;
+    if (ReceiverPresent())
+        return;
+    // A receiver still checked out but no longer usable goes back first, so
+    // that it can be taken again once it is.
+    if (receiver_ != nullptr) {
+        controller_.CheckIn(receiver_);
+        receiver_ = nullptr;
+    }
     Enumerate();
+}
+
+void ReceiverLink::Stop()
+{
+    listening_ = false;
+    if (receiver_ != nullptr)
+        Release();
 }
 
 void ReceiverLink::Enumerate()
@@ -57,7 +74,7 @@ void ReceiverLink::Enumerate()
 
 bool ReceiverLink::HidCtrlEnumerate(HidDevice& device)
 {
-    if (Ignoring())
+    if (!listening_)
         return false;
     if (IsReceiver(device)) {
         HidCtrlArrival(&device);
@@ -69,10 +86,12 @@ bool ReceiverLink::HidCtrlEnumerate(HidDevice& device)
 
 void ReceiverLink::HidCtrlArrival(HidDevice* device)
 {
-    if (Ignoring() || ReceiverPresent() || device == nullptr || !IsReceiver(*device))
+    if (!listening_ || ReceiverPresent() || device == nullptr || !IsReceiver(*device))
         return;
     receiver_ = controller_.CheckOut([this](const HidDevice& d) { return IsReceiver(d); });
     if (!ReceiverPresent()) {
+        if (receiver_ != nullptr)
+            controller_.CheckIn(receiver_);
         receiver_ = nullptr;  // the controller has said why, once per device
         return;
     }
@@ -81,12 +100,17 @@ void ReceiverLink::HidCtrlArrival(HidDevice* device)
 
 void ReceiverLink::HidCtrlDeviceUnplug(HidDevice* device)
 {
-    if (Ignoring() || device == nullptr || device != receiver_)
+    if (!listening_ || device == nullptr || device != receiver_)
         return;
+    Release();
+    Enumerate();
+}
+
+void ReceiverLink::Release()
+{
     controller_.CheckIn(receiver_);
     receiver_ = nullptr;
     emit Detached();
-    Enumerate();
 }
 
 } // namespace halcyrix

@@ -1,29 +1,33 @@
 #pragma once
 
-#include "device/hid_controller.h"
+#include "device/receiver_identity.h"
+#include "hid/hid_controller.h"
 
 #include <QObject>
 
-
 namespace halcyrix {
 
-struct AppState;
-
 // Finds the mouse's receiver among the HID devices, holds it, and notices
-// when it goes. Only one receiver is used at a time.
+// when it goes. Only one receiver is used at a time. Device events are
+// ignored until Start and after Stop.
 class ReceiverLink : public QObject {
     Q_OBJECT
 
 public:
-    ReceiverLink(HidController& controller, const AppState& state, QObject* parent = nullptr);
+    ReceiverLink(HidController& controller, ReceiverIdentity identity, QObject* parent = nullptr);
+    ~ReceiverLink() override;
 
     bool IsReceiver(const HidDevice& device) const;
     bool ReceiverPresent() const;
     HidDevice* Receiver() const { return receiver_; }
     HidController& Controller() { return controller_; }
+    bool Listening() const { return listening_; }
 
-    // Start-up: no receiver held yet; look for one.
+    // Starts listening to device events and, unless a receiver is held,
+    // takes the first one listed.
     void Start();
+    // Stops listening and checks a held receiver in (emitting Detached).
+    void Stop();
     // Lists the present devices and takes the first receiver found.
     void Enumerate();
 
@@ -36,11 +40,12 @@ private:
     bool HidCtrlEnumerate(HidDevice& device);
     void HidCtrlArrival(HidDevice* device);
     void HidCtrlDeviceUnplug(HidDevice* device);
-    bool Ignoring() const;
+    void Release();
 
     HidController& controller_;
-    const AppState& state_;
+    ReceiverIdentity identity_;
     HidDevice* receiver_ = nullptr;
+    bool listening_ = false;
 };
 
 } // namespace halcyrix

@@ -2,11 +2,7 @@
 
 #include "app/app_state.h"
 #include "app/settings_keys.h"
-#include "device/battery_indicator.h"
-#include "device/command_channel.h"
-#include "device/desktop_mouse_settings.h"
-#include "device/profile_writer.h"
-#include "device/receiver_link.h"
+#include "device/device_link.h"
 #include "platform/file_io.h"
 
 #include <QCoreApplication>
@@ -24,7 +20,6 @@ AppState ReadOnlyState()
     AppState state;
     state.Folders = ResolveDataFolders(ExecutableFolder());
     state.Settings = LoadConfiguration(state.Folders, ConfigAccess::ReadOnly).Settings;
-    state.AppReady = true;
     return state;
 }
 
@@ -35,7 +30,7 @@ std::string Hex4(unsigned value) { return FormatNumber(static_cast<int>(value), 
 int RunList(HidController& controller, std::ostream& out)
 {
     const AppState state = ReadOnlyState();
-    ReceiverLink link(controller, state);
+    const ReceiverLink link(controller, ReceiverIdentityOf(state.Settings));
     int count = 0;
     controller.Enumerate([&](HidDevice& device) {
         ++count;
@@ -76,55 +71,58 @@ int RunApply(HidController& controller, const std::filesystem::path& file, int t
     state.Profiles.ActiveProfile = 0;
     state.Settings.CurrentProfile = 0;
 
-    ReceiverLink link(controller, state);
-    CommandChannel channel(link, state);
-    NoInterfaceLock lock;
-    NoDesktopMouseSettings desktop;
-    ProfileWriter writer(state, channel, link, lock, desktop);
-    link.Start();
-    if (!link.ReceiverPresent()) {
+    DeviceLink device(controller, ReceiverIdentityOf(state.Settings), BatteryThresholdsOf(state.Settings),
+                      AppliedProfileOf(state));
+    device.Start();
+    if (!device.Link().ReceiverPresent()) {
         err << "halcyrix-mousectl: no receiver " << Hex4(static_cast<unsigned>(state.Settings.Vid)) << ":"
             << Hex4(static_cast<unsigned>(state.Settings.Pid)) << " found\n";
         return 1;
     }
 
+    bool failed = false;  // the first failure is the one to tell
+    const auto fail = [&](std::string_view what, SendResult result) {
+        if (std::exchange(failed, true))
+            return;
+        err << "halcyrix-mousectl: " << what << ": " << DescribeSendResult(result) << "\n";
+        QCoreApplication::exit(1);
+    };
     int result = 1;
-    QObject::connect(&writer, &ProfileWriter::PassFinished, [&](bool final, bool ok) {
-        if (!ok) {
-            err << "halcyrix-mousectl: the mouse did not acknowledge a command\n";
-            QCoreApplication::exit(1);
+    QObject::connect(&device.Writer(), &ProfileWriter::PassFinished, [&](bool final, SendResult sent) {
+        if (sent != SendResult::Acknowledged) {
+            fail(final ? "sending the report rate failed" : "resending mode and CPI levels failed", sent);
         } else if (final) {
             out << "the mouse confirmed the profile\n";
             result = 0;
             QCoreApplication::exit(0);
-        } else {
-            out << "sent buttons, mode and CPI levels; waiting for the confirmation\n";
         }
     });
-    QObject::connect(&link, &ReceiverLink::Detached, [&] {
-        err << "halcyrix-mousectl: the receiver was unplugged\n";
-        QCoreApplication::exit(1);
-    });
+    QObject::connect(&device.Link(), &ReceiverLink::Detached, [&] { fail("the write stopped", SendResult::Unplugged); });
     QTimer::singleShot(timeoutSeconds * 1000, [&] {
+        if (std::exchange(failed, true))
+            return;
         err << "halcyrix-mousectl: no confirmation within " << timeoutSeconds << " s\n";
         QCoreApplication::exit(1);
     });
-
-    if (!writer.SendProfile()) {
-        err << "halcyrix-mousectl: writing the profile failed\n";
-        return 1;
-    }
-    QCoreApplication::exec();
+    device.Writer().Write([&](SendResult sent) {
+        if (sent == SendResult::Acknowledged)
+            out << "sent buttons, mode and CPI levels; waiting for the confirmation\n";
+        else
+            fail("writing the profile failed", sent);
+    });
+    if (!failed)  // a write that failed at once has already said why
+        QCoreApplication::exec();
     return result;
 }
 
 int RunWatch(HidController& controller, std::ostream& out, std::ostream& err)
 {
-    AppState state = ReadOnlyState();
-    ReceiverLink link(controller, state);
-    CommandChannel channel(link, state);
-    BatteryIndicator battery(state.Settings);
-    QObject::connect(&channel, &CommandChannel::BatteryReported, &battery, &BatteryIndicator::HandleBatteryReport);
+    const AppState state = ReadOnlyState();
+    DeviceLink device(controller, ReceiverIdentityOf(state.Settings), BatteryThresholdsOf(state.Settings),
+                      AppliedProfileOf(state));
+    ReceiverLink& link = device.Link();
+    CommandChannel& channel = device.Channel();
+    BatteryIndicator& battery = device.Battery();
     QObject::connect(&channel, &CommandChannel::BatteryReported, [&](std::uint8_t value) {
         if (value == kBatteryCharging)
             out << "charging\n";
@@ -151,7 +149,7 @@ int RunWatch(HidController& controller, std::ostream& out, std::ostream& err)
         out << "receiver unplugged\n";
         QCoreApplication::exit(0);
     });
-    link.Start();
+    device.Start();
     if (!link.ReceiverPresent()) {
         err << "halcyrix-mousectl: no receiver found\n";
         return 1;

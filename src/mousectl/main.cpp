@@ -1,7 +1,7 @@
 // halcyrix-mousectl: scripting and diagnosis companion of halcyrix-mouse.
 
 #include "mousectl/commands.h"
-#include "platform/hid_controllers.h"
+#include "hid/hid_controllers.h"
 #include "platform/quit_on_signals.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #include "skin/message_box.h"
 
-#include "platform/skin_image_view.h"
+#include "skin/skin_image_view.h"
 #include "skin/skin.h"
 
 namespace halcyrix {
@@ -8,13 +8,6 @@ namespace halcyrix {
 namespace {
 
 constexpr SkinColour kTitleColour = 0x2C99B9;  // red 185, green 153, blue 44
-constexpr int kCaptionWarning = 61, kCaptionOk = 85, kCaptionCancel = 86;
-
-QString Caption(const CaptionTable& captions, int index)
-{
-    const std::string_view text = CaptionText(captions, index);
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 } // namespace
 
@@ -28,7 +21,7 @@ TFormHint::TFormHint(QWidget* parent) : QDialog(parent, Qt::FramelessWindowHint 
 TFormHint::~TFormHint() = default;
 
 int ShowMessageBox(TFormHint& form, const QString& skinFile, const QString& message, const QString& title,
-                   const QString& note, const QWidget* mainWindow, const CaptionTable& captions,
+                   const QString& note, const QWidget* mainWindow, const MessageBoxCaptions& captions,
                    const QString& skinFolder)
 {
     form.surface_.reset();
@@ -51,14 +44,14 @@ int ShowMessageBox(TFormHint& form, const QString& skinFile, const QString& mess
     }
     surface.ApplyWindowShape(kWhite);
 
-    const QString shownTitle = title.isEmpty() ? Caption(captions, kCaptionWarning) : title;
+    const QString shownTitle = title.isEmpty() ? captions.Warning : title;
     const SkinRect own{};
     surface.SetLabel("Caption Title", shownTitle, 0, 14, kTitleColour, true, false, own);
     surface.SetLabel("Caption Message", message, 0, 12, kWhite, true, true, own);
     surface.SetLabel("Caption Message1", note, 0, 10, kWhite, true, false, own);
-    surface.SetLabel("BUTTON_OK1", Caption(captions, kCaptionOk), 0, 10, kWhite, false, false, own);
-    surface.SetLabel("BUTTON_OK", Caption(captions, kCaptionOk), 0, 10, kWhite, false, false, own);
-    surface.SetLabel("BUTTON_CANCEL", Caption(captions, kCaptionCancel), 0, 10, kWhite, false, false, own);
+    surface.SetLabel("BUTTON_OK1", captions.Ok, 0, 10, kWhite, false, false, own);
+    surface.SetLabel("BUTTON_OK", captions.Ok, 0, 10, kWhite, false, false, own);
+    surface.SetLabel("BUTTON_CANCEL", captions.Cancel, 0, 10, kWhite, false, false, own);
     surface.PaintAll();
 
     const int result = form.exec();

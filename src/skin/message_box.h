@@ -1,7 +1,5 @@
 #pragma once
 
-#include "app/caption_table.h"
-
 #include <QDialog>
 #include <QString>
 
@@ -11,6 +9,13 @@ namespace halcyrix {
 
 class SkinImageView;
 class TSkin;
+
+// The box's own texts in the interface language, given by the caller.
+struct MessageBoxCaptions {
+    QString Warning;  // the title when none is given
+    QString Ok;
+    QString Cancel;
+};
 
 // The skinned modal message box: a borderless window whose whole face is a
 // surface built anew for every message.
@@ -26,16 +31,16 @@ public:
 
 private:
     friend int ShowMessageBox(TFormHint&, const QString&, const QString&, const QString&, const QString&,
-                              const QWidget*, const CaptionTable&, const QString&);
+                              const QWidget*, const MessageBoxCaptions&, const QString&);
     SkinImageView* imageHint_;  // owned by the dialog as its child
     std::unique_ptr<TSkin> surface_;
 };
 
-// Shows `message` with `title` (caption 61, "Warning!", when empty) and
+// Shows `message` with `title` (the Warning caption when empty) and
 // `note` on the skin `skinFile` of `skinFolder`, centred over `mainWindow`,
 // modally. Returns 1 for OK and 2 for Cancel (also when closed otherwise).
 int ShowMessageBox(TFormHint& form, const QString& skinFile, const QString& message, const QString& title,
-                   const QString& note, const QWidget* mainWindow, const CaptionTable& captions,
+                   const QString& note, const QWidget* mainWindow, const MessageBoxCaptions& captions,
                    const QString& skinFolder);
 
 } // namespace halcyrix

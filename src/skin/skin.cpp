@@ -1,6 +1,6 @@
 #include "skin/skin.h"
 
-#include "platform/skin_image_view.h"
+#include "skin/skin_image_view.h"
 #include "skin/skin_definition.h"
 #include "skin/value_controls.h"
 

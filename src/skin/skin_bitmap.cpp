@@ -1,7 +1,7 @@
 #include "skin/skin_bitmap.h"
 
 #include "platform/file_io.h"
-#include "platform/jpeg_decoder.h"
+#include "skin/jpeg_decoder.h"
 
 #include <QBuffer>
 #include <QImageReader>

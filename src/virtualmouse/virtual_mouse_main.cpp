@@ -3,9 +3,9 @@
 // halcyrix-mouse and halcyrix-mousectl find it like a plugged-in receiver.
 // Commands on standard input play the person holding the mouse.
 
-#include "app/default_identity.h"
+#include "device/receiver_identity.h"
 #include "platform/quit_on_signals.h"
-#include "platform/virtual_device_protocol.h"
+#include "hid/virtual_device_protocol.h"
 #include "virtualmouse/virtual_mouse_server.h"
 
 #include <QCommandLineParser>

@@ -1,6 +1,6 @@
 #include "virtualmouse/virtual_mouse_server.h"
 
-#include "platform/virtual_device_protocol.h"
+#include "hid/virtual_device_protocol.h"
 
 #include <QFile>
 #include <QLocalSocket>

@@ -1,6 +1,6 @@
 #include "app/app_settings.h"
 
-#include "app/default_identity.h"
+#include "device/receiver_identity.h"
 #include "platform/ini_file.h"
 #include "support/temp_dir.h"
 

@@ -1,6 +1,5 @@
 #include "device/battery_indicator.h"
 
-#include "app/app_settings.h"
 
 #include <gtest/gtest.h>
 
@@ -34,13 +33,7 @@ TEST(BatteryAverage, FirstSampleUnsmoothedThenSixteenAtMost)
 
 class BatteryIndicatorTest : public testing::Test {
 protected:
-    BatteryIndicatorTest()
-    {
-        settings.BatteryLowRaw = 212;
-        settings.BatteryHighRaw = 255;
-        settings.BatteryValidMax = 249;
-    }
-    AppSettings settings;
+    BatteryThresholds settings{212, 255, 0, 249};
 };
 
 TEST_F(BatteryIndicatorTest, SamplesOutsideTheValidRangeAreDropped)

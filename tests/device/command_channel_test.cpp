@@ -1,7 +1,9 @@
 #include "support/device_fixture.h"
 
-#include "app/default_identity.h"
+#include "app/cpi_level_reports.h"
+#include "device/receiver_identity.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTimer>
 
@@ -22,74 +24,47 @@ void Report(CommandChannel& channel, std::initializer_list<std::uint8_t> bytes)
 
 TEST_F(CommandChannelTest, WithoutReceiverFailsAtOnceAndKeepsTheLastCommand)
 {
-    QElapsedTimer clock;
-    clock.start();
-    EXPECT_FALSE(channel->SendDeviceCommand(kLevelCommand));
-    EXPECT_LT(clock.elapsed(), 50);
+    std::optional<SendResult> result;
+    channel->Send(kLevelCommand, [&](SendResult r) { result = r; });
+    EXPECT_EQ(result, SendResult::NoReceiver) << "decided before Send returned";
     EXPECT_EQ(channel->LastCommand(), DeviceCommand{});
 }
 
 TEST_F(CommandChannelTest, AcknowledgedCommandSucceedsAndReachesTheMouse)
 {
     VirtualReceiver& r = PlugReceiver();
-    EXPECT_TRUE(channel->SendDeviceCommand(kLevelCommand));
+    EXPECT_EQ(Send(kLevelCommand), SendResult::Acknowledged);
     EXPECT_FALSE(channel->AckPending());
+    EXPECT_FALSE(channel->Outstanding());
     EXPECT_EQ(Received(r), std::vector<DeviceCommand>{kLevelCommand});
     EXPECT_EQ(r.Firmware().Levels()[0], (FirmwareLevel{9, 0, 0, 4}));
-}
-
-TEST_F(CommandChannelTest, MissingAcknowledgementTimesOut)
-{
-    VirtualReceiver& r = PlugReceiver();
-    r.DropAcknowledgements(1);
-    QElapsedTimer clock;
-    clock.start();
-    EXPECT_FALSE(channel->SendDeviceCommand(kLevelCommand));
-    EXPECT_GE(clock.elapsed(), 380);
-    EXPECT_TRUE(channel->SendDeviceCommand(kLevelCommand)) << "the next command works again";
 }
 
 TEST_F(CommandChannelTest, LateAcknowledgementIsHarmless)
 {
     VirtualReceiver& r = PlugReceiver();
     r.SetAckLatency(600);
-    EXPECT_FALSE(channel->SendDeviceCommand(kLevelCommand));
+    EXPECT_EQ(Send(kLevelCommand), SendResult::Timeout);
     Pump(300);  // the late echo arrives and clears a flag nobody waits for
     EXPECT_FALSE(channel->AckPending());
     r.SetAckLatency(0);
-    EXPECT_TRUE(channel->SendDeviceCommand(kLevelCommand));
+    EXPECT_EQ(Send(kLevelCommand), SendResult::Acknowledged) << "the next command works again";
 }
 
-TEST_F(CommandChannelTest, FailedOrShortWriteReturnsWithoutWaiting)
+TEST_F(CommandChannelTest, FailedOrShortWriteEndsAtOnceWithItsReason)
 {
     VirtualReceiver& r = PlugReceiver();
-    for (const std::optional<std::size_t> result : {std::optional<std::size_t>{}, std::optional<std::size_t>{3}}) {
-        controller.ForceWriteResult(r, result);
-        QElapsedTimer clock;
-        clock.start();
-        EXPECT_FALSE(channel->SendDeviceCommand(kLevelCommand));
-        EXPECT_LT(clock.elapsed(), 100);
+    const std::pair<std::optional<std::size_t>, SendResult> cases[] = {
+        {std::nullopt, SendResult::WriteFailed},
+        {3, SendResult::ShortWrite},
+    };
+    for (const auto& [written, expected] : cases) {
+        controller.ForceWriteResult(r, written);
+        std::optional<SendResult> result;
+        channel->Send(kLevelCommand, [&](SendResult sent) { result = sent; });
+        EXPECT_EQ(result, expected);
+        EXPECT_FALSE(channel->Outstanding());
     }
-}
-
-TEST_F(CommandChannelTest, UnplugDuringTheWaitEndsItAtOnce)
-{
-    VirtualReceiver& r = PlugReceiver();
-    r.DropAcknowledgements(-1);
-    QTimer::singleShot(50, [&] { controller.Unplug(r); });
-    QElapsedTimer clock;
-    clock.start();
-    EXPECT_FALSE(channel->SendDeviceCommand(kLevelCommand));
-    EXPECT_LT(clock.elapsed(), 300);
-}
-
-TEST_F(CommandChannelTest, ModeCommandWaitsTheSettleTime)
-{
-    PlugReceiver();
-    QElapsedTimer clock;
-    clock.start();
-    EXPECT_TRUE(channel->SendDeviceCommand(kModeCmd));
-    EXPECT_GE(clock.elapsed(), 5);
 }
 
 TEST_F(CommandChannelTest, AnyReportWithTheCommandsCodeAcknowledgesIt)
@@ -97,19 +72,118 @@ TEST_F(CommandChannelTest, AnyReportWithTheCommandsCodeAcknowledgesIt)
     VirtualReceiver& r = PlugReceiver();
     r.DropAcknowledgements(-1);
     QTimer::singleShot(10, [&] { r.SendInputReport({0x51, 0xDE, 0xAD, 0xBE, 0xEF}); });
-    EXPECT_TRUE(channel->SendDeviceCommand({0x51, 0, 1, 2, 3, 4}));
+    EXPECT_EQ(Send({0x51, 0, 1, 2, 3, 4}), SendResult::Acknowledged);
 }
 
 TEST_F(CommandChannelTest, ReportsOfOtherKindsOrSizesAreDropped)
 {
     VirtualReceiver& r = PlugReceiver();
     int confirmations = 0;
-    QObject::connect(channel.get(), &CommandChannel::ConfigurationConfirmed, [&] { ++confirmations; });
+    QObject::connect(channel, &CommandChannel::ConfigurationConfirmed, [&] { ++confirmations; });
     emit controller.InputReport(controller.DeviceOf(r), 4, QByteArray("b\0\0\0\0", 5));
     emit controller.InputReport(controller.DeviceOf(r), 5, QByteArray("b\0\0\0", 4));
     EXPECT_EQ(confirmations, 0);
     emit controller.InputReport(controller.DeviceOf(r), 5, QByteArray("b\0\0\0\0", 5));
     EXPECT_EQ(confirmations, 1);
+}
+
+// How a wait for the mouse ends: each event that can end it, arriving while
+// the acknowledgement is awaited and while the settle time runs. The program's
+// own event loop runs meanwhile, as it does in the program, so that a quit
+// request is a real one.
+enum class During { Acknowledgement, Settle };
+enum class Event { Unplug, Quit, Nothing };
+
+struct WaitCase {
+    const char* what;
+    During during;
+    Event event;
+    SendResult expected;
+    int minMs;  // the result must not come earlier...
+    int maxMs;  // ...nor later than this
+};
+
+class CommandWaitTest : public DeviceFixture {
+protected:
+    CommandWaitTest() : DeviceFixture({400, 300}) {}
+};
+
+class CommandWaitEndTest : public CommandWaitTest, public testing::WithParamInterface<WaitCase> {
+protected:
+    // Sends the case's command, makes the case's event happen 50 ms into the
+    // wait, and runs the event loop until the command has ended.
+    std::pair<std::optional<SendResult>, qint64> Run(const WaitCase& c)
+    {
+        VirtualReceiver& r = PlugReceiver();
+        if (c.during == During::Acknowledgement)
+            r.DropAcknowledgements(-1);
+        QTimer event;
+        event.setSingleShot(true);
+        QObject::connect(&event, &QTimer::timeout, [&] {
+            if (c.event == Event::Unplug)
+                controller.Unplug(r);
+            else if (c.event == Event::Quit)
+                QCoreApplication::quit();
+        });
+        QTimer guard;  // ends the loop should the command never end
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+
+        std::optional<SendResult> result;
+        qint64 elapsed = -1;
+        QElapsedTimer clock;
+        clock.start();
+        channel->Send(c.during == During::Settle ? kModeCmd : kLevelCommand, [&](SendResult sent) {
+            result = sent;
+            elapsed = clock.elapsed();
+            QCoreApplication::exit(0);
+        });
+        event.start(50);
+        guard.start(3000);
+        QCoreApplication::exec();
+        return {result, elapsed};
+    }
+};
+
+TEST_P(CommandWaitEndTest, EndsOnItsOwnConditionWithItsReason)
+{
+    const WaitCase& c = GetParam();
+    const auto [result, elapsed] = Run(c);
+    EXPECT_EQ(result, c.expected);
+    EXPECT_GE(elapsed, c.minMs);
+    EXPECT_LE(elapsed, c.maxMs);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CommandWaitEndTest,
+    testing::Values(
+        WaitCase{"UnplugAwaitingAcknowledgement", During::Acknowledgement, Event::Unplug, SendResult::Unplugged, 40, 250},
+        WaitCase{"QuitAwaitingAcknowledgement", During::Acknowledgement, Event::Quit, SendResult::Quitting, 40, 250},
+        WaitCase{"NoAcknowledgement", During::Acknowledgement, Event::Nothing, SendResult::Timeout, 380, 1500},
+        WaitCase{"UnplugDuringSettle", During::Settle, Event::Unplug, SendResult::Unplugged, 40, 250},
+        WaitCase{"QuitDuringSettle", During::Settle, Event::Quit, SendResult::Quitting, 40, 250},
+        WaitCase{"SettleRunsOut", During::Settle, Event::Nothing, SendResult::Acknowledged, 290, 1500}),
+    [](const testing::TestParamInfo<WaitCase>& info) { return std::string(info.param.what); });
+
+TEST_F(CommandWaitTest, ASendFromInsideAWaitFailsBusyAndLeavesTheWaitAlone)
+{
+    VirtualReceiver& r = PlugReceiver();
+    r.SetAckLatency(100);
+    std::optional<SendResult> nested;
+    QTimer::singleShot(20, [&] { channel->Send(kModeCmd, [&](SendResult sent) { nested = sent; }); });
+    EXPECT_EQ(Send(kLevelCommand), SendResult::Acknowledged) << "the first command's wait is undisturbed";
+    EXPECT_EQ(nested, SendResult::Busy);
+    EXPECT_EQ(Received(r), std::vector<DeviceCommand>{kLevelCommand}) << "no bytes of the second command went out";
+}
+
+TEST_F(CommandWaitTest, AfterStopEveryCommandEndsAsQuitting)
+{
+    PlugReceiver();
+    device->Stop();
+    std::optional<SendResult> result;
+    channel->Send(kLevelCommand, [&](SendResult sent) { result = sent; });
+    EXPECT_EQ(result, SendResult::Quitting);
+    EXPECT_FALSE(link->ReceiverPresent()) << "the receiver was checked in";
 }
 
 class CpiLevelReportTest : public DeviceFixture {
@@ -119,7 +193,10 @@ protected:
         PlugReceiver().Firmware().SetConfirmsConfiguration(false);
         state.Settings.CurrentProfile = 2;
         state.Profiles.ActiveProfile = 2;
-        QObject::connect(writer.get(), &ProfileWriter::CpiLevelChanged, [this] { ++refreshes; });
+        device->SetCpiLevelTaker([this](std::uint8_t level) {
+            if (TakeReportedCpiLevel(state, level))
+                ++refreshes;
+        });
     }
     int refreshes = 0;
 };
@@ -135,7 +212,7 @@ TEST_F(CpiLevelReportTest, NewLevelIsRememberedAndShown)
 
 TEST_F(CpiLevelReportTest, RepeatedLevelChangesNothingButConfirms)
 {
-    writer->WriteModeAndLevels(false);
+    WriteModeAndLevels(false);
     ASSERT_TRUE(writer->ResendPending());
     state.CurrentDpi = 1;
     Report(*channel, {0x76, 1});

@@ -1,6 +1,7 @@
 #include "support/device_fixture.h"
 
-#include "app/default_identity.h"
+#include "device/receiver_identity.h"
+#include "hid/hid_controller.h"
 
 namespace halcyrix::test {
 namespace {
@@ -15,8 +16,8 @@ class ReceiverLinkTest : public DeviceFixture {
 protected:
     ReceiverLinkTest()
     {
-        QObject::connect(link.get(), &ReceiverLink::Attached, [this] { ++attached; });
-        QObject::connect(link.get(), &ReceiverLink::Detached, [this] { ++detached; });
+        QObject::connect(link, &ReceiverLink::Attached, [this] { ++attached; });
+        QObject::connect(link, &ReceiverLink::Detached, [this] { ++detached; });
     }
     int attached = 0;
     int detached = 0;
@@ -41,22 +42,57 @@ TEST_F(ReceiverLinkTest, DevicesThatDoNotMatchAreNeverTaken)
     EXPECT_EQ(attached, 0);
 }
 
-TEST_F(ReceiverLinkTest, NothingHappensBeforeStartUpHasSucceeded)
+TEST_F(ReceiverLinkTest, NothingHappensWhileNotListening)
 {
-    state.AppReady = false;
+    link->Stop();
     PlugReceiver();
     EXPECT_FALSE(link->ReceiverPresent());
-    state.AppReady = true;
     link->Start();
     EXPECT_TRUE(link->ReceiverPresent()) << "the start-up enumeration takes it";
 }
 
+TEST_F(ReceiverLinkTest, StartWhileHoldingAReceiverKeepsIt)
+{
+    VirtualReceiver& r = PlugReceiver();
+    link->Start();
+    EXPECT_EQ(link->Receiver(), controller.DeviceOf(r));
+    EXPECT_TRUE(link->ReceiverPresent());
+    EXPECT_EQ(attached, 1);
+    controller.Unplug(r);
+    PlugReceiver();
+    EXPECT_TRUE(link->ReceiverPresent()) << "the receiver was never stranded checked out";
+}
+
+TEST_F(ReceiverLinkTest, StopChecksTheReceiverIn)
+{
+    VirtualReceiver& r = PlugReceiver();
+    link->Stop();
+    EXPECT_EQ(detached, 1);
+    EXPECT_FALSE(controller.DeviceOf(r)->CheckedOut());
+    controller.Unplug(r);
+    EXPECT_EQ(detached, 1) << "no events after Stop";
+}
+
+TEST_F(ReceiverLinkTest, ArrivalAndUnplugResetTheBattery)
+{
+    VirtualReceiver& r = PlugReceiver();
+    r.SendInputReport({0x75, 230, 0, 0, 0});
+    r.SendInputReport({0x75, 0x00, 0, 0, 0});
+    ASSERT_EQ(battery->BatteryValue(), 230);
+    ASSERT_TRUE(battery->Charging());
+
+    controller.Unplug(r);
+    EXPECT_FALSE(battery->Charging()) << "the animation stops with the receiver";
+    PlugReceiver();
+    EXPECT_EQ(battery->BatteryValue(), -1) << "a new receiver starts unknown";
+    EXPECT_EQ(battery->BatteryImageName(), "BatteryStateNone.bmp");
+}
+
 TEST_F(ReceiverLinkTest, TwoReceiversTheFirstIsTakenTheSecondOnUnplug)
 {
-    state.AppReady = false;
+    link->Stop();
     VirtualReceiver& first = PlugReceiver();
     VirtualReceiver& second = PlugReceiver();
-    state.AppReady = true;
     link->Start();
     ASSERT_EQ(link->Receiver(), controller.DeviceOf(first));
 

@@ -4,7 +4,7 @@
 #include "macros/key_table.h"
 #include "macros/macro_library.h"
 #include "mousectl/describe.h"
-#include "platform/hid_report_descriptor.h"
+#include "hid/hid_report_descriptor.h"
 #include "platform/ini_file.h"
 #include "platform/utf8.h"
 #include "profiles/profile_record.h"

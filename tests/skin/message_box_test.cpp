@@ -1,6 +1,6 @@
 #include "skin/message_box.h"
 
-#include "platform/skin_image_view.h"
+#include "skin/skin_image_view.h"
 #include "skin/skin.h"
 #include "support/skin_fixture.h"
 
@@ -45,7 +45,7 @@ protected:
             });
         });
         return ShowMessageBox(form, "skin.ini", "Message", title, "Note", &main,
-                              CaptionTableOf(CaptionLanguage::English), skin.Folder());
+                              {"Warning!", "OK", "Cancel"}, skin.Folder());
     }
 
     SkinFixture skin;

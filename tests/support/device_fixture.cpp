@@ -1,12 +1,21 @@
 #include "support/device_fixture.h"
 
-#include "app/default_identity.h"
+#include "app/cpi_level_reports.h"
 #include "profiles/factory_profile.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
 namespace halcyrix::test {
+
+bool PumpUntil(const std::function<bool()>& condition, int ms)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition() && clock.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    return condition();
+}
 
 DeviceFixture::DeviceFixture(CommandTimings timings)
 {
@@ -16,14 +25,15 @@ DeviceFixture::DeviceFixture(CommandTimings timings)
     state.Settings.BatteryLowRaw = 212;
     state.Settings.BatteryHighRaw = 255;
     ResetProfiles(state.Profiles.Table, state.Profiles.ProfileBusy, -1);
-    state.AppReady = true;
 
-    link = std::make_unique<ReceiverLink>(controller, state);
-    channel = std::make_unique<CommandChannel>(*link, state, timings);
-    battery = std::make_unique<BatteryIndicator>(state.Settings);
-    writer = std::make_unique<ProfileWriter>(state, *channel, *link, lock, desktop);
-    QObject::connect(channel.get(), &CommandChannel::BatteryReported, battery.get(),
-                     &BatteryIndicator::HandleBatteryReport);
+    device = std::make_unique<DeviceLink>(controller, ReceiverIdentityOf(state.Settings),
+                                          BatteryThresholdsOf(state.Settings), AppliedProfileOf(state), timings);
+    device->SetCpiLevelTaker([this](std::uint8_t level) { TakeReportedCpiLevel(state, level); });
+    link = &device->Link();
+    channel = &device->Channel();
+    writer = &device->Writer();
+    battery = &device->Battery();
+    device->Start();
 }
 
 VirtualReceiver& DeviceFixture::PlugReceiver()
@@ -39,6 +49,28 @@ void DeviceFixture::Pump(int milliseconds)
     clock.start();
     while (clock.elapsed() < milliseconds)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+std::optional<SendResult> DeviceFixture::Send(const DeviceCommand& command)
+{
+    return Await<SendResult>([&](auto done) { channel->Send(command, done); });
+}
+
+std::optional<SendResult> DeviceFixture::Write()
+{
+    return Await<SendResult>([&](auto done) { writer->Write(done); });
+}
+
+std::optional<SendResult> DeviceFixture::WriteModeAndLevels(bool final)
+{
+    return Await<SendResult>([&](auto done) { writer->WriteModeAndLevels(final, done); });
+}
+
+std::optional<ApplyOutcome> DeviceFixture::Apply()
+{
+    return Await<ApplyOutcome>([&](auto done) {
+        ApplyProfile(state, *writer, lock, desktop, [done](const ApplyOutcome& outcome) { done(outcome); });
+    });
 }
 
 } // namespace halcyrix::test

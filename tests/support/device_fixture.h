@@ -1,17 +1,17 @@
 #pragma once
 
 #include "app/app_state.h"
-#include "device/battery_indicator.h"
-#include "device/command_channel.h"
+#include "app/apply_profile.h"
 #include "device/desktop_mouse_settings.h"
-#include "device/profile_writer.h"
-#include "device/receiver_link.h"
+#include "device/device_link.h"
 #include "support/temp_dir.h"
 #include "virtualmouse/in_process_hid_controller.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace halcyrix::test {
@@ -47,8 +47,22 @@ public:
     std::vector<int> trailWrites;
 };
 
+// Processes events until `condition` holds or `ms` have passed; whether it holds.
+bool PumpUntil(const std::function<bool()>& condition, int ms = 3000);
+
+// Starts an asynchronous operation and waits (with a deadline) for the result
+// it hands to its completion; nullopt when none came in time.
+template <typename Result>
+std::optional<Result> Await(const std::function<void(std::function<void(Result)>)>& start, int ms = 3000)
+{
+    std::optional<Result> result;
+    start([&result](Result r) { result = r; });
+    PumpUntil([&] { return result.has_value(); }, ms);
+    return result;
+}
+
 // The whole device link on an in-process controller, with fresh application
-// state in a temporary folder and short timeouts.
+// state in a temporary folder and short timeouts; the link is started.
 class DeviceFixture : public testing::Test {
 protected:
     explicit DeviceFixture(CommandTimings timings = {400, 5});
@@ -58,6 +72,14 @@ protected:
     // Processes events for a while (timers, queued reports).
     static void Pump(int milliseconds);
 
+    // One command, waited for.
+    std::optional<SendResult> Send(const DeviceCommand& command);
+    // A write of the applied profile, waited for.
+    std::optional<SendResult> Write();
+    std::optional<SendResult> WriteModeAndLevels(bool final);
+    // The program's Apply, waited for.
+    std::optional<ApplyOutcome> Apply();
+
     const std::vector<DeviceCommand>& Received(VirtualReceiver& r) const { return r.Firmware().ReceivedCommands(); }
 
     TempDir dir;
@@ -65,10 +87,11 @@ protected:
     InProcessHidController controller;
     RecordingLock lock;
     FakeDesktop desktop;
-    std::unique_ptr<ReceiverLink> link;
-    std::unique_ptr<CommandChannel> channel;
-    std::unique_ptr<BatteryIndicator> battery;
-    std::unique_ptr<ProfileWriter> writer;
+    std::unique_ptr<DeviceLink> device;
+    ReceiverLink* link = nullptr;
+    CommandChannel* channel = nullptr;
+    ProfileWriter* writer = nullptr;
+    BatteryIndicator* battery = nullptr;
 };
 
 } // namespace halcyrix::test

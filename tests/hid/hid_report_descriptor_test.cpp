@@ -1,4 +1,4 @@
-#include "platform/hid_report_descriptor.h"
+#include "hid/hid_report_descriptor.h"
 
 #include "virtualmouse/mouse_firmware.h"
 

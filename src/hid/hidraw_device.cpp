@@ -1,4 +1,4 @@
-#include "platform/hidraw_device.h"
+#include "hid/hidraw_device.h"
 
 #include <cerrno>
 #include <fcntl.h>

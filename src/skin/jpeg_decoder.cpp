@@ -1,4 +1,4 @@
-#include "platform/jpeg_decoder.h"
+#include "skin/jpeg_decoder.h"
 
 #include <csetjmp>
 #include <cstdio>

@@ -1,6 +1,6 @@
-#include "platform/socket_hid_controller.h"
+#include "hid/socket_hid_controller.h"
 
-#include "platform/virtual_device_protocol.h"
+#include "hid/virtual_device_protocol.h"
 
 #include <QDir>
 #include <QLocalSocket>

@@ -1,8 +1,8 @@
-#include "platform/hidraw_controller.h"
+#include "hid/hidraw_controller.h"
 
 #include "platform/file_io.h"
-#include "platform/hidraw_device.h"
-#include "platform/udev_handles.h"
+#include "hid/hidraw_device.h"
+#include "hid/udev_handles.h"
 
 #include <QMetaObject>
 #include <QPointer>

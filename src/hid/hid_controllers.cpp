@@ -1,8 +1,8 @@
-#include "platform/hid_controllers.h"
+#include "hid/hid_controllers.h"
 
-#include "platform/hidraw_controller.h"
-#include "platform/socket_hid_controller.h"
-#include "platform/virtual_device_protocol.h"
+#include "hid/hidraw_controller.h"
+#include "hid/socket_hid_controller.h"
+#include "hid/virtual_device_protocol.h"
 
 #include <cstdlib>
 

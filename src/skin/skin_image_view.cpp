@@ -1,4 +1,4 @@
-#include "platform/skin_image_view.h"
+#include "skin/skin_image_view.h"
 
 #include <QGuiApplication>
 #include <QMouseEvent>

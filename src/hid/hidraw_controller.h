@@ -1,6 +1,6 @@
 #pragma once
 
-#include "device/hid_controller.h"
+#include "hid/hid_controller.h"
 
 #include <memory>
 #include <set>

@@ -1,4 +1,4 @@
-#include "platform/virtual_device_protocol.h"
+#include "hid/virtual_device_protocol.h"
 
 namespace halcyrix {
 

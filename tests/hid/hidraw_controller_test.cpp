@@ -6,8 +6,8 @@
 // GLib first: Qt's keyword macros would break its headers.
 #include <umockdev.h>
 
-#include "app/default_identity.h"
-#include "platform/hidraw_controller.h"
+#include "device/receiver_identity.h"
+#include "hid/hidraw_controller.h"
 #include "platform/unique_fd.h"
 #include "profiles/factory_profile.h"
 #include "support/device_fixture.h"
@@ -223,7 +223,6 @@ protected:
         state.Folders = {dir.path(), dir.path()};
         state.Settings.Vid = DefaultVid;
         state.Settings.Pid = DefaultPid;
-        state.AppReady = true;
         ResetProfiles(state.Profiles.Table, state.Profiles.ProfileBusy, -1);
     }
     ~HidrawControllerTest() override { g_object_unref(testbed_); }
@@ -272,7 +271,7 @@ TEST_F(HidrawControllerTest, ListsTheReceiverWithItsIdentityAndCapabilities)
 {
     AddReceiver(0);
     HidrawController controller;
-    ReceiverLink link(controller, state);
+    ReceiverLink link(controller, ReceiverIdentityOf(state.Settings));
     std::vector<HidDevice*> devices;
     controller.Enumerate([&](HidDevice& d) {
         devices.push_back(&d);
@@ -289,16 +288,14 @@ TEST_F(HidrawControllerTest, WritesTheFactoryProfileThroughTheNode)
 {
     AddReceiver(0);
     HidrawController controller;
-    RecordingLock lock;
-    FakeDesktop desktop;
-    ReceiverLink link(controller, state);
-    CommandChannel channel(link, state, {2000, 5});
-    ProfileWriter writer(state, channel, link, lock, desktop);
+    DeviceLink device(controller, ReceiverIdentityOf(state.Settings), BatteryThresholdsOf(state.Settings),
+                      AppliedProfileOf(state), {2000, 5});
+    ProfileWriter& writer = device.Writer();
     receivers_[0]->Firmware().SetConfirmsConfiguration(false);
-    link.Start();
-    ASSERT_TRUE(link.ReceiverPresent());
+    device.Start();
+    ASSERT_TRUE(device.Link().ReceiverPresent());
 
-    writer.WriteProfileToDevice();
+    EXPECT_EQ(Await<SendResult>([&](auto done) { writer.Write(done); }, 10000), SendResult::Acknowledged);
     EXPECT_EQ(receivers_[0]->Firmware().ReceivedCommands(), FactoryProfileCommands(0));
     EXPECT_TRUE(writer.ResendTimer().isActive()) << "every command was acknowledged through the node";
 }
@@ -307,8 +304,8 @@ TEST_F(HidrawControllerTest, InputReportsArriveOnTheGuiThread)
 {
     AddReceiver(0);
     HidrawController controller;
-    ReceiverLink link(controller, state);
-    CommandChannel channel(link, state);
+    ReceiverLink link(controller, ReceiverIdentityOf(state.Settings));
+    CommandChannel channel(link);
     link.Start();
     std::vector<int> levels;
     QObject::connect(&channel, &CommandChannel::CpiLevelReported, [&](std::uint8_t level) { levels.push_back(level); });
@@ -324,7 +321,7 @@ TEST_F(HidrawControllerTest, ANodeThatIsAnotherDeviceIsNotOpened)
 {
     AddReceiver(0, DefaultPid + 1);  // the node answers with another product
     HidrawController controller;
-    ReceiverLink link(controller, state);
+    ReceiverLink link(controller, ReceiverIdentityOf(state.Settings));
     link.Start();
     EXPECT_FALSE(link.ReceiverPresent());
 }
@@ -334,8 +331,8 @@ TEST_F(HidrawControllerTest, CheckOutIsExclusive)
     AddReceiver(0);
     HidrawController first;
     HidrawController second;
-    ReceiverLink firstLink(first, state);
-    ReceiverLink secondLink(second, state);
+    ReceiverLink firstLink(first, ReceiverIdentityOf(state.Settings));
+    ReceiverLink secondLink(second, ReceiverIdentityOf(state.Settings));
     firstLink.Start();
     ASSERT_TRUE(firstLink.ReceiverPresent());
     secondLink.Start();
@@ -346,7 +343,7 @@ TEST_F(HidrawControllerTest, RemoveAndAddEventsDetachAndAttach)
 {
     AddReceiver(0);
     HidrawController controller;
-    ReceiverLink link(controller, state);
+    ReceiverLink link(controller, ReceiverIdentityOf(state.Settings));
     int attached = 0, detached = 0;
     QObject::connect(&link, &ReceiverLink::Attached, [&] { ++attached; });
     QObject::connect(&link, &ReceiverLink::Detached, [&] { ++detached; });

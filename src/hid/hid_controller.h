@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/hid_report_descriptor.h"
+#include "hid/hid_report_descriptor.h"
 
 #include <QByteArray>
 #include <QObject>

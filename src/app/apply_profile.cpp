@@ -1,0 +1,31 @@
+#include "app/apply_profile.h"
+
+#include "app/app_state.h"
+#include "device/desktop_mouse_settings.h"
+#include "device/profile_writer.h"
+#include "profiles/profile_storage.h"
+
+namespace halcyrix {
+
+void ApplyProfile(AppState& state, ProfileWriter& writer, InterfaceLock& lock, DesktopMouseSettings& desktop,
+                  std::function<void(const ApplyOutcome&)> done)
+{
+    const bool wasBusy = std::exchange(state.Profiles.ProfileBusy, true);
+    lock.LockInterface(false);
+
+    ApplyOutcome outcome;
+    state.Settings.CurrentProfile = state.Profiles.ActiveProfile;
+    outcome.SettingsSaved = SaveProfileSettings(state.Folders, state.Settings);
+    ApplyWindowsMouseSettings(desktop, state.CurrentRecord());
+    outcome.ProfilesSaved = SaveProfiles(state.Profiles, state.Folders.ProfileFolder(), -1);
+
+    writer.Write([&state, &lock, wasBusy, outcome, done = std::move(done)](SendResult result) mutable {
+        lock.LockInterface(true);
+        state.Profiles.ProfileBusy = wasBusy;
+        outcome.Device = result;
+        if (done)
+            done(outcome);
+    });
+}
+
+} // namespace halcyrix
