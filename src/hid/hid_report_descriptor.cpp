@@ -1,6 +1,7 @@
 #include "hid/hid_report_descriptor.h"
 
 #include <algorithm>
+#include <deque>
 #include <map>
 
 namespace halcyrix {
@@ -23,6 +24,7 @@ constexpr std::uint32_t kVariableFlag = 0x02;
 // bounded for hostile descriptors.
 constexpr std::size_t kMaxStackDepth = 32;
 constexpr std::uint64_t kMaxReportBits = 8 * 4096;
+constexpr std::size_t kMaxCollections = 64;
 
 struct GlobalState {
     std::uint16_t usagePage = 0;
@@ -37,11 +39,19 @@ struct Item {
     std::uint32_t data;
 };
 
+using ReportBits = std::map<std::uint8_t, std::uint64_t>;  // bits of each report, by ID
+
+// One top-level collection while it is being read.
+struct CollectionState {
+    HidCapabilities caps;
+    ReportBits inputBits, outputBits, featureBits;
+};
+
 class Parser {
 public:
     explicit Parser(std::span<const std::uint8_t> d) : d_(d) {}
 
-    std::optional<HidCapabilities> Run()
+    std::optional<HidDescriptor> Run()
     {
         while (pos_ < d_.size()) {
             const auto item = NextItem();
@@ -52,12 +62,19 @@ public:
             if (!Handle(*item))
                 return std::nullopt;
         }
-        if (!foundApplication_ || depth_ != 0)
+        if (collections_.empty() || depth_ != 0)
             return std::nullopt;
-        caps_.InputReportLength = LengthOf(inputBits_);
-        caps_.OutputReportLength = LengthOf(outputBits_);
-        caps_.FeatureReportLength = LengthOf(featureBits_);
-        return caps_;
+        HidDescriptor result;
+        result.NumberedReports = numbered_;
+        for (CollectionState& c : collections_) {
+            c.caps.InputReportLength = LengthOf(c.inputBits);
+            c.caps.OutputReportLength = LengthOf(c.outputBits);
+            c.caps.FeatureReportLength = LengthOf(c.featureBits);
+            for (const auto& [id, bits] : c.inputBits)
+                c.caps.InputReportIds.push_back(id);
+            result.Collections.push_back(std::move(c.caps));
+        }
+        return result;
     }
 
 private:
@@ -120,6 +137,7 @@ private:
             if (item.data == 0 || item.data > 255)
                 return false;
             global_.reportId = static_cast<std::uint8_t>(item.data);
+            numbered_ = true;
             break;
         case kPush:
             if (stack_.size() >= kMaxStackDepth)
@@ -145,27 +163,27 @@ private:
         case kCollection:
             if (depth_ >= kMaxStackDepth)
                 return false;
-            if (depth_ == 0 && item.data == kApplicationCollection && !foundApplication_) {
-                foundApplication_ = true;
-                const std::uint32_t usage = usages_.empty() ? 0 : usages_.front();
-                caps_.UsagePage = usage > 0xFFFF ? static_cast<std::uint16_t>(usage >> 16) : global_.usagePage;
-                caps_.Usage = static_cast<std::uint16_t>(usage & 0xFFFF);
-            }
+            if (depth_ == 0)
+                ok = OpenTopLevel(item.data == kApplicationCollection);
             ++depth_;
             break;
         case kEndCollection:
             if (depth_ == 0)
                 return false;
-            --depth_;
+            if (--depth_ == 0)
+                current_ = nullptr;
             break;
         case kInput:
-            ok = AddField(inputBits_, &caps_.InputValues, item.data);
+            if (current_ != nullptr)
+                ok = AddField(current_->inputBits, &current_->caps.InputValues, item.data);
             break;
         case kOutput:
-            ok = AddField(outputBits_, &caps_.OutputValues, item.data);
+            if (current_ != nullptr)
+                ok = AddField(current_->outputBits, &current_->caps.OutputValues, item.data);
             break;
         case kFeature:
-            ok = AddField(featureBits_, nullptr, item.data);
+            if (current_ != nullptr)
+                ok = AddField(current_->featureBits, nullptr, item.data);
             break;
         default:
             break;
@@ -174,7 +192,22 @@ private:
         return ok;
     }
 
-    bool AddField(std::map<std::uint8_t, std::uint64_t>& bits, std::vector<HidValueCapability>* values,
+    // Fields outside an application collection belong to no device.
+    bool OpenTopLevel(bool application)
+    {
+        if (!application)
+            return true;
+        if (collections_.size() >= kMaxCollections)
+            return false;
+        CollectionState& c = collections_.emplace_back();
+        const std::uint32_t usage = usages_.empty() ? 0 : usages_.front();
+        c.caps.UsagePage = usage > 0xFFFF ? static_cast<std::uint16_t>(usage >> 16) : global_.usagePage;
+        c.caps.Usage = static_cast<std::uint16_t>(usage & 0xFFFF);
+        current_ = &c;
+        return true;
+    }
+
+    bool AddField(ReportBits& bits, std::vector<HidValueCapability>* values,
                   std::uint32_t flags)
     {
         const std::uint64_t fieldBits = std::uint64_t{global_.reportSize} * global_.reportCount;
@@ -193,7 +226,7 @@ private:
         return true;
     }
 
-    static std::size_t LengthOf(const std::map<std::uint8_t, std::uint64_t>& bits)
+    static std::size_t LengthOf(const ReportBits& bits)
     {
         std::uint64_t longest = 0;
         for (const auto& [id, count] : bits)
@@ -207,14 +240,20 @@ private:
     std::vector<GlobalState> stack_;
     std::vector<std::uint32_t> usages_;
     std::size_t depth_ = 0;
-    bool foundApplication_ = false;
-    HidCapabilities caps_;
-    std::map<std::uint8_t, std::uint64_t> inputBits_, outputBits_, featureBits_;
+    bool numbered_ = false;
+    // A deque: the collection being filled is held by address.
+    std::deque<CollectionState> collections_;
+    CollectionState* current_ = nullptr;
 };
 
 } // namespace
 
-std::optional<HidCapabilities> ParseReportDescriptor(std::span<const std::uint8_t> descriptor)
+bool HidCapabilities::HasInputReport(std::uint8_t reportId) const
+{
+    return std::binary_search(InputReportIds.begin(), InputReportIds.end(), reportId);
+}
+
+std::optional<HidDescriptor> ParseReportDescriptor(std::span<const std::uint8_t> descriptor)
 {
     return Parser(descriptor).Run();
 }

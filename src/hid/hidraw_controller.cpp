@@ -34,7 +34,7 @@ std::optional<HidIdentity> IdentityOf(udev_device* hid)
     return HidIdentity{static_cast<std::uint16_t>(vendor), static_cast<std::uint16_t>(product)};
 }
 
-std::optional<HidCapabilities> CapabilitiesOf(udev_device* hid)
+std::optional<HidDescriptor> DescriptorOf(udev_device* hid)
 {
     const char* syspath = udev_device_get_syspath(hid);
     if (syspath == nullptr)
@@ -45,12 +45,9 @@ std::optional<HidCapabilities> CapabilitiesOf(udev_device* hid)
     return ParseReportDescriptor(*bytes);
 }
 
-bool UsesReportIds(const HidCapabilities& caps)
-{
-    const auto numbered = [](const HidValueCapability& v) { return v.ReportId != 0; };
-    return std::any_of(caps.InputValues.begin(), caps.InputValues.end(), numbered)
-        || std::any_of(caps.OutputValues.begin(), caps.OutputValues.end(), numbered);
-}
+// A node whose descriptor cannot be read is still listed, as one device
+// that matches nothing.
+HidDescriptor OneEmptyCollection() { return HidDescriptor{{HidCapabilities{}}, false}; }
 
 } // namespace
 
@@ -78,8 +75,8 @@ HidrawController::HidrawController(QObject* parent) : HidController(parent), ude
 HidrawController::~HidrawController()
 {
     // Reader threads end before their devices go.
-    for (auto& d : devices_)
-        d->Close();
+    for (auto& node : nodes_)
+        node->Close();
 }
 
 void HidrawController::ScanDevices()
@@ -110,7 +107,7 @@ void HidrawController::MonitorReadable()
     if (std::strcmp(action, "add") == 0)
         AddDevice(device.get(), true);
     else if (std::strcmp(action, "remove") == 0)
-        RemoveDevice(syspath);
+        RemoveNode(syspath);
 }
 
 void HidrawController::AddDevice(udev_device* device, bool announce)
@@ -120,28 +117,45 @@ void HidrawController::AddDevice(udev_device* device, bool announce)
     udev_device* hid = udev_device_get_parent_with_subsystem_devtype(device, "hid", nullptr);  // owned by `device`
     if (syspath == nullptr || devnode == nullptr || hid == nullptr)
         return;
-    if (std::any_of(devices_.begin(), devices_.end(), [&](const auto& d) { return d->Syspath() == syspath; }))
+    if (std::any_of(nodes_.begin(), nodes_.end(), [&](const auto& n) { return n->Syspath() == syspath; }))
         return;
     const auto identity = IdentityOf(hid);
     if (!identity)
         return;
-    auto caps = CapabilitiesOf(hid).value_or(HidCapabilities{});
-    devices_.push_back(std::make_unique<HidrawDevice>(nextSerial_++, syspath, devnode, identity->vendorId,
-                                                      identity->productId, std::move(caps)));
-    if (announce)
-        emit DeviceArrived(devices_.back().get());
+    auto node = std::make_unique<HidrawNode>(nextSerial_++, syspath, devnode, identity->vendorId, identity->productId,
+                                             DescriptorOf(hid).value_or(OneEmptyCollection()));
+    const std::size_t first = devices_.size();
+    for (std::size_t c = 0; c < node->Descriptor().Collections.size(); ++c)
+        devices_.push_back(std::make_unique<HidrawDevice>(*node, c));
+    nodes_.push_back(std::move(node));
+    if (!announce)
+        return;
+    // A handler may check devices out and in, but devices only come and go
+    // in this controller's own handlers: the list stays as it is.
+    for (std::size_t i = first; i < devices_.size(); ++i)
+        emit DeviceArrived(devices_[i].get());
 }
 
-void HidrawController::RemoveDevice(const std::string& syspath)
+void HidrawController::RemoveNode(const std::string& syspath)
 {
-    const auto it = std::find_if(devices_.begin(), devices_.end(), [&](const auto& d) { return d->Syspath() == syspath; });
-    if (it == devices_.end())
+    const auto it = std::find_if(nodes_.begin(), nodes_.end(), [&](const auto& n) { return n->Syspath() == syspath; });
+    if (it == nodes_.end())
         return;
-    std::unique_ptr<HidrawDevice> device = std::move(*it);
-    devices_.erase(it);
-    device->MarkUnplugged();
-    emit DeviceRemoved(device.get());
-    device->Close();
+    std::unique_ptr<HidrawNode> node = std::move(*it);
+    nodes_.erase(it);
+    node->MarkUnplugged();
+    std::vector<std::unique_ptr<HidrawDevice>> gone;
+    for (auto d = devices_.begin(); d != devices_.end();) {
+        if (&(*d)->Node() == node.get()) {
+            gone.push_back(std::move(*d));
+            d = devices_.erase(d);
+        } else {
+            ++d;
+        }
+    }
+    for (const auto& d : gone)
+        emit DeviceRemoved(d.get());
+    node->Close();
 }
 
 void HidrawController::Enumerate(const std::function<bool(HidDevice&)>& visit)
@@ -160,78 +174,105 @@ HidDevice* HidrawController::CheckOut(const Predicate& predicate)
     for (auto& d : devices_) {
         if (d->CheckedOut() || !predicate(*d))
             continue;
-        const std::uint64_t serial = d->Serial();
-        // Reports and the reader's end reach the GUI thread as queued calls
-        // that look the device up again, so a device gone meanwhile is safe.
-        QPointer<HidrawController> self(this);
-        const int error = d->Open(
-            [self, serial](QByteArray report) {
-                QMetaObject::invokeMethod(
-                    self, [self, serial, report = std::move(report)] { if (self) self->DeliverReport(serial, report); },
-                    Qt::QueuedConnection);
-            },
-            [self, serial] {
-                QMetaObject::invokeMethod(
-                    self, [self, serial] { if (self) self->ReaderStopped(serial); }, Qt::QueuedConnection);
-            });
-        if (error == 0)
-            return d.get();
-        ExplainOpenFailure(*d, error);
+        HidrawNode& node = d->Node();
+        if (!node.IsOpen()) {
+            if (const int error = OpenNode(node); error != 0) {
+                ExplainOpenFailure(node, error);
+                continue;
+            }
+            // The node's own descriptor may say otherwise than udev's copy.
+            if (!predicate(*d)) {
+                node.Close();
+                continue;
+            }
+        }
+        d->SetCheckedOut(true);
+        return d.get();
     }
     return nullptr;
 }
 
-void HidrawController::CheckIn(HidDevice* device)
+int HidrawController::OpenNode(HidrawNode& node)
 {
-    for (auto& d : devices_) {
-        if (d.get() == device)
-            d->Close();
-    }
+    const std::uint64_t serial = node.Serial();
+    // Reports and the reader's end reach the GUI thread as queued calls
+    // that look the node up again, so a node gone meanwhile is safe.
+    QPointer<HidrawController> self(this);
+    return node.Open(
+        [self, serial](QByteArray report) {
+            QMetaObject::invokeMethod(
+                self, [self, serial, report = std::move(report)] { if (self) self->DeliverReport(serial, report); },
+                Qt::QueuedConnection);
+        },
+        [self, serial] {
+            QMetaObject::invokeMethod(self, [self, serial] { if (self) self->ReaderStopped(serial); },
+                                      Qt::QueuedConnection);
+        });
 }
 
-HidrawDevice* HidrawController::FindCheckedOut(std::uint64_t serial)
+void HidrawController::CheckIn(HidDevice* device)
 {
-    for (auto& d : devices_) {
-        if (d->Serial() == serial)
-            return d->CheckedOut() ? d.get() : nullptr;
+    const auto it = std::find_if(devices_.begin(), devices_.end(), [&](const auto& d) { return d.get() == device; });
+    if (it == devices_.end() || !(*it)->CheckedOut())
+        return;
+    (*it)->SetCheckedOut(false);
+    HidrawNode& node = (*it)->Node();
+    const bool stillUsed = std::any_of(devices_.begin(), devices_.end(),
+                                       [&](const auto& d) { return &d->Node() == &node && d->CheckedOut(); });
+    if (!stillUsed)
+        node.Close();
+}
+
+HidrawNode* HidrawController::FindOpenNode(std::uint64_t serial)
+{
+    for (auto& node : nodes_) {
+        if (node->Serial() == serial)
+            return node->IsOpen() ? node.get() : nullptr;
     }
     return nullptr;
 }
 
 void HidrawController::DeliverReport(std::uint64_t serial, QByteArray report)
 {
-    HidrawDevice* device = FindCheckedOut(serial);
-    if (device == nullptr || report.isEmpty())
+    HidrawNode* node = FindOpenNode(serial);
+    if (node == nullptr || report.isEmpty())
         return;
-    if (UsesReportIds(device->Capabilities())) {
-        const auto id = static_cast<quint8>(report.front());
-        emit InputReport(device, id, report.mid(1));
-    } else {
-        emit InputReport(device, 0, report);
+    quint8 id = 0;
+    if (node->Descriptor().NumberedReports) {
+        id = static_cast<quint8>(report.front());
+        report.remove(0, 1);
+    }
+    // A report ID belongs to one collection.
+    for (auto& d : devices_) {
+        if (&d->Node() == node && d->CheckedOut() && d->Capabilities().HasInputReport(id)) {
+            emit InputReport(d.get(), id, report);
+            return;
+        }
     }
 }
 
 void HidrawController::ReaderStopped(std::uint64_t serial)
 {
-    // The node failed under the reader: the device is gone even if udev has
-    // not said so yet.
-    if (HidrawDevice* device = FindCheckedOut(serial))
-        RemoveDevice(device->Syspath());
+    // The node failed under the reader: its devices are gone even if udev
+    // has not said so yet.
+    if (HidrawNode* node = FindOpenNode(serial))
+        RemoveNode(node->Syspath());
 }
 
-void HidrawController::ExplainOpenFailure(const HidrawDevice& device, int error)
+void HidrawController::ExplainOpenFailure(const HidrawNode& node, int error)
 {
-    if (!explained_.insert(device.Location()).second)
+    if (!explained_.insert(node.Devnode()).second)
         return;
+    const char* program = program_invocation_short_name;
     if (error == EACCES || error == EPERM) {
         std::fprintf(stderr,
-                     "halcyrix-mouse: cannot open %s (permission denied); install 70-halcyrix-mouse.rules into "
+                     "%s: cannot open %s (permission denied); install 70-halcyrix-mouse.rules into "
                      "/etc/udev/rules.d/ and replug the receiver\n",
-                     device.Location().c_str());
+                     program, node.Devnode().c_str());
     } else if (error == EBUSY) {
-        std::fprintf(stderr, "halcyrix-mouse: %s is in use by another program\n", device.Location().c_str());
+        std::fprintf(stderr, "%s: %s is in use by another program\n", program, node.Devnode().c_str());
     } else {
-        std::fprintf(stderr, "halcyrix-mouse: cannot open %s: %s\n", device.Location().c_str(), std::strerror(error));
+        std::fprintf(stderr, "%s: cannot open %s: %s\n", program, node.Devnode().c_str(), std::strerror(error));
     }
 }
 

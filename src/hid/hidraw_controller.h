@@ -13,10 +13,13 @@ struct udev_device;
 namespace halcyrix {
 
 class HidrawDevice;
+class HidrawNode;
 
 // HID devices of the kernel's hidraw interface: listed and watched through
-// udev, opened and read through their device nodes. Input reports are read
-// on one thread per checked-out device and delivered on the GUI thread.
+// udev, opened and read through their device nodes. Each top-level collection
+// of a node is a device of its own; its input reports are told apart by
+// their report ID. Reports are read on one thread per open node and
+// delivered on the GUI thread.
 class HidrawController : public HidController {
     Q_OBJECT
 
@@ -32,18 +35,20 @@ private:
     void ScanDevices();
     void MonitorReadable();
     void AddDevice(udev_device* device, bool announce);
-    void RemoveDevice(const std::string& syspath);
-    // Reports and the reader's end are matched to a device by serial: the
-    // device may have gone before they reach the GUI thread.
-    HidrawDevice* FindCheckedOut(std::uint64_t serial);
+    void RemoveNode(const std::string& syspath);
+    int OpenNode(HidrawNode& node);
+    // Reports and the reader's end are matched to a node by serial: the node
+    // may have gone before they reach the GUI thread.
+    HidrawNode* FindOpenNode(std::uint64_t serial);
     void DeliverReport(std::uint64_t serial, QByteArray report);
     void ReaderStopped(std::uint64_t serial);
-    void ExplainOpenFailure(const HidrawDevice& device, int error);
+    void ExplainOpenFailure(const HidrawNode& node, int error);
 
     struct Udev;
     std::unique_ptr<Udev> udev_;
     std::unique_ptr<QSocketNotifier> monitorNotifier_;
-    std::vector<std::unique_ptr<HidrawDevice>> devices_;
+    std::vector<std::unique_ptr<HidrawNode>> nodes_;
+    std::vector<std::unique_ptr<HidrawDevice>> devices_;  // the collections of the nodes, in node order
     std::set<std::string> explained_;  // device nodes whose open failure was reported
     std::uint64_t nextSerial_ = 1;
 };

@@ -20,16 +20,16 @@ constexpr std::size_t kMaxReportSize = 4096;
 
 } // namespace
 
-HidrawDevice::HidrawDevice(std::uint64_t serial, std::string syspath, std::string devnode, std::uint16_t vendorId,
-                           std::uint16_t productId, HidCapabilities caps)
+HidrawNode::HidrawNode(std::uint64_t serial, std::string syspath, std::string devnode, std::uint16_t vendorId,
+                       std::uint16_t productId, HidDescriptor descriptor)
     : serial_(serial), syspath_(std::move(syspath)), devnode_(std::move(devnode)), vendorId_(vendorId),
-      productId_(productId), caps_(std::move(caps))
+      productId_(productId), descriptor_(std::move(descriptor))
 {
 }
 
-HidrawDevice::~HidrawDevice() { Close(); }
+HidrawNode::~HidrawNode() { Close(); }
 
-int HidrawDevice::Open(ReportSink onReport, StopSink onStop)
+int HidrawNode::Open(ReportSink onReport, StopSink onStop)
 {
     UniqueFd fd(::open(devnode_.c_str(), O_RDWR | O_CLOEXEC));
     if (!fd)
@@ -50,8 +50,10 @@ int HidrawDevice::Open(ReportSink onReport, StopSink onStop)
         hidraw_report_descriptor descriptor{};
         descriptor.size = static_cast<__u32>(size);
         if (::ioctl(fd.get(), HIDIOCGRDESC, &descriptor) == 0) {
-            if (auto caps = ParseReportDescriptor(std::span<const std::uint8_t>(descriptor.value, descriptor.size)))
-                caps_ = std::move(*caps);
+            auto parsed = ParseReportDescriptor(std::span<const std::uint8_t>(descriptor.value, descriptor.size));
+            // The collections are devices already handed out: keep their number.
+            if (parsed && parsed->Collections.size() == descriptor_.Collections.size())
+                descriptor_ = std::move(*parsed);
         }
     }
 
@@ -60,11 +62,11 @@ int HidrawDevice::Open(ReportSink onReport, StopSink onStop)
         return errno;
     fd_ = std::move(fd);
     wake_ = std::move(wake);
-    reader_ = std::thread(&HidrawDevice::ReadReports, this, std::move(onReport), std::move(onStop));
+    reader_ = std::thread(&HidrawNode::ReadReports, this, std::move(onReport), std::move(onStop));
     return 0;
 }
 
-void HidrawDevice::Close()
+void HidrawNode::Close()
 {
     if (reader_.joinable()) {
         const std::uint64_t one = 1;
@@ -75,7 +77,7 @@ void HidrawDevice::Close()
     wake_.reset();
 }
 
-std::optional<std::size_t> HidrawDevice::WriteOutputReport(std::span<const std::uint8_t> report)
+std::optional<std::size_t> HidrawNode::Write(std::span<const std::uint8_t> report)
 {
     if (!fd_)
         return std::nullopt;
@@ -88,7 +90,7 @@ std::optional<std::size_t> HidrawDevice::WriteOutputReport(std::span<const std::
     return static_cast<std::size_t>(n);
 }
 
-void HidrawDevice::ReadReports(ReportSink onReport, StopSink onStop)
+void HidrawNode::ReadReports(ReportSink onReport, StopSink onStop)
 {
     std::array<std::uint8_t, kMaxReportSize> buffer{};
     for (;;) {
@@ -112,6 +114,24 @@ void HidrawDevice::ReadReports(ReportSink onReport, StopSink onStop)
             onReport(QByteArray(reinterpret_cast<const char*>(buffer.data()), static_cast<qsizetype>(n)));
     }
     onStop();
+}
+
+HidrawDevice::HidrawDevice(HidrawNode& node, std::size_t collection) : node_(node), collection_(collection) {}
+
+const HidCapabilities& HidrawDevice::Capabilities() const { return node_.Descriptor().Collections.at(collection_); }
+
+std::string HidrawDevice::Location() const
+{
+    if (node_.Descriptor().Collections.size() <= 1)
+        return node_.Devnode();
+    return node_.Devnode() + " #" + std::to_string(collection_ + 1);
+}
+
+std::optional<std::size_t> HidrawDevice::WriteOutputReport(std::span<const std::uint8_t> report)
+{
+    if (!checkedOut_)
+        return std::nullopt;
+    return node_.Write(report);
 }
 
 } // namespace halcyrix

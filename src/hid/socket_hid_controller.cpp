@@ -17,39 +17,59 @@ enum class OpenState { Closed, Waiting, Open, Denied };
 
 } // namespace
 
+// One virtual device's socket: its identity and descriptor once it has said
+// hello, and whether the program holds it open.
+class SocketHidController::Connection {
+public:
+    explicit Connection(QString path) : path(std::move(path)) {}
+
+    bool Alive() const { return helloSeen && !gone && socket.state() == QLocalSocket::ConnectedState; }
+
+    QString path;
+    QLocalSocket socket;
+    QByteArray buffer;
+    bool helloSeen = false;
+    bool announce = false;
+    bool gone = false;
+    OpenState open = OpenState::Closed;
+    std::uint16_t vendorId = 0;
+    std::uint16_t productId = 0;
+    HidDescriptor descriptor;
+};
+
 class SocketHidController::Device final : public HidDevice {
 public:
-    explicit Device(QString path) : path_(std::move(path)) {}
+    Device(Connection& connection, std::size_t collection) : connection_(connection), collection_(collection) {}
 
-    std::uint16_t VendorId() const override { return vendorId_; }
-    std::uint16_t ProductId() const override { return productId_; }
-    const HidCapabilities& Capabilities() const override { return caps_; }
-    bool PluggedIn() const override { return helloSeen_ && socket.state() == QLocalSocket::ConnectedState; }
-    bool CheckedOut() const override { return open_ == OpenState::Open; }
-    std::string Location() const override { return path_.toStdString(); }
+    std::uint16_t VendorId() const override { return connection_.vendorId; }
+    std::uint16_t ProductId() const override { return connection_.productId; }
+    const HidCapabilities& Capabilities() const override { return connection_.descriptor.Collections.at(collection_); }
+    bool PluggedIn() const override { return connection_.Alive(); }
+    bool CheckedOut() const override { return checkedOut; }
+    std::string Location() const override
+    {
+        const std::string path = connection_.path.toStdString();
+        return connection_.descriptor.Collections.size() <= 1 ? path : path + " #" + std::to_string(collection_ + 1);
+    }
 
     std::optional<std::size_t> WriteOutputReport(std::span<const std::uint8_t> report) override
     {
-        if (!CheckedOut() || !PluggedIn())
+        if (!checkedOut || !PluggedIn())
             return std::nullopt;
         const QByteArray bytes(reinterpret_cast<const char*>(report.data()), static_cast<qsizetype>(report.size()));
-        if (socket.write(EncodeFrame(FrameType::Write, bytes)) < 0)
+        if (connection_.socket.write(EncodeFrame(FrameType::Write, bytes)) < 0)
             return std::nullopt;
-        socket.flush();
+        connection_.socket.flush();
         return report.size();
     }
 
-    QLocalSocket socket;
-    QByteArray buffer;
-    bool helloSeen_ = false;
-    bool announce_ = false;
-    OpenState open_ = OpenState::Closed;
-    std::uint16_t vendorId_ = 0;
-    std::uint16_t productId_ = 0;
-    HidCapabilities caps_;
+    Connection& Owner() const { return connection_; }
+    std::size_t Collection() const { return collection_; }
+    bool checkedOut = false;
 
 private:
-    QString path_;
+    Connection& connection_;
+    std::size_t collection_;
 };
 
 SocketHidController::SocketHidController(const QString& folder, QObject* parent)
@@ -62,10 +82,10 @@ SocketHidController::SocketHidController(const QString& folder, QObject* parent)
 
 SocketHidController::~SocketHidController()
 {
-    for (auto& d : devices_)
-        d->socket.disconnect(this);
-    for (auto& d : removed_)
-        d->socket.disconnect(this);
+    for (auto& c : connections_)
+        c->socket.disconnect(this);
+    for (auto& c : removedConnections_)
+        c->socket.disconnect(this);
 }
 
 void SocketHidController::Rescan(bool announce)
@@ -73,8 +93,8 @@ void SocketHidController::Rescan(bool announce)
     const QStringList sockets = QDir(folder_).entryList({"*.sock"}, QDir::System | QDir::Files);
     for (const QString& name : sockets) {
         const QString path = QDir(folder_).filePath(name);
-        const bool known = std::any_of(devices_.begin(), devices_.end(),
-                                       [&](const auto& d) { return d->Location() == path.toStdString(); });
+        const bool known = std::any_of(connections_.begin(), connections_.end(),
+                                       [&](const auto& c) { return c->path == path; });
         if (!known)
             Connect(path, announce);
     }
@@ -82,87 +102,135 @@ void SocketHidController::Rescan(bool announce)
 
 void SocketHidController::Connect(const QString& path, bool announce)
 {
-    auto device = std::make_unique<Device>(path);
-    Device* d = device.get();
-    d->announce_ = announce;
-    connect(&d->socket, &QLocalSocket::readyRead, this, [this, d] { ReadFrames(d); });
-    connect(&d->socket, &QLocalSocket::disconnected, this, [this, d] { Disconnected(d); });
-    d->socket.connectToServer(path);
-    if (!d->socket.waitForConnected(kAnswerTimeoutMs))
+    auto connection = std::make_unique<Connection>(path);
+    Connection* c = connection.get();
+    c->announce = announce;
+    connect(&c->socket, &QLocalSocket::readyRead, this, [this, c] { ReadFrames(c); });
+    connect(&c->socket, &QLocalSocket::disconnected, this, [this, c] { Disconnected(c); });
+    c->socket.connectToServer(path);
+    if (!c->socket.waitForConnected(kAnswerTimeoutMs))
         return;  // a stale socket file: nobody listens
-    devices_.push_back(std::move(device));
+    connections_.push_back(std::move(connection));
     // At start-up the enumeration must already see the device.
     if (!announce) {
-        while (!d->helloSeen_ && d->socket.waitForReadyRead(kAnswerTimeoutMs)) {
+        while (!c->helloSeen && !c->gone && c->socket.waitForReadyRead(kAnswerTimeoutMs)) {
         }
     }
 }
 
-void SocketHidController::ReadFrames(Device* d)
+void SocketHidController::ReadFrames(Connection* c)
 {
-    d->buffer.append(d->socket.readAll());
+    if (c->gone)
+        return;
+    c->buffer.append(c->socket.readAll());
     bool broken = false;
-    while (auto frame = TakeFrame(d->buffer, broken)) {
-        const QByteArray& p = frame->payload;
+    while (auto frame = TakeFrame(c->buffer, broken)) {
         switch (frame->type) {
-        case FrameType::Hello: {
-            if (d->helloSeen_ || p.size() < 4)
-                break;
-            const auto byteAt = [&](int i) { return static_cast<std::uint8_t>(p[i]); };
-            d->vendorId_ = static_cast<std::uint16_t>(byteAt(0) | (byteAt(1) << 8));
-            d->productId_ = static_cast<std::uint16_t>(byteAt(2) | (byteAt(3) << 8));
-            const QByteArray descriptor = p.mid(4);
-            d->caps_ = ParseReportDescriptor(std::span(reinterpret_cast<const std::uint8_t*>(descriptor.data()),
-                                                       static_cast<std::size_t>(descriptor.size())))
-                           .value_or(HidCapabilities{});
-            d->helloSeen_ = true;
-            if (d->announce_)
-                emit DeviceArrived(d);
+        case FrameType::Hello:
+            TakeHello(c, frame->payload);
             break;
-        }
         case FrameType::Accepted:
-            if (d->open_ == OpenState::Waiting)
-                d->open_ = OpenState::Open;
+            if (c->open == OpenState::Waiting)
+                c->open = OpenState::Open;
             break;
         case FrameType::Denied:
-            if (d->open_ == OpenState::Waiting)
-                d->open_ = OpenState::Denied;
+            if (c->open == OpenState::Waiting)
+                c->open = OpenState::Denied;
             break;
         case FrameType::Input:
-            if (d->CheckedOut() && !p.isEmpty())
-                emit InputReport(d, static_cast<quint8>(p[0]), p.mid(1));
+            DeliverInput(c, frame->payload);
             break;
         default:
             break;  // frames the program sends are not expected back
         }
+        if (c->gone)
+            return;
     }
     if (broken)
-        d->socket.abort();
+        c->socket.abort();
 }
 
-void SocketHidController::Disconnected(Device* d)
+void SocketHidController::TakeHello(Connection* c, const QByteArray& p)
 {
-    const auto it = std::find_if(devices_.begin(), devices_.end(), [&](const auto& x) { return x.get() == d; });
-    if (it == devices_.end())
+    if (c->helloSeen || p.size() < 4)
         return;
-    std::unique_ptr<Device> device = std::move(*it);
-    devices_.erase(it);
-    device->socket.disconnect(this);
-    if (device->helloSeen_)
-        emit DeviceRemoved(device.get());
-    // The device's socket is the sender of the signal being handled: it goes
-    // once control is back in the event loop (or with the controller).
-    removed_.push_back(std::move(device));
-    QMetaObject::invokeMethod(this, [this] { removed_.clear(); }, Qt::QueuedConnection);
+    const auto byteAt = [&](int i) { return static_cast<std::uint8_t>(p[i]); };
+    c->vendorId = static_cast<std::uint16_t>(byteAt(0) | (byteAt(1) << 8));
+    c->productId = static_cast<std::uint16_t>(byteAt(2) | (byteAt(3) << 8));
+    const QByteArray descriptor = p.mid(4);
+    c->descriptor = ParseReportDescriptor(std::span(reinterpret_cast<const std::uint8_t*>(descriptor.data()),
+                                                    static_cast<std::size_t>(descriptor.size())))
+                        .value_or(HidDescriptor{{HidCapabilities{}}, false});
+    c->helloSeen = true;
+    const std::size_t first = devices_.size();
+    for (std::size_t k = 0; k < c->descriptor.Collections.size(); ++k)
+        devices_.push_back(std::make_unique<Device>(*c, k));
+    if (c->announce) {
+        for (std::size_t i = first; i < devices_.size(); ++i)
+            emit DeviceArrived(devices_[i].get());
+    }
+}
+
+void SocketHidController::DeliverInput(Connection* c, const QByteArray& p)
+{
+    if (p.isEmpty())
+        return;
+    const bool numbered = c->descriptor.NumberedReports;
+    const auto id = numbered ? static_cast<quint8>(p[0]) : quint8{0};
+    for (Device* d : DevicesOf(c)) {
+        if (d->CheckedOut() && d->Capabilities().HasInputReport(id)) {
+            emit InputReport(d, id, numbered ? p.mid(1) : p);
+            return;
+        }
+    }
+}
+
+void SocketHidController::Disconnected(Connection* c)
+{
+    const auto it = std::find_if(connections_.begin(), connections_.end(), [&](const auto& x) { return x.get() == c; });
+    if (it == connections_.end() || c->gone)
+        return;
+    c->gone = true;
+    c->socket.disconnect(this);
+    std::vector<std::unique_ptr<Device>> gone;
+    for (auto d = devices_.begin(); d != devices_.end();) {
+        if (&(*d)->Owner() == c) {
+            gone.push_back(std::move(*d));
+            d = devices_.erase(d);
+        } else {
+            ++d;
+        }
+    }
+    removedConnections_.push_back(std::move(*it));
+    connections_.erase(it);
+    for (const auto& d : gone)
+        emit DeviceRemoved(d.get());
+    for (auto& d : gone)
+        removedDevices_.push_back(std::move(d));
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            removedDevices_.clear();
+            removedConnections_.clear();
+        },
+        Qt::QueuedConnection);
+}
+
+std::vector<SocketHidController::Device*> SocketHidController::DevicesOf(const Connection* c) const
+{
+    std::vector<Device*> result;
+    for (const auto& d : devices_) {
+        if (&d->Owner() == c)
+            result.push_back(d.get());
+    }
+    return result;
 }
 
 void SocketHidController::Enumerate(const std::function<bool(HidDevice&)>& visit)
 {
     std::vector<Device*> snapshot;
-    for (auto& d : devices_) {
-        if (d->helloSeen_)
-            snapshot.push_back(d.get());
-    }
+    for (auto& d : devices_)
+        snapshot.push_back(d.get());
     for (Device* d : snapshot) {
         if (!visit(*d))
             return;
@@ -171,29 +239,52 @@ void SocketHidController::Enumerate(const std::function<bool(HidDevice&)>& visit
 
 HidDevice* SocketHidController::CheckOut(const Predicate& predicate)
 {
-    for (auto& d : devices_) {
-        if (!d->helloSeen_ || d->CheckedOut() || !predicate(*d))
+    // Opening waits for the device's answer, and the device may go while we
+    // wait: walk a snapshot and look each device up again before using it.
+    std::vector<Device*> snapshot;
+    for (auto& d : devices_)
+        snapshot.push_back(d.get());
+    const auto present = [this](Device* d) {
+        return std::any_of(devices_.begin(), devices_.end(), [d](const auto& x) { return x.get() == d; });
+    };
+    for (Device* d : snapshot) {
+        if (!present(d) || d->CheckedOut() || !predicate(*d))
             continue;
-        d->open_ = OpenState::Waiting;
-        d->socket.write(EncodeFrame(FrameType::Open));
-        d->socket.flush();
-        while (d->open_ == OpenState::Waiting && d->socket.waitForReadyRead(kAnswerTimeoutMs)) {
-        }
-        if (d->open_ == OpenState::Open)
-            return d.get();
-        d->open_ = OpenState::Closed;
+        if (!OpenConnection(d->Owner()) || !present(d))
+            continue;
+        d->checkedOut = true;
+        return d;
     }
     return nullptr;
 }
 
+bool SocketHidController::OpenConnection(Connection& c)
+{
+    if (c.open == OpenState::Open)
+        return true;
+    c.open = OpenState::Waiting;
+    c.socket.write(EncodeFrame(FrameType::Open));
+    c.socket.flush();
+    while (c.open == OpenState::Waiting && !c.gone && c.socket.waitForReadyRead(kAnswerTimeoutMs)) {
+    }
+    if (c.open == OpenState::Open && !c.gone)
+        return true;
+    c.open = OpenState::Closed;
+    return false;
+}
+
 void SocketHidController::CheckIn(HidDevice* device)
 {
-    for (auto& d : devices_) {
-        if (d.get() == device && d->CheckedOut()) {
-            d->open_ = OpenState::Closed;
-            d->socket.write(EncodeFrame(FrameType::Close));
-            d->socket.flush();
-        }
+    const auto it = std::find_if(devices_.begin(), devices_.end(), [&](const auto& d) { return d.get() == device; });
+    if (it == devices_.end() || !(*it)->CheckedOut())
+        return;
+    (*it)->checkedOut = false;
+    Connection& c = (*it)->Owner();
+    const auto others = DevicesOf(&c);
+    if (std::none_of(others.begin(), others.end(), [](Device* d) { return d->CheckedOut(); }) && !c.gone) {
+        c.open = OpenState::Closed;
+        c.socket.write(EncodeFrame(FrameType::Close));
+        c.socket.flush();
     }
 }
 

@@ -12,7 +12,9 @@ namespace halcyrix {
 
 // HID devices that are programs: virtual devices listening on local sockets
 // in one folder (see virtual_device_protocol.h). A socket that appears is a
-// device plugged in, a connection that closes is a device removed.
+// device plugged in, a connection that closes is a device removed. As with
+// hidraw, each top-level collection of a virtual device's descriptor is a
+// device of its own on the shared connection.
 class SocketHidController : public HidController {
     Q_OBJECT
 
@@ -24,18 +26,27 @@ public:
     HidDevice* CheckOut(const Predicate& predicate) override;
     void CheckIn(HidDevice* device) override;
 
+    class Connection;
     class Device;
 
 private:
     void Rescan(bool announce);
     void Connect(const QString& path, bool announce);
-    void ReadFrames(Device* device);
-    void Disconnected(Device* device);
+    void ReadFrames(Connection* connection);
+    void TakeHello(Connection* connection, const QByteArray& payload);
+    void DeliverInput(Connection* connection, const QByteArray& payload);
+    bool OpenConnection(Connection& connection);
+    void Disconnected(Connection* connection);
+    std::vector<Device*> DevicesOf(const Connection* connection) const;
 
     QString folder_;
     QFileSystemWatcher watcher_;
+    std::vector<std::unique_ptr<Connection>> connections_;
     std::vector<std::unique_ptr<Device>> devices_;
-    std::vector<std::unique_ptr<Device>> removed_;  // unplugged, deleted from the event loop
+    // Unplugged, deleted from the event loop: a connection's socket may be
+    // the sender of the signal being handled.
+    std::vector<std::unique_ptr<Connection>> removedConnections_;
+    std::vector<std::unique_ptr<Device>> removedDevices_;
 };
 
 } // namespace halcyrix

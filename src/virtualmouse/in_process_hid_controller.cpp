@@ -4,39 +4,48 @@
 
 namespace halcyrix {
 
+// One plugged device: the receiver behind it and what its descriptor says.
+struct InProcessHidController::Unit {
+    VirtualReceiver receiver;
+    std::uint16_t vid = 0;
+    std::uint16_t pid = 0;
+    HidDescriptor descriptor;
+    int number = 0;
+    bool plugged = true;
+    std::optional<std::optional<std::size_t>> forcedResult;
+};
+
 class InProcessHidController::Device final : public HidDevice {
 public:
-    Device(std::uint16_t vid, std::uint16_t pid, HidCapabilities caps, int number)
-        : vid_(vid), pid_(pid), caps_(std::move(caps)), number_(number)
-    {
-    }
+    Device(Unit& unit, std::size_t collection) : unit_(unit), collection_(collection) {}
 
-    std::uint16_t VendorId() const override { return vid_; }
-    std::uint16_t ProductId() const override { return pid_; }
-    const HidCapabilities& Capabilities() const override { return caps_; }
-    bool PluggedIn() const override { return plugged_; }
-    bool CheckedOut() const override { return checkedOut_; }
-    std::string Location() const override { return "in-process device " + std::to_string(number_); }
+    std::uint16_t VendorId() const override { return unit_.vid; }
+    std::uint16_t ProductId() const override { return unit_.pid; }
+    const HidCapabilities& Capabilities() const override { return unit_.descriptor.Collections.at(collection_); }
+    bool PluggedIn() const override { return unit_.plugged; }
+    bool CheckedOut() const override { return checkedOut; }
+    std::string Location() const override
+    {
+        return "in-process device " + std::to_string(unit_.number) + " #" + std::to_string(collection_ + 1);
+    }
 
     std::optional<std::size_t> WriteOutputReport(std::span<const std::uint8_t> report) override
     {
-        if (!plugged_ || !checkedOut_)
+        if (!unit_.plugged || !checkedOut)
             return std::nullopt;
-        if (forcedResult_)
-            return *forcedResult_;
-        receiver.ReceiveOutputReport(report);
+        if (unit_.forcedResult)
+            return *unit_.forcedResult;
+        unit_.receiver.ReceiveOutputReport(report);
         return report.size();
     }
 
-    VirtualReceiver receiver;
-    bool plugged_ = true;
-    bool checkedOut_ = false;
-    std::optional<std::optional<std::size_t>> forcedResult_;
+    Unit& Owner() const { return unit_; }
+    std::size_t Collection() const { return collection_; }
+    bool checkedOut = false;
 
 private:
-    std::uint16_t vid_, pid_;
-    HidCapabilities caps_;
-    int number_;
+    Unit& unit_;
+    std::size_t collection_;
 };
 
 InProcessHidController::InProcessHidController(QObject* parent) : HidController(parent) {}
@@ -46,46 +55,68 @@ VirtualReceiver& InProcessHidController::Plug(std::uint16_t vendorId, std::uint1
                                               std::span<const std::uint8_t> descriptor)
 {
     static int counter = 0;
-    auto caps = ParseReportDescriptor(descriptor).value_or(HidCapabilities{});
-    auto device = std::make_unique<Device>(vendorId, productId, std::move(caps), ++counter);
-    Device* d = device.get();
-    connect(&d->receiver, &VirtualReceiver::InputReportReady, this, [this, d](const QByteArray& data) {
-        if (d->plugged_ && d->checkedOut_)
-            emit InputReport(d, kCommandReportId, data);
+    auto unit = std::make_unique<Unit>();
+    unit->vid = vendorId;
+    unit->pid = productId;
+    unit->descriptor = ParseReportDescriptor(descriptor).value_or(HidDescriptor{{HidCapabilities{}}, false});
+    unit->number = ++counter;
+    Unit* u = unit.get();
+    connect(&u->receiver, &VirtualReceiver::InputReportReady, this, [this, u](const QByteArray& data) {
+        if (!u->plugged)
+            return;
+        for (auto& d : devices_) {
+            if (&d->Owner() == u && d->CheckedOut() && d->Capabilities().HasInputReport(kCommandReportId)) {
+                emit InputReport(d.get(), kCommandReportId, data);
+                return;
+            }
+        }
     });
-    devices_.push_back(std::move(device));
-    emit DeviceArrived(d);
-    return d->receiver;
+    units_.push_back(std::move(unit));
+    const std::size_t first = devices_.size();
+    for (std::size_t c = 0; c < u->descriptor.Collections.size(); ++c)
+        devices_.push_back(std::make_unique<Device>(*u, c));
+    for (std::size_t i = first; i < devices_.size(); ++i)
+        emit DeviceArrived(devices_[i].get());
+    return u->receiver;
 }
 
 void InProcessHidController::Unplug(VirtualReceiver& receiver)
 {
-    const auto it = std::find_if(devices_.begin(), devices_.end(),
-                                 [&](const auto& d) { return &d->receiver == &receiver; });
-    if (it == devices_.end())
+    const auto it = std::find_if(units_.begin(), units_.end(), [&](const auto& u) { return &u->receiver == &receiver; });
+    if (it == units_.end())
         return;
-    std::unique_ptr<Device> device = std::move(*it);
-    devices_.erase(it);
-    device->plugged_ = false;
-    emit DeviceRemoved(device.get());
-}
-
-InProcessHidController::Device* InProcessHidController::Find(const VirtualReceiver& receiver)
-{
-    for (auto& d : devices_) {
-        if (&d->receiver == &receiver)
-            return d.get();
+    std::unique_ptr<Unit> unit = std::move(*it);
+    units_.erase(it);
+    unit->plugged = false;
+    std::vector<std::unique_ptr<Device>> gone;
+    for (auto d = devices_.begin(); d != devices_.end();) {
+        if (&(*d)->Owner() == unit.get()) {
+            gone.push_back(std::move(*d));
+            d = devices_.erase(d);
+        } else {
+            ++d;
+        }
     }
-    return nullptr;
+    for (const auto& d : gone)
+        emit DeviceRemoved(d.get());
 }
 
 void InProcessHidController::ForceWriteResult(VirtualReceiver& receiver, std::optional<std::size_t> result)
 {
-    if (Device* d = Find(receiver))
-        d->forcedResult_.emplace(result);
+    for (auto& u : units_) {
+        if (&u->receiver == &receiver)
+            u->forcedResult.emplace(result);
+    }
 }
 
-HidDevice* InProcessHidController::DeviceOf(VirtualReceiver& receiver) { return Find(receiver); }
+HidDevice* InProcessHidController::DeviceOf(VirtualReceiver& receiver, std::size_t collection)
+{
+    for (auto& d : devices_) {
+        if (&d->Owner().receiver == &receiver && d->Collection() == collection)
+            return d.get();
+    }
+    return nullptr;
+}
 
 void InProcessHidController::Enumerate(const std::function<bool(HidDevice&)>& visit)
 {
@@ -102,8 +133,8 @@ void InProcessHidController::Enumerate(const std::function<bool(HidDevice&)>& vi
 HidDevice* InProcessHidController::CheckOut(const Predicate& predicate)
 {
     for (auto& d : devices_) {
-        if (!d->checkedOut_ && predicate(*d)) {
-            d->checkedOut_ = true;
+        if (!d->checkedOut && predicate(*d)) {
+            d->checkedOut = true;
             return d.get();
         }
     }
@@ -114,7 +145,7 @@ void InProcessHidController::CheckIn(HidDevice* device)
 {
     for (auto& d : devices_) {
         if (d.get() == device)
-            d->checkedOut_ = false;
+            d->checkedOut = false;
     }
 }
 

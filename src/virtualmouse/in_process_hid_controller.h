@@ -1,6 +1,7 @@
 #pragma once
 
 #include "hid/hid_controller.h"
+#include "virtualmouse/mouse_firmware.h"
 #include "virtualmouse/virtual_receiver.h"
 
 #include <memory>
@@ -9,7 +10,8 @@
 namespace halcyrix {
 
 // HID devices that live inside the process: virtual receivers (and any other
-// device a test describes), plugged and unplugged at will.
+// device a test describes), plugged and unplugged at will. As with hidraw,
+// each top-level collection of a descriptor is a device of its own.
 class InProcessHidController : public HidController {
     Q_OBJECT
 
@@ -19,7 +21,8 @@ public:
     explicit InProcessHidController(QObject* parent = nullptr);
     ~InProcessHidController() override;
 
-    // Plugs in a device and reports its arrival; the receiver answers for it.
+    // Plugs in a device and reports the arrival of each of its collections;
+    // the receiver answers for it.
     VirtualReceiver& Plug(std::uint16_t vendorId, std::uint16_t productId,
                           std::span<const std::uint8_t> descriptor = ReceiverReportDescriptor());
     // Removes the device of `receiver` and reports its removal.
@@ -28,15 +31,17 @@ public:
     // write fails) instead of reaching the receiver.
     void ForceWriteResult(VirtualReceiver& receiver, std::optional<std::size_t> result);
 
-    HidDevice* DeviceOf(VirtualReceiver& receiver);
+    // Collection `collection` of the device of `receiver`.
+    HidDevice* DeviceOf(VirtualReceiver& receiver, std::size_t collection = 0);
 
     void Enumerate(const std::function<bool(HidDevice&)>& visit) override;
     HidDevice* CheckOut(const Predicate& predicate) override;
     void CheckIn(HidDevice* device) override;
 
 private:
-    Device* Find(const VirtualReceiver& receiver);
+    struct Unit;
 
+    std::vector<std::unique_ptr<Unit>> units_;
     std::vector<std::unique_ptr<Device>> devices_;
 };
 

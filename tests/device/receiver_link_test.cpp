@@ -2,6 +2,7 @@
 
 #include "device/receiver_identity.h"
 #include "hid/hid_controller.h"
+#include "support/descriptors.h"
 
 namespace halcyrix::test {
 namespace {
@@ -100,6 +101,17 @@ TEST_F(ReceiverLinkTest, TwoReceiversTheFirstIsTakenTheSecondOnUnplug)
     EXPECT_EQ(detached, 1);
     EXPECT_EQ(attached, 2);
     EXPECT_EQ(link->Receiver(), controller.DeviceOf(second));
+}
+
+TEST_F(ReceiverLinkTest, AVendorCollectionAfterAMouseCollectionIsTheReceiver)
+{
+    const auto descriptor = Concat({kMouseCollection, ReceiverReportDescriptor()});
+    VirtualReceiver& r = controller.Plug(DefaultVid, DefaultPid, descriptor);
+    r.SetAckLatency(0);
+    ASSERT_TRUE(link->ReceiverPresent());
+    EXPECT_EQ(link->Receiver(), controller.DeviceOf(r, 1)) << "the second collection of the interface";
+    EXPECT_FALSE(controller.DeviceOf(r, 0)->CheckedOut());
+    EXPECT_EQ(Send({0xB2, 0, 9, 0, 0, 4}), SendResult::Acknowledged) << "its reports reach the channel";
 }
 
 TEST_F(ReceiverLinkTest, UnplugOfAnotherDeviceIsIgnored)

@@ -1,5 +1,6 @@
 #include "hid/hid_report_descriptor.h"
 
+#include "support/descriptors.h"
 #include "virtualmouse/mouse_firmware.h"
 
 #include <gtest/gtest.h>
@@ -10,9 +11,22 @@
 namespace halcyrix {
 namespace {
 
+using test::Concat;
+using test::kKeyboardCollection;
+using test::kMouseCollection;
+
+// The only collection of a descriptor that has one.
+std::optional<HidCapabilities> Single(std::span<const std::uint8_t> d)
+{
+    const auto parsed = ParseReportDescriptor(d);
+    if (!parsed || parsed->Collections.size() != 1)
+        return std::nullopt;
+    return parsed->Collections.front();
+}
+
 TEST(ParseReportDescriptor, ReceiverDescriptor)
 {
-    const auto caps = ParseReportDescriptor(ReceiverReportDescriptor());
+    const auto caps = Single(ReceiverReportDescriptor());
     ASSERT_TRUE(caps.has_value());
     EXPECT_EQ(caps->UsagePage, 0xF1F2);
     EXPECT_EQ(caps->Usage, 0xF1F2);
@@ -23,13 +37,52 @@ TEST(ParseReportDescriptor, ReceiverDescriptor)
     EXPECT_EQ(caps->InputValues[0].ReportId, 5);
     ASSERT_EQ(caps->OutputValues.size(), 1u);
     EXPECT_EQ(caps->OutputValues[0].ReportId, 5);
+    EXPECT_EQ(caps->InputReportIds, std::vector<std::uint8_t>{5});
+    EXPECT_TRUE(ParseReportDescriptor(ReceiverReportDescriptor())->NumberedReports);
+}
+
+struct ExpectedCollection {
+    std::uint16_t usagePage, usage;
+    std::size_t input, output;
+    std::vector<std::uint8_t> inputIds;
+};
+
+// Each top-level collection has its own usage, lengths and reports: the
+// lengths of one never grow from the reports of another.
+TEST(ParseReportDescriptor, EachTopLevelCollectionIsADeviceOfItsOwn)
+{
+    const ExpectedCollection mouse{0x01, 0x02, 5, 0, {1}};
+    const ExpectedCollection keyboard{0x01, 0x06, 9, 2, {2}};
+    const ExpectedCollection receiver{0xF1F2, 0xF1F2, 6, 7, {5}};
+    const std::pair<std::vector<std::uint8_t>, std::vector<ExpectedCollection>> cases[] = {
+        {Concat({ReceiverReportDescriptor()}), {receiver}},
+        {Concat({kMouseCollection, ReceiverReportDescriptor()}), {mouse, receiver}},
+        {Concat({kKeyboardCollection, kMouseCollection, ReceiverReportDescriptor()}), {keyboard, mouse, receiver}},
+        {Concat({ReceiverReportDescriptor(), kKeyboardCollection}), {receiver, keyboard}},
+    };
+    for (const auto& [descriptor, expected] : cases) {
+        const auto parsed = ParseReportDescriptor(descriptor);
+        ASSERT_TRUE(parsed.has_value());
+        ASSERT_EQ(parsed->Collections.size(), expected.size());
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            SCOPED_TRACE("collection " + std::to_string(i) + " of " + std::to_string(expected.size()));
+            const HidCapabilities& c = parsed->Collections[i];
+            EXPECT_EQ(c.UsagePage, expected[i].usagePage);
+            EXPECT_EQ(c.Usage, expected[i].usage);
+            EXPECT_EQ(c.InputReportLength, expected[i].input);
+            EXPECT_EQ(c.OutputReportLength, expected[i].output);
+            EXPECT_EQ(c.InputReportIds, expected[i].inputIds);
+            for (const auto& v : c.InputValues)
+                EXPECT_TRUE(c.HasInputReport(v.ReportId));
+        }
+    }
 }
 
 TEST(ParseReportDescriptor, SixtyFourByteOutputReport)
 {
     const std::vector<std::uint8_t> d = {0x06, 0x00, 0xFF, 0x09, 0x01, 0xA1, 0x01, 0x85, 0x05, 0x09, 0x01,
                                          0x75, 0x08, 0x95, 0x40, 0x91, 0x02, 0xC0};
-    const auto caps = ParseReportDescriptor(d);
+    const auto caps = Single(d);
     ASSERT_TRUE(caps.has_value());
     EXPECT_EQ(caps->UsagePage, 0xFF00);
     EXPECT_EQ(caps->OutputReportLength, 65u);
@@ -45,7 +98,7 @@ TEST(ParseReportDescriptor, MouseWithoutReportIdsHasButtonsAndValues)
         0x05, 0x01, 0x09, 0x30, 0x09, 0x31, 0x09, 0x38, 0x15, 0x81, 0x25, 0x7F, 0x75, 0x08, 0x95, 0x03,
         0x81, 0x06, 0xC0, 0xC0,
     };
-    const auto caps = ParseReportDescriptor(d);
+    const auto caps = Single(d);
     ASSERT_TRUE(caps.has_value());
     EXPECT_EQ(caps->UsagePage, 0x01);
     EXPECT_EQ(caps->Usage, 0x02);
@@ -53,6 +106,8 @@ TEST(ParseReportDescriptor, MouseWithoutReportIdsHasButtonsAndValues)
     ASSERT_EQ(caps->InputValues.size(), 1u) << "buttons and padding are no values";
     EXPECT_EQ(caps->InputValues[0].ReportId, 0);
     EXPECT_EQ(caps->InputValues[0].Usage, 0x30);
+    EXPECT_EQ(caps->InputReportIds, std::vector<std::uint8_t>{0});
+    EXPECT_FALSE(ParseReportDescriptor(d)->NumberedReports);
 }
 
 TEST(ParseReportDescriptor, MalformedDescriptorsAreRejected)

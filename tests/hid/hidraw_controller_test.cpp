@@ -10,6 +10,7 @@
 #include "hid/hidraw_controller.h"
 #include "platform/unique_fd.h"
 #include "profiles/factory_profile.h"
+#include "support/descriptors.h"
 #include "support/device_fixture.h"
 #include "support/expected_commands.h"
 #include "virtualmouse/virtual_receiver.h"
@@ -44,7 +45,7 @@ std::string Hex(std::span<const std::uint8_t> bytes)
     return text;
 }
 
-std::string ReceiverDescription(int number, std::uint16_t product)
+std::string ReceiverDescription(int number, std::uint16_t product, std::span<const std::uint8_t> descriptor)
 {
     char id[64];
     std::snprintf(id, sizeof id, "0003:%04X:%04X.%04X", DefaultVid, product, number);
@@ -56,7 +57,7 @@ std::string ReceiverDescription(int number, std::uint16_t product)
     return "P: " + usb + "\nE: SUBSYSTEM=usb\nE: DEVTYPE=usb_device\n\n"
         + "P: " + usb + "/1-" + std::to_string(number) + ":1.0\nE: SUBSYSTEM=usb\nE: DEVTYPE=usb_interface\n\n"
         + "P: " + hid + "\nE: SUBSYSTEM=hid\nE: HID_ID=" + hidId + "\nH: report_descriptor="
-        + Hex(ReceiverReportDescriptor()) + "\n\n"
+        + Hex(descriptor) + "\n\n"
         + "P: " + hid + "/hidraw/" + node + "\nN: " + node + "\nE: SUBSYSTEM=hidraw\nE: DEVNAME=/dev/" + node
         + "\nE: MAJOR=243\nE: MINOR=" + std::to_string(number) + "\nL: device=../../../" + id + "\n";
 }
@@ -86,22 +87,25 @@ public:
     }
 
     // Must run on the responder's context so the handler is served there.
-    void Attach(const std::string& devnode, std::uint16_t reportedProduct)
+    void Attach(const std::string& devnode, std::uint16_t reportedProduct, std::span<const std::uint8_t> descriptor)
     {
+        descriptors_.push_back(std::make_unique<std::vector<std::uint8_t>>(descriptor.begin(), descriptor.end()));
         struct Job {
             IoctlResponder* self;
             std::string devnode;
             std::uint16_t product;
+            std::vector<std::uint8_t>* descriptor;
             bool done = false;
             std::mutex m{};
             std::condition_variable cv{};
-        } job{this, devnode, reportedProduct, false};
+        } job{this, devnode, reportedProduct, descriptors_.back().get(), false};
         g_main_context_invoke(
             context_,
             [](gpointer data) -> gboolean {
                 auto* j = static_cast<Job*>(data);
                 UMockdevIoctlBase* handler = umockdev_ioctl_base_new();
                 g_object_set_data(G_OBJECT(handler), "product", GUINT_TO_POINTER(j->product));
+                g_object_set_data(G_OBJECT(handler), "descriptor", j->descriptor);
                 g_signal_connect(handler, "handle-ioctl", G_CALLBACK(HandleIoctl), nullptr);
                 umockdev_testbed_attach_ioctl(j->self->testbed_, j->devnode.c_str(), handler, nullptr);
                 j->self->handlers_.push_back(handler);
@@ -120,7 +124,8 @@ private:
     {
         const gulong request = umockdev_ioctl_client_get_request(client);
         UMockdevIoctlData* arg = umockdev_ioctl_client_get_arg(client);
-        const auto descriptor = ReceiverReportDescriptor();
+        const auto& descriptor =
+            *static_cast<const std::vector<std::uint8_t>*>(g_object_get_data(G_OBJECT(handler), "descriptor"));
         if (request == HIDIOCGRAWINFO) {
             UMockdevIoctlData* data = umockdev_ioctl_data_resolve(arg, 0, sizeof(hidraw_devinfo), nullptr);
             auto* info = reinterpret_cast<hidraw_devinfo*>(data->data);
@@ -147,6 +152,7 @@ private:
     GMainLoop* loop_;
     std::thread thread_;
     std::vector<UMockdevIoctlBase*> handlers_;
+    std::vector<std::unique_ptr<std::vector<std::uint8_t>>> descriptors_;  // read by the handlers
 };
 
 // Connects the pty master of a node to a virtual receiver: output reports
@@ -229,13 +235,15 @@ protected:
 
     // Adds receiver `number` (its node is /dev/hidraw<number>) whose
     // HIDIOCGRAWINFO reports `reportedProduct`.
-    void AddReceiver(int number, std::uint16_t reportedProduct = DefaultPid)
+    void AddReceiver(int number, std::uint16_t reportedProduct = DefaultPid,
+                     std::span<const std::uint8_t> descriptor = ReceiverReportDescriptor())
     {
         GError* error = nullptr;
-        ASSERT_TRUE(umockdev_testbed_add_from_string(testbed_, ReceiverDescription(number, DefaultPid).c_str(), &error))
+        ASSERT_TRUE(umockdev_testbed_add_from_string(testbed_,
+                                                     ReceiverDescription(number, DefaultPid, descriptor).c_str(), &error))
             << (error ? error->message : "");
         const std::string node = "/dev/hidraw" + std::to_string(number);
-        responder_.Attach(node, reportedProduct);
+        responder_.Attach(node, reportedProduct, descriptor);
         receivers_.push_back(std::make_unique<VirtualReceiver>());
         receivers_.back()->SetAckLatency(0);
         bridges_.push_back(
@@ -315,6 +323,29 @@ TEST_F(HidrawControllerTest, InputReportsArriveOnTheGuiThread)
     receivers_[0]->SendInputReport({'v', 4, 0, 0, 0});
     ASSERT_TRUE(WaitFor([&] { return levels.size() == 2; }));
     EXPECT_EQ(levels, (std::vector<int>{3, 4}));
+}
+
+TEST_F(HidrawControllerTest, AReceiverWhoseVendorCollectionFollowsAMouseCollectionIsUsed)
+{
+    const auto descriptor = Concat({kMouseCollection, ReceiverReportDescriptor()});
+    AddReceiver(0, DefaultPid, descriptor);
+    HidrawController controller;
+    std::vector<std::string> locations;
+    controller.Enumerate([&](HidDevice& d) {
+        locations.push_back(d.Location());
+        return true;
+    });
+    EXPECT_EQ(locations, (std::vector<std::string>{"/dev/hidraw0 #1", "/dev/hidraw0 #2"}));
+
+    DeviceLink device(controller, ReceiverIdentityOf(state.Settings), BatteryThresholdsOf(state.Settings),
+                      AppliedProfileOf(state), {2000, 5});
+    device.Start();
+    ASSERT_TRUE(device.Link().ReceiverPresent());
+    EXPECT_EQ(device.Link().Receiver()->Location(), "/dev/hidraw0 #2");
+    std::optional<SendResult> sent;
+    device.Channel().Send({0xB2, 0, 9, 0, 0, 4}, [&](SendResult r) { sent = r; });
+    ASSERT_TRUE(WaitFor([&] { return sent.has_value(); }));
+    EXPECT_EQ(sent, SendResult::Acknowledged) << "the echo, report 5, reached the vendor collection";
 }
 
 TEST_F(HidrawControllerTest, ANodeThatIsAnotherDeviceIsNotOpened)
