@@ -21,6 +21,9 @@ std::optional<int> ParseHexDigits(std::string_view text)
 {
     // The value is read as "0x" + text, a C-style hexadecimal number of 32
     // bits, so a text that already carries a prefix or a sign is malformed.
+    // Leading zeros add nothing to the value, however many there are.
+    while (text.size() > 1 && text.front() == '0')
+        text.remove_prefix(1);
     std::uint32_t value = 0;
     if (text.empty() || text.size() > 8)
         return std::nullopt;

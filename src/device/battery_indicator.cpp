@@ -2,6 +2,8 @@
 
 #include "device/device_command.h"
 
+#include <algorithm>
+
 namespace halcyrix {
 
 namespace {
@@ -40,6 +42,12 @@ int BatteryPictureIndex(int value, int lowRaw, int highRaw)
             return k;
     }
     return 7;
+}
+
+int BatteryWarningPercent(int warnLevel)
+{
+    const int w = std::clamp(warnLevel, 0, 5);
+    return (30 * w + 30) / 6;
 }
 
 std::string BatteryPictureName(int index)

@@ -35,6 +35,10 @@ private:
 // Picture index 0..7 for a battery value: 0 unknown, 1 empty .. 7 full.
 int BatteryPictureIndex(int value, int lowRaw, int highRaw);
 
+// The gauge's warning percentage for a profile's battery warning level:
+// 5 % for level 0 up to 30 % for level 5 and above.
+int BatteryWarningPercent(int warnLevel);
+
 // Picture file of an index ("BatteryStateNone.bmp", "BatteryState0.bmp" ..).
 std::string BatteryPictureName(int index);
 

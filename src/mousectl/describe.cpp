@@ -1,6 +1,7 @@
 #include "mousectl/describe.h"
 
 #include "app/caption_table.h"
+#include "device/battery_indicator.h"
 #include "macros/event_sequence.h"
 #include "macros/key_table.h"
 #include "platform/utf8.h"
@@ -110,7 +111,7 @@ std::string DescribeProfile(const ProfileRecord& p)
         << ", breath speed " << int{p.BreathSpeed} << ", colour "
         << Colour(p.LightColor[0], p.LightColor[1], p.LightColor[2]) << "\n";
     out << "Wake-up: " << (p.MotionWakeup ? "motion" : "key") << ", battery warning at "
-        << 5 * (p.BatteryWarnLevel + 1) << "%\n";
+        << BatteryWarningPercent(p.BatteryWarnLevel) << "%\n";
     out << "Desktop: pointer speed " << p.PointerSpeed.value() << ", enhance precision "
         << (p.EnhancePointerPrecision ? "on" : "off") << ", double-click " << p.DoubleClickTime.value()
         << " ms, wheel " << (p.WheelOnePage ? std::string("one page") : std::to_string(p.WheelScrollLines.value()) + " lines")

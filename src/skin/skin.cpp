@@ -110,7 +110,10 @@ bool TSkin::ApplyWindowShape(SkinColour transparent)
     if (ownerForm_ == nullptr)
         return false;
     const QRegion region = WindowRegion(transparent);
-    if (!region.isEmpty())  // no mask: the window keeps its full rectangle
+    // No mask: the window is its full rectangle, whatever shape it had before.
+    if (region.isEmpty())
+        ownerForm_->clearMask();
+    else
         ownerForm_->setMask(region);
     return true;
 }

@@ -101,6 +101,25 @@ void CopyRect(QImage& dest, const QImage& src, const SkinRect& rect)
         std::copy_n(src.constScanLine(y) + 3 * left, 3 * (right - left), dest.scanLine(y) + 3 * left);
 }
 
+void CopyBlock(QImage& dest, const QImage& src, SkinPoint at, SkinPoint size)
+{
+    if (dest.isNull() || src.isNull())
+        return;
+    // In 64 bits: positions come from skin files.
+    const auto clip = [](std::int64_t v, std::int64_t lo, std::int64_t hi) { return std::clamp(v, lo, hi); };
+    const std::int64_t w = std::min<std::int64_t>(size.X, src.width());
+    const std::int64_t h = std::min<std::int64_t>(size.Y, src.height());
+    const std::int64_t left = clip(at.X, 0, dest.width()), right = clip(std::int64_t{at.X} + w, 0, dest.width());
+    const std::int64_t top = clip(at.Y, 0, dest.height()), bottom = clip(std::int64_t{at.Y} + h, 0, dest.height());
+    if (right <= left)
+        return;
+    for (std::int64_t y = top; y < bottom; ++y) {
+        const std::int64_t sx = left - at.X, sy = y - at.Y;
+        std::copy_n(src.constScanLine(static_cast<int>(sy)) + 3 * sx, 3 * (right - left),
+                    dest.scanLine(static_cast<int>(y)) + 3 * left);
+    }
+}
+
 void CopyKeyed(QImage& dest, const QImage& src, const SkinRect& rect, SkinColour keyColour, const QImage* mask,
                SkinPoint maskOrigin)
 {

@@ -29,6 +29,10 @@ QImage LoadImagePart(const QString& path, const SkinRect& rect);
 // Copies `rect` of `src` into the same rectangle of `dest` (clipped to both).
 void CopyRect(QImage& dest, const QImage& src, const SkinRect& rect);
 
+// Copies `src` from its top-left corner, at most `size`, into `dest` with its
+// top-left corner at `at` (clipped to `dest`).
+void CopyBlock(QImage& dest, const QImage& src, SkinPoint at, SkinPoint size);
+
 // Copies `rect` of `src` into `dest` at the rectangle's own coordinates,
 // skipping pixels whose key is `keyColour`: the mask pixel when a mask is
 // given, else the source pixel. A source (or mask) that is not the size of

@@ -157,10 +157,8 @@ void TSkin::ShowPicture(std::string_view name, const QString& folder, const QStr
         return;
     // Into the normal look as well, so that the picture survives repaints.
     const SkinRect& r = c->MainZone.Bounds;
-    const SkinRect area{r.Left, r.Top, r.Left + std::min(r.Width(), picture.width()),
-                        r.Top + std::min(r.Height(), picture.height())};
-    CopyKeyed(normalImage_, picture, area, kNoColour);
-    CopyKeyed(workImage_, picture, area, kNoColour);
+    CopyBlock(normalImage_, picture, {r.Left, r.Top}, {r.Width(), r.Height()});
+    CopyBlock(workImage_, picture, {r.Left, r.Top}, {r.Width(), r.Height()});
     Present(true);
 }
 

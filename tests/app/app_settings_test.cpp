@@ -94,6 +94,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, HexKey,
                          testing::Values(HexCase{"3a7c", 0x3A7C, false}, HexCase{"1F", 0x1F, false},
                                          HexCase{"0x3A7C", DefaultVid, true}, HexCase{"12G4", DefaultVid, true},
                                          HexCase{"-12", DefaultVid, true},
+                                         HexCase{"000003A7C", 0x3A7C, false},
+                                         HexCase{"00000000000000001F", 0x1F, false},
+                                         HexCase{"0000", 0, false},
                                          HexCase{"123456789", DefaultVid, true}));
 
 TEST_F(AppSettingsTest, EmptyValueIsTreatedLikeAMissingKey)

@@ -6,6 +6,13 @@
 namespace halcyrix {
 namespace {
 
+TEST(BatteryWarning, LevelsAboveFiveCountAsFive)
+{
+    const std::pair<int, int> cases[] = {{0, 5}, {2, 15}, {5, 30}, {6, 30}, {255, 30}};
+    for (const auto& [level, percent] : cases)
+        EXPECT_EQ(BatteryWarningPercent(level), percent) << level;
+}
+
 TEST(BatteryPicture, FollowsTheValueBetweenEmptyAndFull)
 {
     const std::pair<int, const char*> cases[] = {

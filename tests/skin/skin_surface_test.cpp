@@ -256,6 +256,28 @@ TEST_F(SkinSurfaceTest, WindowShapeFollowsTheMask)
     EXPECT_FALSE(mask.contains(QPoint(190, 60)));
 }
 
+TEST_F(SkinSurfaceTest, ASkinWithoutMaskLeavesTheWindowUnshaped)
+{
+    ASSERT_TRUE(surface->ApplyWindowShape(0xFFFFFF));
+    ASSERT_FALSE(window.mask().isEmpty());
+    // The same window rebuilt from a skin that has no mask.
+    test::WriteText(skin.dir / "plain.ini", "[SCREEN]\nNormal=normal.bmp\n[BUTTONPOS]\n");
+    surface = std::make_unique<TSkin>(skin.Folder(), "plain.ini", 0, 0, &window, view, nullptr);
+    ASSERT_TRUE(surface->ApplyWindowShape(0xFFFFFF));
+    EXPECT_TRUE(window.mask().isEmpty()) << "the old shape would cut the new window";
+}
+
+TEST_F(SkinSurfaceTest, APictureOfTheSurfacesSizeIsTakenFromItsTopLeftCorner)
+{
+    QImage picture = SkinFixture::Plain(200, 120, 0xFF0000FF);  // blue...
+    picture.setPixel(0, 0, 0xFFFF0000);                          // ...with a red top-left pixel
+    SkinFixture::Save(picture, skin.dir / "full.bmp");
+    surface->MakePicture("Label");
+    surface->ShowPicture("Label", skin.Folder(), "full.bmp");
+    EXPECT_EQ(At(10, 95), 0x0000FFu) << "the picture's own top-left pixel at the control's corner";
+    EXPECT_EQ(At(11, 95), 0xFF0000u);
+}
+
 TEST_F(SkinSurfaceTest, PictureGoesIntoTheNormalLookAndSurvivesRepaints)
 {
     SkinFixture::Save(SkinFixture::Plain(8, 8, 0xFF00FFFF), skin.dir / "pic.bmp");  // cyan
