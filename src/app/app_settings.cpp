@@ -43,8 +43,13 @@ LoadedConfiguration LoadConfiguration(const DataFolders& folders, ConfigAccess a
     const bool useFactory = !writable && !std::filesystem::exists(folders.ConfigIni(), ec);
 
     IniFile file(useFactory ? folders.FactoryConfigIni() : folders.ConfigIni());
-    NumberReader numbers{file, report.KeysAdded, report.MalformedKeys};
-    numbers.writeBack = writable;
+    NumberReader numbers{file, report.KeysAdded, report.MalformedKeys, &report.KeysNotWritten};
+    // Something that is there but cannot be read is never written over.
+    const bool readable = file.Problem() == FileProblem::None || file.Problem() == FileProblem::Missing;
+    if (!readable)
+        report.Problem = file.DescribeProblem();
+    report.MissingSection = readable && !file.Text().empty() && !file.HasSection(kSettingSection);
+    numbers.writeBack = writable && readable;
     s.Vid = numbers.Read("VID", DefaultVid, NumberFormat::Hex);
     s.Pid = numbers.Read("PID", DefaultPid, NumberFormat::Hex);
     s.CurrentProfile = numbers.Read("CurrentProfile", 0);
@@ -57,7 +62,6 @@ LoadedConfiguration LoadConfiguration(const DataFolders& folders, ConfigAccess a
     const int detectPercent = numbers.Read("BatteryDetectPercent", 50);
     s.BatteryValidMin = numbers.Read("BatteryValidMin", 0);
     s.BatteryValidMax = numbers.Read("BatteryValidMax", 249);
-    report.WriteFailed = numbers.writeFailed;
 
     s.BatteryLowRaw = BatteryRawOfVoltage(minVoltage, detectPercent);
     s.BatteryHighRaw = std::max(BatteryRawOfVoltage(maxVoltage, detectPercent), s.BatteryLowRaw);
@@ -89,6 +93,7 @@ int ReadCurrentDpi(const DataFolders& folders)
     std::vector<std::string> added;
     std::vector<std::string> malformed;
     NumberReader numbers{file, added, malformed};
+    numbers.writeBack = file.Problem() == FileProblem::None || file.Problem() == FileProblem::Missing;
     return numbers.Read("DPI", -1);
 }
 

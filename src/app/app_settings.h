@@ -26,12 +26,18 @@ struct AppSettings {
 // What loading the configuration did to the files, for diagnosis.
 struct ConfigLoadReport {
     bool CopiedFactorySettings = false;
+    // Why config.ini was not read although something is there ("cannot be
+    // read (Permission denied)", "is larger than ..."); the defaults are used
+    // and the file is left alone. Empty when it was read or is missing.
+    std::string Problem;
+    // config.ini has text but no "Setting" section: none of it is read.
+    bool MissingSection = false;
     std::vector<std::string> KeysAdded;
     // Keys whose text is not a number: the default is used and the user's
     // text is left in the file.
     std::vector<std::string> MalformedKeys;
-    // The file could not be written (a missing key stays missing on disk).
-    bool WriteFailed = false;
+    // Missing keys that could not be added: the file could not be written.
+    std::vector<std::string> KeysNotWritten;
 };
 
 struct LoadedConfiguration {

@@ -47,9 +47,10 @@ int NumberReader::Read(std::string_view key, int fallback, NumberFormat format)
     const std::string text = file.ReadString(kSettingSection, key);
     if (text.empty()) {
         if (writeBack) {
-            if (!file.WriteString(kSettingSection, key, FormatNumber(fallback, format)))
-                writeFailed = true;
-            added.emplace_back(key);
+            if (file.WriteString(kSettingSection, key, FormatNumber(fallback, format)))
+                added.emplace_back(key);
+            else if (notWritten != nullptr)
+                notWritten->emplace_back(key);
         }
         return fallback;
     }

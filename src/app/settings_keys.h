@@ -21,7 +21,7 @@ struct NumberReader {
     IniFile& file;
     std::vector<std::string>& added;
     std::vector<std::string>& malformed;
-    bool writeFailed = false;
+    std::vector<std::string>* notWritten = nullptr;  // missing keys whose write failed
     bool writeBack = true;
 
     int Read(std::string_view key, int fallback, NumberFormat format = NumberFormat::Decimal);

@@ -5,6 +5,7 @@
 #include "profiles/profile_record.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <type_traits>
 
@@ -29,14 +30,25 @@ std::uint16_t MacroLibraryChecksum(const MacroLibraryImage& image)
     return AdditiveChecksum(BytesOf(image).first<offsetof(MacroLibraryImage, Checksum)>());
 }
 
-std::optional<MacroLibraryImage> ParseMacroLibraryImage(std::span<const std::uint8_t> bytes)
+std::string MacroLibraryProblem(std::span<const std::uint8_t> bytes)
 {
     if (bytes.size() != kMacroLibrarySize)
+        return WrongSize(bytes.size(), kMacroLibrarySize);
+    MacroLibraryImage image;
+    std::memcpy(&image, bytes.data(), kMacroLibrarySize);
+    if (image.MacroCount.value() > kMaxMacros)
+        return "holds " + std::to_string(image.MacroCount.value()) + " macros, more than " + std::to_string(kMaxMacros);
+    if (MacroLibraryChecksum(image) != image.Checksum.value())
+        return "has a wrong checksum";
+    return {};
+}
+
+std::optional<MacroLibraryImage> ParseMacroLibraryImage(std::span<const std::uint8_t> bytes)
+{
+    if (!MacroLibraryProblem(bytes).empty())
         return std::nullopt;
     MacroLibraryImage image;
     std::memcpy(&image, bytes.data(), kMacroLibrarySize);
-    if (image.MacroCount.value() > kMaxMacros || MacroLibraryChecksum(image) != image.Checksum.value())
-        return std::nullopt;
     return image;
 }
 
@@ -55,34 +67,33 @@ std::filesystem::path MacroLibrary::FilePath(const std::filesystem::path& profil
     return profileFolder / "macro.mlb";
 }
 
-MacroFileState MacroLibrary::Load(const std::filesystem::path& profileFolder)
+StoredFileOutcome MacroLibrary::Load(const std::filesystem::path& profileFolder)
 {
-    const auto path = FilePath(profileFolder);
-    const auto bytes = ReadFileLimited(path, kMacroLibrarySize + 1);
-    auto image = bytes ? ParseMacroLibraryImage(*bytes) : std::nullopt;
-    MacroFileState state = MacroFileState::Loaded;
-    if (image) {
-        image_ = *image;
-    } else {
-        std::error_code ec;
-        state = std::filesystem::exists(path, ec) ? MacroFileState::Replaced : MacroFileState::Created;
-        if (state == MacroFileState::Replaced)
-            KeepRejectedFile(path);
-        image_ = {};
-        Save(profileFolder);
-    }
+    const StoredFileHandlers handlers{
+        [this](std::span<const std::uint8_t> bytes) {
+            std::string problem = MacroLibraryProblem(bytes);
+            if (problem.empty())
+                image_ = *ParseMacroLibraryImage(bytes);
+            return problem;
+        },
+        [this] { image_ = {}; },
+        [this, &profileFolder] { return SaveFile(profileFolder); },
+    };
+    StoredFileOutcome outcome = LoadStoredFile(FilePath(profileFolder), kMacroLibrarySize, handlers);
     // Names never run past 15 units, whatever the file holds.
     for (int i = 0; i < Count(); ++i)
         image_.Entries[static_cast<std::size_t>(i)].Head.MacroName.setUnit(kMacroNameUnits, 0);
-    return state;
+    return outcome;
 }
 
-bool MacroLibrary::Save(const std::filesystem::path& profileFolder)
+bool MacroLibrary::Save(const std::filesystem::path& profileFolder) { return SaveFile(profileFolder) == 0; }
+
+int MacroLibrary::SaveFile(const std::filesystem::path& profileFolder)
 {
-    if (!EnsureFolder(profileFolder))
-        return false;
+    if (const int error = CreateFolder(profileFolder); error != 0)
+        return error;
     image_.Checksum = MacroLibraryChecksum(image_);
-    return WriteFileAtomically(FilePath(profileFolder), BytesOf(image_));
+    return WriteFile(FilePath(profileFolder), BytesOf(image_));
 }
 
 std::vector<std::u16string> MacroLibrary::Names() const

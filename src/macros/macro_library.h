@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/little_endian.h"
+#include "platform/stored_file.h"
 #include "profiles/button_slot.h"
 
 #include <array>
@@ -35,7 +36,9 @@ std::uint16_t MacroLibraryChecksum(const MacroLibraryImage& image);
 // checksum.
 std::optional<MacroLibraryImage> ParseMacroLibraryImage(std::span<const std::uint8_t> bytes);
 
-enum class MacroFileState { Loaded, Created, Replaced };
+// Why bytes are no macro library (wrong size, too many macros, wrong
+// checksum); empty when they are one.
+std::string MacroLibraryProblem(std::span<const std::uint8_t> bytes);
 
 // A slot holding an empty new macro: the macro function, no events, repeat
 // count 1, delay flag 1, the first repeat mode.
@@ -48,8 +51,9 @@ public:
     static std::filesystem::path FilePath(const std::filesystem::path& profileFolder);
 
     // Reads config/macro.mlb; a missing or rejected file is replaced (the
-    // rejected one kept as macro.mlb.bad) by an empty library on disk.
-    MacroFileState Load(const std::filesystem::path& profileFolder);
+    // rejected one moved aside) by an empty library on disk, one that cannot
+    // be read is left alone. The outcome says which.
+    StoredFileOutcome Load(const std::filesystem::path& profileFolder);
     bool Save(const std::filesystem::path& profileFolder);
 
     int Count() const { return image_.MacroCount.value(); }
@@ -69,6 +73,8 @@ public:
     const MacroLibraryImage& Image() const { return image_; }
 
 private:
+    int SaveFile(const std::filesystem::path& profileFolder);
+
     MacroLibraryImage image_{};
 };
 

@@ -10,53 +10,30 @@ namespace halcyrix {
 
 namespace {
 
-void PrintConfiguration(const DataFolders& folders, const ConfigLoadReport& report, std::ostream& out)
+// Prints what loading the configuration did; false when a file it needed
+// could not be written.
+bool PrintConfiguration(const DataFolders& folders, const ConfigLoadReport& report, std::ostream& out)
 {
+    const std::string config = folders.ConfigIni().string();
     if (report.CopiedFactorySettings)
-        out << "created " << folders.ConfigIni().string() << " from " << folders.FactoryConfigIni().string() << "\n";
+        out << "created " << config << " from " << folders.FactoryConfigIni().string() << "\n";
+    if (!report.Problem.empty())
+        out << config << " " << report.Problem << "; using the default settings, the file is left as it is\n";
+    if (report.MissingSection)
+        out << config << " has no [Setting] section, so none of its lines are read; the defaults go into a new "
+            << "[Setting] section\n";
     for (const auto& key : report.KeysAdded)
         out << "config.ini: added \"" << key << "\" with its default\n";
     for (const auto& key : report.MalformedKeys)
         out << "config.ini: \"" << key << "\" is not a number; using its default and leaving the text as it is\n";
-    if (report.WriteFailed)
-        out << "config.ini: could not be written\n";
+    for (const auto& key : report.KeysNotWritten)
+        out << "config.ini: could not add \"" << key << "\" (the file cannot be written); using its default\n";
+    return report.KeysNotWritten.empty();
 }
 
-void PrintProfiles(const std::vector<ProfileFileOutcome>& outcomes, const std::filesystem::path& folder,
-                   std::ostream& out)
+bool Written(const StoredFileOutcome& o)
 {
-    for (const auto& o : outcomes) {
-        const auto path = ProfileFilePath(folder, o.Index).string();
-        switch (o.State) {
-        case ProfileFileState::Loaded:
-            out << "loaded " << path << "\n";
-            break;
-        case ProfileFileState::Created:
-            out << (o.Saved ? "created " : "could not create ") << path << " (factory profile " << o.Index + 1 << ")\n";
-            break;
-        case ProfileFileState::Replaced:
-            out << "replaced invalid " << path << " with factory profile " << o.Index + 1 << " (old file kept as "
-                << path << ".bad)" << (o.Saved ? "" : "; the new file could not be written") << "\n";
-            break;
-        }
-    }
-}
-
-void PrintMacros(MacroFileState state, const MacroLibrary& library, const std::filesystem::path& folder,
-                 std::ostream& out)
-{
-    const auto path = MacroLibrary::FilePath(folder).string();
-    switch (state) {
-    case MacroFileState::Loaded:
-        out << "loaded " << path << " (" << library.Count() << " macros)\n";
-        break;
-    case MacroFileState::Created:
-        out << "created " << path << " (empty macro library)\n";
-        break;
-    case MacroFileState::Replaced:
-        out << "replaced invalid " << path << " with an empty macro library (old file kept as " << path << ".bad)\n";
-        break;
-    }
+    return o.State == StoredFileState::Loaded || o.Saved;
 }
 
 } // namespace
@@ -77,26 +54,43 @@ int RunInit(const std::optional<std::filesystem::path>& dataFolder, std::ostream
     out << "data folder " << folders.DataFolder.string() << "\n";
 
     const LoadedConfiguration config = LoadConfiguration(folders);
-    PrintConfiguration(folders, config.Report, out);
+    bool complete = PrintConfiguration(folders, config.Report, out);
 
-    const bool dpiFileExisted = std::filesystem::exists(folders.CurrentDpiIni());
+    std::error_code ec;
+    const bool dpiFileExisted = std::filesystem::exists(folders.CurrentDpiIni(), ec);
     const int currentDpi = ReadCurrentDpi(folders);
-    if (!dpiFileExisted)
-        out << "created " << folders.CurrentDpiIni().string() << "\n";
+    if (!dpiFileExisted) {
+        const bool created = std::filesystem::exists(folders.CurrentDpiIni(), ec);
+        out << (created ? "created " : "could not create ") << folders.CurrentDpiIni().string() << "\n";
+        complete &= created;
+    }
 
     ProfileSet profiles;
-    const auto outcomes =
-        LoadProfiles(profiles, folders.ProfileFolder(), -1, config.Settings.CurrentProfile, currentDpi);
-    PrintProfiles(outcomes, folders.ProfileFolder(), out);
+    for (const ProfileFileOutcome& o :
+         LoadProfiles(profiles, folders.ProfileFolder(), -1, config.Settings.CurrentProfile, currentDpi)) {
+        out << DescribeStoredFile(ProfileFilePath(folders.ProfileFolder(), o.Index), o,
+                                  "factory profile " + std::to_string(o.Index + 1))
+            << "\n";
+        complete &= Written(o);
+    }
 
     MacroLibrary macros;
-    const MacroFileState macroState = macros.Load(folders.ProfileFolder());
-    PrintMacros(macroState, macros, folders.ProfileFolder(), out);
+    const StoredFileOutcome library = macros.Load(folders.ProfileFolder());
+    out << DescribeStoredFile(MacroLibrary::FilePath(folders.ProfileFolder()), library, "an empty macro library");
+    if (library.State == StoredFileState::Loaded)
+        out << " (" << macros.Count() << " macros)";
+    out << "\n";
+    complete &= Written(library);
 
     out << "current profile " << config.Settings.CurrentProfile + 1;
     if (currentDpi >= 0)
         out << ", CPI level " << currentDpi + 1 << " last reported by the mouse";
     out << "\n";
+    if (!complete) {
+        err << "halcyrix-mousectl: some files of " << folders.DataFolder.string() << " are missing or damaged and "
+            << "could not be written\n";
+        return 1;
+    }
     return 0;
 }
 

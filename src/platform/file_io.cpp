@@ -3,8 +3,11 @@
 #include "platform/unique_fd.h"
 
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <algorithm>
+#include <limits>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -38,81 +41,180 @@ void SyncFolder(const std::filesystem::path& folder)
 
 } // namespace
 
-std::optional<std::vector<std::uint8_t>> ReadFileLimited(const std::filesystem::path& path, std::size_t limit)
+namespace {
+
+// Up to `cap` bytes of a regular file.
+FileRead ReadPrefix(const std::filesystem::path& path, std::size_t cap)
 {
-    const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    FileRead result;
+    const auto fail = [&result](FileProblem problem, int error = 0) {
+        result.Problem = problem;
+        result.Error = error;
+        result.Bytes.clear();
+        return result;
+    };
+    // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer.
+    const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     if (!fd)
-        return std::nullopt;
+        // ENOTDIR: a file stands where a folder of the path should be.
+        return fail(errno == ENOENT || errno == ENOTDIR ? FileProblem::Missing : FileProblem::Unreadable, errno);
     struct stat st {};
-    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
-        return std::nullopt;
+    if (::fstat(fd.get(), &st) != 0)
+        return fail(FileProblem::Unreadable, errno);
+    if (!S_ISREG(st.st_mode))
+        return fail(FileProblem::NotRegularFile);
 
     // Sized once from the file's length (a file may still grow or shrink
-    // while it is read; the loop takes what is there, up to the limit).
-    std::vector<std::uint8_t> bytes(std::min<std::size_t>(static_cast<std::size_t>(std::max<off_t>(st.st_size, 0)) + 1, limit));
+    // while it is read; the loop takes what is there, up to the cap).
+    std::vector<std::uint8_t>& bytes = result.Bytes;
+    bytes.resize(std::min<std::size_t>(static_cast<std::size_t>(std::max<off_t>(st.st_size, 0)) + 1, cap));
     std::size_t filled = 0;
     for (;;) {
         if (filled == bytes.size()) {
-            if (bytes.size() >= limit)
+            if (bytes.size() >= cap)
                 break;
-            bytes.resize(std::min(limit, bytes.size() * 2 + 4096));
+            bytes.resize(std::min(cap, bytes.size() * 2 + 4096));
         }
         const ssize_t n = ::read(fd.get(), bytes.data() + filled, bytes.size() - filled);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            return std::nullopt;
+            return fail(FileProblem::Unreadable, errno);
         }
         if (n == 0)
             break;
         filled += static_cast<std::size_t>(n);
     }
     bytes.resize(filled);
-    return bytes;
+    return result;
 }
 
-bool WriteFileAtomically(const std::filesystem::path& path, std::span<const std::uint8_t> bytes)
+} // namespace
+
+FileRead ReadDataFile(const std::filesystem::path& path, std::size_t limit)
 {
-    const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
-    std::string temp = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
+    // One byte more than the limit tells an oversized file.
+    FileRead read = ReadPrefix(path, std::min(limit, std::numeric_limits<std::size_t>::max() - 1) + 1);
+    if (read.Ok() && read.Bytes.size() > limit) {
+        read.Problem = FileProblem::TooLarge;
+        read.Bytes.clear();
+    }
+    return read;
+}
+
+std::string DescribeProblem(const FileRead& read, std::size_t limit)
+{
+    switch (read.Problem) {
+    case FileProblem::None:
+        return "was read";
+    case FileProblem::Missing:
+        return "does not exist";
+    case FileProblem::NotRegularFile:
+        return "is not a regular file";
+    case FileProblem::Unreadable:
+        return "cannot be read (" + std::string(std::strerror(read.Error)) + ")";
+    case FileProblem::TooLarge:
+        return "is larger than " + std::to_string(limit) + " bytes";
+    }
+    return "cannot be read";
+}
+
+std::optional<std::vector<std::uint8_t>> ReadFileLimited(const std::filesystem::path& path, std::size_t limit)
+{
+    FileRead read = ReadPrefix(path, limit);
+    if (!read.Ok())
+        return std::nullopt;
+    return std::move(read.Bytes);
+}
+
+namespace {
+
+// Where a write to `path` lands: the file itself, or the end of a chain of
+// symbolic links.
+std::filesystem::path WriteTarget(const std::filesystem::path& path)
+{
+    std::error_code ec;
+    std::filesystem::path target = path;
+    for (int hops = 0; hops < 16 && std::filesystem::is_symlink(target, ec); ++hops) {
+        const std::filesystem::path next = std::filesystem::read_symlink(target, ec);
+        if (ec)
+            break;
+        target = next.is_absolute() ? next : target.parent_path() / next;
+    }
+    return target;
+}
+
+} // namespace
+
+int WriteFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes)
+{
+    const std::filesystem::path target = WriteTarget(path);
+    mode_t mode = 0644;
+    struct stat st {};
+    if (::stat(target.c_str(), &st) == 0) {
+        // Only an ordinary file is ours to replace, and only when the user
+        // lets us write it: a file made read-only stays as it is.
+        if (!S_ISREG(st.st_mode))
+            return S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+        // Write bits all cleared is read-only for everyone, the superuser too.
+        if (::access(target.c_str(), W_OK) != 0)
+            return errno;
+        if ((st.st_mode & 0222) == 0)
+            return EACCES;
+        mode = st.st_mode & 07777;
+    } else if (errno != ENOENT) {
+        return errno;
+    }
+
+    const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
+    std::string temp = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
     UniqueFd fd(::mkstemp(temp.data()));
     if (!fd)
-        return false;
+        return errno;
+    ::fchmod(fd.get(), mode);  // mkstemp creates the file private
 
-    // mkstemp creates the file private; give it the target's permissions, or
-    // those of an ordinary settings file when there is no target yet.
-    struct stat target {};
-    const mode_t mode = ::stat(path.c_str(), &target) == 0 ? (target.st_mode & 07777) : 0644;
-    ::fchmod(fd.get(), mode);
-
-    const bool written = WriteAll(fd.get(), bytes.data(), bytes.size()) && ::fsync(fd.get()) == 0;
-    const bool closed = ::close(fd.release()) == 0;
-    if (!written || !closed || ::rename(temp.c_str(), path.c_str()) != 0) {
+    int error = 0;
+    if (!WriteAll(fd.get(), bytes.data(), bytes.size()) || ::fsync(fd.get()) != 0)
+        error = errno;
+    if (::close(fd.release()) != 0 && error == 0)
+        error = errno;
+    if (error == 0 && ::rename(temp.c_str(), target.c_str()) != 0)
+        error = errno;
+    if (error != 0) {
         ::unlink(temp.c_str());
-        return false;
+        return error;
     }
     SyncFolder(folder);
-    return true;
+    return 0;
 }
 
-bool WriteFileAtomically(const std::filesystem::path& path, std::string_view text)
+int WriteFile(const std::filesystem::path& path, std::string_view text)
 {
-    return WriteFileAtomically(
-        path, std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+    return WriteFile(path, std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
 }
 
-bool KeepRejectedFile(const std::filesystem::path& path)
+std::optional<std::filesystem::path> KeepRejectedFile(const std::filesystem::path& path)
 {
-    std::filesystem::path bad = path;
-    bad += ".bad";
-    return ::rename(path.c_str(), bad.c_str()) == 0;
+    constexpr int kMaxKeptCopies = 100;
+    for (int n = 0; n < kMaxKeptCopies; ++n) {
+        std::filesystem::path bad = path;
+        bad += n == 0 ? std::string(".bad") : ".bad." + std::to_string(n);
+        // Never over anything that is already there, file or folder.
+        if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, bad.c_str(), RENAME_NOREPLACE) == 0)
+            return bad;
+        if (errno != EEXIST)
+            return std::nullopt;
+    }
+    return std::nullopt;
 }
 
-bool EnsureFolder(const std::filesystem::path& folder)
+int CreateFolder(const std::filesystem::path& folder)
 {
     std::error_code ec;
     std::filesystem::create_directory(folder, ec);
-    return std::filesystem::is_directory(folder, ec);
+    if (std::filesystem::is_directory(folder))
+        return 0;
+    return ec && ec.value() != EEXIST ? ec.value() : ENOTDIR;
 }
 
 } // namespace halcyrix

@@ -1,6 +1,6 @@
 #include "platform/ini_file.h"
 
-#include "platform/file_io.h"
+#include "platform/ini_edit.h"
 
 // Values are UTF-8 bytes handled as they are; no wide-character conversion.
 #define SI_NO_CONVERSION
@@ -12,9 +12,6 @@
 namespace halcyrix {
 
 namespace {
-
-// Settings files are small; anything larger is not ours to rewrite.
-constexpr std::size_t kMaxIniBytes = 4 * 1024 * 1024;
 
 std::string StripQuotes(std::string value)
 {
@@ -31,7 +28,7 @@ struct IniFile::Document {
     Document()
     {
         ini.SetUnicode(true);
-        ini.SetMultiKey(false);
+        ini.SetMultiKey(true);  // a repeated key reads as its first line, the one a write changes
         ini.SetMultiLine(false);
         ini.SetSpaces(false);
     }
@@ -39,16 +36,11 @@ struct IniFile::Document {
 
 IniFile::IniFile() : doc_(std::make_unique<Document>()) {}
 
-IniFile::IniFile(std::filesystem::path path) : path_(std::move(path)), doc_(std::make_unique<Document>())
+IniFile::IniFile(std::filesystem::path path)
+    : path_(std::move(path)), doc_(std::make_unique<Document>()), read_(ReadDataFile(path_, kMaxBytes))
 {
-    const auto bytes = ReadFileLimited(path_, kMaxIniBytes + 1);
-    if (!bytes)
-        return;
-    if (bytes->size() > kMaxIniBytes) {
-        writable_ = false;
-        return;
-    }
-    doc_->ini.LoadData(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+    if (read_.Ok())
+        doc_->ini.LoadData(reinterpret_cast<const char*>(read_.Bytes.data()), read_.Bytes.size());
 }
 
 IniFile::~IniFile() = default;
@@ -58,6 +50,7 @@ IniFile& IniFile::operator=(IniFile&&) noexcept = default;
 IniFile IniFile::FromText(std::string_view text)
 {
     IniFile file;
+    file.read_.Bytes.assign(text.begin(), text.end());
     file.doc_->ini.LoadData(text.data(), text.size());
     return file;
 }
@@ -89,20 +82,27 @@ std::vector<std::pair<std::string, std::string>> IniFile::SectionEntries(std::st
     return entries;
 }
 
-bool IniFile::WriteString(std::string_view section, std::string_view key, std::string_view value)
+bool IniFile::HasSection(std::string_view section) const
 {
-    if (!writable_)
-        return false;
-    if (doc_->ini.SetValue(std::string(section).c_str(), std::string(key).c_str(), std::string(value).c_str()) < 0)
-        return false;
-    return path_.empty() || WriteFileAtomically(path_, Text());
+    return doc_->ini.GetSection(std::string(section).c_str()) != nullptr;
 }
 
-std::string IniFile::Text() const
+bool IniFile::WriteString(std::string_view section, std::string_view key, std::string_view value)
 {
-    std::string text;
-    doc_->ini.Save(text);
-    return text;
+    if (read_.Exists() && !read_.Ok())
+        return false;
+    const std::string text = SetIniKey(Text(), section, key, value);
+    if (!path_.empty() && WriteFile(path_, text) != 0)
+        return false;
+    read_.Problem = FileProblem::None;
+    read_.Bytes.assign(text.begin(), text.end());
+    doc_->ini.Reset();
+    doc_->ini.LoadData(text.data(), text.size());
+    return true;
 }
+
+std::string IniFile::Text() const { return std::string(read_.Bytes.begin(), read_.Bytes.end()); }
+
+std::string IniFile::DescribeProblem() const { return halcyrix::DescribeProblem(read_, kMaxBytes); }
 
 } // namespace halcyrix

@@ -3,6 +3,7 @@
 #include "platform/file_io.h"
 #include "profiles/factory_profile.h"
 
+#include <cerrno>
 #include <string>
 
 namespace halcyrix {
@@ -11,32 +12,39 @@ namespace {
 
 std::optional<ProfileRecord> ReadProfileFile(const std::filesystem::path& path)
 {
-    const auto bytes = ReadFileLimited(path, kProfileRecordSize + 1);
-    if (!bytes)
+    const FileRead read = ReadDataFile(path, kProfileRecordSize);
+    if (!read.Ok())
         return std::nullopt;
-    return ParseProfileImage(*bytes);
+    return ParseProfileImage(read.Bytes);
 }
 
-bool WriteProfileFile(ProfileRecord& record, const std::filesystem::path& path)
+int WriteProfileFile(ProfileRecord& record, const std::filesystem::path& path)
 {
     record.Checksum = ProfileChecksum(record);
-    return WriteFileAtomically(path, BytesOf(record));
+    return WriteFile(path, BytesOf(record));
 }
 
 ProfileFileOutcome LoadOne(ProfileSet& profiles, const std::filesystem::path& folder, int i)
 {
     const auto path = ProfileFilePath(folder, i);
-    if (auto record = ReadProfileFile(path)) {
-        profiles.Table[static_cast<std::size_t>(i)] = *record;
-        return {i, ProfileFileState::Loaded, false};
-    }
-    std::error_code ec;
-    const bool existed = std::filesystem::exists(path, ec);
-    if (existed)
-        KeepRejectedFile(path);
-    ResetProfiles(profiles.Table, profiles.ProfileBusy, i);
-    const bool saved = SaveProfiles(profiles, folder, i);
-    return {i, existed ? ProfileFileState::Replaced : ProfileFileState::Created, saved};
+    ProfileRecord& slot = profiles.Table[static_cast<std::size_t>(i)];
+    const StoredFileHandlers handlers{
+        [&slot](std::span<const std::uint8_t> bytes) {
+            std::string problem = ProfileImageProblem(bytes);
+            if (problem.empty())
+                slot = *ParseProfileImage(bytes);
+            return problem;
+        },
+        [&profiles, i] { ResetProfiles(profiles.Table, profiles.ProfileBusy, i); },
+        [&] {
+            const int error = CreateFolder(folder);
+            return error != 0 ? error : WriteProfileFile(slot, path);
+        },
+    };
+    ProfileFileOutcome outcome;
+    static_cast<StoredFileOutcome&>(outcome) = LoadStoredFile(path, kProfileRecordSize, handlers);
+    outcome.Index = i;
+    return outcome;
 }
 
 } // namespace
@@ -78,13 +86,22 @@ bool SaveProfiles(ProfileSet& profiles, const std::filesystem::path& profileFold
 
     bool allSaved = true;
     for (int i = first; i <= last; ++i)
-        allSaved &= WriteProfileFile(profiles.Table[static_cast<std::size_t>(i)], ProfileFilePath(profileFolder, i));
+        allSaved &= WriteProfileFile(profiles.Table[static_cast<std::size_t>(i)], ProfileFilePath(profileFolder, i)) == 0;
     return allSaved;
 }
 
 bool ExportProfile(ProfileSet& profiles, const std::filesystem::path& path)
 {
-    return WriteProfileFile(profiles.Active(), path);
+    return WriteProfileFile(profiles.Active(), path) == 0;
+}
+
+std::string ProfileImageProblem(std::span<const std::uint8_t> bytes)
+{
+    if (bytes.size() != kProfileRecordSize)
+        return WrongSize(bytes.size(), kProfileRecordSize);
+    if (!ParseProfileImage(bytes))
+        return "has a wrong checksum";
+    return {};
 }
 
 bool ImportProfile(ProfileSet& profiles, const std::filesystem::path& path)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/stored_file.h"
 #include "profiles/profile_set.h"
 
 #include <filesystem>
@@ -7,16 +8,10 @@
 
 namespace halcyrix {
 
-enum class ProfileFileState {
-    Loaded,    // the file was valid
-    Created,   // there was no file; the factory profile was saved
-    Replaced,  // the file was rejected, kept as <name>.bad, and replaced by the factory profile
-};
-
-struct ProfileFileOutcome {
-    int Index;
-    ProfileFileState State;
-    bool Saved;  // for Created and Replaced: whether the fresh file could be written
+// What loading profile `Index` did; the factory profile stands in for a
+// file that was not loaded.
+struct ProfileFileOutcome : StoredFileOutcome {
+    int Index = 0;
 };
 
 // config/Default<i+1>.pro
@@ -39,5 +34,8 @@ bool ExportProfile(ProfileSet& profiles, const std::filesystem::path& path);
 // Replaces the active profile with a valid profile file; false (and nothing
 // changed) for an invalid one.
 bool ImportProfile(ProfileSet& profiles, const std::filesystem::path& path);
+
+// Why bytes are no profile file (wrong size, wrong checksum); empty when they are one.
+std::string ProfileImageProblem(std::span<const std::uint8_t> bytes);
 
 } // namespace halcyrix

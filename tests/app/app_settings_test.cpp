@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdio>
 
 namespace halcyrix {
@@ -98,6 +100,48 @@ INSTANTIATE_TEST_SUITE_P(Cases, HexKey,
                                          HexCase{"00000000000000001F", 0x1F, false},
                                          HexCase{"0000", 0, false},
                                          HexCase{"123456789", DefaultVid, true}));
+
+// A config.ini that is there but cannot be read keeps every byte, and the
+// report says why instead of claiming keys were added.
+TEST_F(AppSettingsTest, AConfigurationThatCannotBeReadIsLeftAlone)
+{
+    const std::string huge = "[Setting]\nLanguage=2\n" + std::string(IniFile::kMaxBytes, ';');
+    WriteText(folders.ConfigIni(), huge);
+    const auto tooLarge = LoadConfiguration(folders);
+    EXPECT_EQ(tooLarge.Report.Problem, "is larger than 4194304 bytes");
+    EXPECT_TRUE(tooLarge.Report.KeysAdded.empty());
+    EXPECT_TRUE(tooLarge.Report.KeysNotWritten.empty());
+    EXPECT_EQ(std::filesystem::file_size(folders.ConfigIni()), huge.size());
+    EXPECT_EQ(tooLarge.Settings.Vid, DefaultVid);
+
+    std::filesystem::remove(folders.ConfigIni());
+    ASSERT_EQ(::mkfifo(folders.ConfigIni().c_str(), 0600), 0);
+    const auto fifo = LoadConfiguration(folders);  // must not wait for a writer
+    EXPECT_EQ(fifo.Report.Problem, "is not a regular file");
+    EXPECT_TRUE(fifo.Report.KeysAdded.empty());
+    EXPECT_TRUE(std::filesystem::is_fifo(folders.ConfigIni()));
+}
+
+TEST_F(AppSettingsTest, AConfigurationWithoutItsSectionIsNamed)
+{
+    WriteText(folders.ConfigIni(), "VID=1234\nLanguage=2\n");
+    const auto loaded = LoadConfiguration(folders);
+    EXPECT_TRUE(loaded.Report.MissingSection);
+    EXPECT_EQ(loaded.Settings.Vid, DefaultVid) << "keys outside the section are not read";
+    EXPECT_EQ(ReadText(folders.ConfigIni()).rfind("VID=1234\nLanguage=2\n[Setting]\n", 0), 0u)
+        << "the user's lines stay first, as they were";
+    EXPECT_FALSE(LoadConfiguration(folders).Report.MissingSection);
+}
+
+TEST_F(AppSettingsTest, KeysThatCannotBeWrittenAreNotReportedAsAdded)
+{
+    WriteText(folders.ConfigIni(), "[Setting]\nVID=3A7C\n");
+    ::chmod(folders.ConfigIni().c_str(), 0444);
+    const auto loaded = LoadConfiguration(folders);
+    EXPECT_TRUE(loaded.Report.KeysAdded.empty());
+    EXPECT_EQ(loaded.Report.KeysNotWritten.size(), 9u) << "every numeric key but VID";
+    EXPECT_EQ(ReadText(folders.ConfigIni()), "[Setting]\nVID=3A7C\n") << "a read-only file stays as it is";
+}
 
 TEST_F(AppSettingsTest, EmptyValueIsTreatedLikeAMissingKey)
 {

@@ -41,7 +41,7 @@ protected:
 
 TEST_F(MacroFileTest, MissingFileBecomesTheEmptyLibraryImage)
 {
-    EXPECT_EQ(library.Load(dir.path()), MacroFileState::Created);
+    EXPECT_EQ(library.Load(dir.path()).State, StoredFileState::Created);
     std::vector<std::uint8_t> expected(kMacroLibrarySize, 0);
     expected[8802] = 0x51;
     expected[8803] = 0x38;
@@ -51,24 +51,24 @@ TEST_F(MacroFileTest, MissingFileBecomesTheEmptyLibraryImage)
 
 TEST_F(MacroFileTest, WrongSizeIsReplacedEvenWhenItsStartIsValid)
 {
-    for (int delta : {-1, +1}) {
+    for (const auto& [delta, keptAs] : {std::pair{-1, ".bad"}, std::pair{+1, ".bad.1"}}) {
         auto bytes = ValidImage(3);
         bytes.resize(bytes.size() + delta, 0);
         WriteBytes(File(), bytes);
-        EXPECT_EQ(library.Load(dir.path()), MacroFileState::Replaced) << delta;
+        EXPECT_EQ(library.Load(dir.path()).State, StoredFileState::Replaced) << delta;
         EXPECT_EQ(library.Count(), 0);
-        EXPECT_EQ(ReadBytes(std::filesystem::path(File()) += ".bad"), bytes);
+        EXPECT_EQ(ReadBytes(std::filesystem::path(File()) += keptAs), bytes);
     }
 }
 
 TEST_F(MacroFileTest, AHundredMacrosLoadButAHundredAndOneDoNot)
 {
     WriteBytes(File(), ValidImage(100));
-    EXPECT_EQ(library.Load(dir.path()), MacroFileState::Loaded);
+    EXPECT_EQ(library.Load(dir.path()).State, StoredFileState::Loaded);
     EXPECT_EQ(library.Count(), 100);
 
     WriteBytes(File(), ValidImage(101));
-    EXPECT_EQ(library.Load(dir.path()), MacroFileState::Replaced);
+    EXPECT_EQ(library.Load(dir.path()).State, StoredFileState::Replaced);
     EXPECT_EQ(library.Count(), 0);
 }
 
@@ -77,7 +77,7 @@ TEST_F(MacroFileTest, BadChecksumIsReplaced)
     auto bytes = ValidImage(2);
     bytes[8802] ^= 1;
     WriteBytes(File(), bytes);
-    EXPECT_EQ(library.Load(dir.path()), MacroFileState::Replaced);
+    EXPECT_EQ(library.Load(dir.path()).State, StoredFileState::Replaced);
 }
 
 TEST_F(MacroFileTest, NamesAreCutAtFifteenUnitsOnLoad)
@@ -91,7 +91,7 @@ TEST_F(MacroFileTest, NamesAreCutAtFifteenUnitsOnLoad)
     std::memcpy(bytes.data(), &image, kMacroLibrarySize);
     WriteBytes(File(), bytes);
 
-    ASSERT_EQ(library.Load(dir.path()), MacroFileState::Loaded);
+    ASSERT_EQ(library.Load(dir.path()).State, StoredFileState::Loaded);
     EXPECT_EQ(library.Names()[0], std::u16string(15, u'x'));
 }
 
@@ -101,7 +101,7 @@ TEST_F(MacroFileTest, SaveAndLoadRoundTrip)
     library.AddMacro(Named(u"Fire"));
     ASSERT_TRUE(library.Save(dir.path()));
     MacroLibrary reread;
-    EXPECT_EQ(reread.Load(dir.path()), MacroFileState::Loaded);
+    EXPECT_EQ(reread.Load(dir.path()).State, StoredFileState::Loaded);
     EXPECT_EQ(reread.Names(), std::vector<std::u16string>{u"Fire"});
 }
 

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace halcyrix {
 namespace {
 
@@ -62,6 +64,29 @@ TEST_F(MousectlTest, InitReportsAReplacedDamagedProfile)
     const auto result = Mousectl({"init", Data()});
     EXPECT_NE(result.out.find("replaced invalid " + Profile(3).string()), std::string::npos) << result.out;
     EXPECT_EQ(test::ReadText(std::filesystem::path(Profile(3)) += ".bad"), "not a profile");
+}
+
+TEST_F(MousectlTest, InitSaysWhatItCouldNotWriteAndFails)
+{
+    test::WriteText(dir / "config", "a file where the profile folder belongs");
+    const auto result = Mousectl({"init", Data()});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.out.find("created " + Profile(0).string()), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("could not create " + Profile(0).string()), std::string::npos) << result.out;
+    EXPECT_NE(result.err.find("could not be written"), std::string::npos) << result.err;
+}
+
+TEST_F(MousectlTest, InitLeavesAProfileThatIsNoFileAlone)
+{
+    ASSERT_EQ(Mousectl({"init", Data()}).exitCode, 0);
+    std::filesystem::remove(Profile(1));
+    ASSERT_EQ(::mkfifo(Profile(1).c_str(), 0600), 0);
+    const auto result = Mousectl({"init", Data()});  // must not wait for a writer
+    EXPECT_NE(result.out.find(Profile(1).string() + " is not a regular file; using factory profile 2"),
+              std::string::npos)
+        << result.out;
+    EXPECT_TRUE(std::filesystem::is_fifo(Profile(1)));
+    EXPECT_EQ(Mousectl({"show", Profile(1).string()}).exitCode, 1);
 }
 
 TEST_F(MousectlTest, ShowPrintsAProfileReadably)

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 namespace halcyrix {
 namespace {
@@ -55,15 +58,103 @@ TEST(ReadFileLimited, StopsAtTheLimit)
     EXPECT_FALSE(ReadFileLimited(dir.path(), 10).has_value()) << "a folder is no file";
 }
 
-TEST(KeepRejectedFile, KeepsOneGeneration)
+TEST(KeepRejectedFile, NeverOverwritesWhatIsAlreadyThere)
 {
     TempDir dir;
+    std::filesystem::create_directory(dir / "f.bad");  // a folder of that name
     WriteText(dir / "f", "first");
-    ASSERT_TRUE(KeepRejectedFile(dir / "f"));
+    EXPECT_EQ(KeepRejectedFile(dir / "f"), dir / "f.bad.1");
     WriteText(dir / "f", "second");
-    ASSERT_TRUE(KeepRejectedFile(dir / "f"));
-    EXPECT_EQ(ReadText(dir / "f.bad"), "second");
+    EXPECT_EQ(KeepRejectedFile(dir / "f"), dir / "f.bad.2");
+    EXPECT_EQ(ReadText(dir / "f.bad.1"), "first");
+    EXPECT_EQ(ReadText(dir / "f.bad.2"), "second");
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "f.bad"));
     EXPECT_FALSE(std::filesystem::exists(dir / "f"));
+    EXPECT_FALSE(KeepRejectedFile(dir / "f").has_value()) << "nothing to move";
+}
+
+// What stands at a data file's path, and what reading it gives. None of
+// these may block: a FIFO opened for reading would wait for a writer.
+TEST(ReadDataFile, TellsWhyAFileCannotBeHad)
+{
+    TempDir dir;
+    WriteText(dir / "small", "12345");
+    WriteText(dir / "large", std::string(11, 'x'));
+    std::filesystem::create_directory(dir / "folder");
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", dir / "zero");
+    std::filesystem::create_symlink(dir / "small", dir / "link");
+
+    const std::pair<const char*, FileProblem> cases[] = {
+        {"small", FileProblem::None},         {"link", FileProblem::None},
+        {"missing", FileProblem::Missing},    {"folder", FileProblem::NotRegularFile},
+        {"fifo", FileProblem::NotRegularFile}, {"zero", FileProblem::NotRegularFile},
+        {"large", FileProblem::TooLarge},
+    };
+    for (const auto& [name, problem] : cases) {
+        const FileRead read = ReadDataFile(dir / name, 10);
+        EXPECT_EQ(read.Problem, problem) << name;
+        EXPECT_EQ(read.Exists(), problem != FileProblem::Missing) << name;
+    }
+    EXPECT_EQ(ReadDataFile(dir / "small", 10).Bytes.size(), 5u);
+    EXPECT_EQ(DescribeProblem(ReadDataFile(dir / "fifo", 10), 10), "is not a regular file");
+    EXPECT_EQ(DescribeProblem(ReadDataFile(dir / "large", 10), 10), "is larger than 10 bytes");
+}
+
+TEST(ReadDataFile, AFileWithoutReadPermissionIsUnreadable)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "the superuser reads every file";
+    TempDir dir;
+    WriteText(dir / "secret", "x");
+    ::chmod((dir / "secret").c_str(), 0);
+    const FileRead read = ReadDataFile(dir / "secret", 10);
+    EXPECT_EQ(read.Problem, FileProblem::Unreadable);
+    EXPECT_EQ(DescribeProblem(read, 10), "cannot be read (Permission denied)");
+}
+
+TEST(WriteFile, LeavesReadOnlyAndSpecialFilesAsTheyAre)
+{
+    TempDir dir;
+    WriteText(dir / "readonly", "mine");
+    ::chmod((dir / "readonly").c_str(), 0444);
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+    std::filesystem::create_symlink(dir / "fifo", dir / "to-fifo");
+    std::filesystem::create_directory(dir / "folder");
+
+    EXPECT_EQ(WriteFile(dir / "readonly", std::string_view("new")), EACCES);
+    EXPECT_EQ(ReadText(dir / "readonly"), "mine");
+    EXPECT_NE(WriteFile(dir / "to-fifo", std::string_view("new")), 0);
+    EXPECT_TRUE(std::filesystem::is_fifo(dir / "fifo"));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "to-fifo"));
+    EXPECT_EQ(WriteFile(dir / "folder", std::string_view("new")), EISDIR);
+}
+
+TEST(WriteFile, WritesThroughASymbolicLink)
+{
+    TempDir dir;
+    std::filesystem::create_directory(dir / "dotfiles");
+    WriteText(dir / "dotfiles/config.ini", "old");
+    ::chmod((dir / "dotfiles/config.ini").c_str(), 0640);
+    std::filesystem::create_symlink("dotfiles/config.ini", dir / "config.ini");  // relative, as people make them
+
+    ASSERT_EQ(WriteFile(dir / "config.ini", std::string_view("new")), 0);
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "config.ini")) << "the link stays a link";
+    EXPECT_EQ(ReadText(dir / "dotfiles/config.ini"), "new");
+    struct stat st {};
+    ASSERT_EQ(::stat((dir / "dotfiles/config.ini").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
+TEST(WriteFile, ANewFileIsReadableByAllAndWritableByItsOwner)
+{
+    TempDir dir;
+    const mode_t old = ::umask(077);
+    ASSERT_EQ(WriteFile(dir / "new.pro", std::string_view("x")), 0);
+    ::umask(old);
+    struct stat st {};
+    ASSERT_EQ(::stat((dir / "new.pro").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0644u);
 }
 
 } // namespace

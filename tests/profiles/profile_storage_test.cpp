@@ -47,7 +47,7 @@ TEST_F(ProfileStorageTest, FirstStartCreatesTheFiveFactoryFiles)
     const auto outcomes = Load();
     ASSERT_EQ(outcomes.size(), 5u);
     for (int i = 0; i < 5; ++i) {
-        EXPECT_EQ(outcomes[i].State, ProfileFileState::Created);
+        EXPECT_EQ(outcomes[i].State, StoredFileState::Created);
         EXPECT_TRUE(outcomes[i].Saved);
         EXPECT_EQ(ReadBytes(File(i)), ImageOf(FactoryProfile(i))) << "Default" << i + 1 << ".pro";
         EXPECT_EQ(profiles.Table[i], FactoryProfile(i));
@@ -61,7 +61,7 @@ TEST_F(ProfileStorageTest, ValidFilesAreLoadedAsTheyAre)
     for (int i = 0; i < 5; ++i)
         WriteBytes(File(i), ImageOf(Custom(i)));
     for (const auto& o : Load())
-        EXPECT_EQ(o.State, ProfileFileState::Loaded);
+        EXPECT_EQ(o.State, StoredFileState::Loaded);
     EXPECT_EQ(profiles.Table[3], Custom(3));
 }
 
@@ -83,7 +83,7 @@ TEST_P(RejectedProfileFile, IsReplacedByFactoryAndKeptAside)
     WriteBytes(File(1), damaged);
 
     const auto outcomes = Load();
-    EXPECT_EQ(outcomes[1].State, ProfileFileState::Replaced);
+    EXPECT_EQ(outcomes[1].State, StoredFileState::Replaced);
     EXPECT_EQ(profiles.Table[1], FactoryProfile(1));
     EXPECT_EQ(ReadBytes(File(1)), ImageOf(FactoryProfile(1)));
     auto bad = File(1);
@@ -115,7 +115,7 @@ TEST_F(ProfileStorageTest, DeletedFileIsRecreatedAndOthersStayUntouched)
     std::filesystem::remove(File(2));
 
     const auto outcomes = Load();
-    EXPECT_EQ(outcomes[2].State, ProfileFileState::Created);
+    EXPECT_EQ(outcomes[2].State, StoredFileState::Created);
     EXPECT_EQ(profiles.Table[2].ProfileName.text(), u"Default3");
     EXPECT_EQ(profiles.Table[2].LightColor, (std::array<std::uint8_t, 3>{0, 9, 9}));
     for (int i : {0, 1, 3, 4})
