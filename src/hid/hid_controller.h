@@ -26,6 +26,9 @@ public:
     virtual bool CheckedOut() const = 0;
     // Where the device lives (a device node, a socket), for messages.
     virtual std::string Location() const = 0;
+    // Why the last check-out of this device failed ("in use by process 1234
+    // (halcyrix-mouse)"); empty when it did not.
+    virtual std::string OpenProblem() const { return {}; }
 
     // Writes one output report (report ID first); the number of bytes
     // written, or nullopt when the write failed.

@@ -2,9 +2,13 @@
 
 #include "hid/hidraw_controller.h"
 #include "hid/socket_hid_controller.h"
+#include "hid/virtual_device_folder.h"
 #include "hid/virtual_device_protocol.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 namespace halcyrix {
 
@@ -48,8 +52,18 @@ std::unique_ptr<HidController> MakeSystemHidController()
     std::vector<std::unique_ptr<HidController>> parts;
     parts.push_back(std::make_unique<HidrawController>());
     const char* folder = std::getenv(kVirtualDeviceDirVariable);
-    if (folder != nullptr && folder[0] != '\0')
-        parts.push_back(std::make_unique<SocketHidController>(QString::fromLocal8Bit(folder)));
+    if (folder != nullptr && folder[0] != '\0') {
+        // A folder that does not exist yet has no devices; one that exists
+        // must be the user's own.
+        std::error_code ec;
+        const std::string problem =
+            std::filesystem::exists(folder, ec) || folder[0] != '/' ? CheckVirtualDeviceFolder(folder, false) : "";
+        if (problem.empty())
+            parts.push_back(std::make_unique<SocketHidController>(QString::fromLocal8Bit(folder)));
+        else
+            std::fprintf(stderr, "%s: %s; %s is ignored\n", program_invocation_short_name, problem.c_str(),
+                         kVirtualDeviceDirVariable);
+    }
     return std::make_unique<CompositeHidController>(std::move(parts));
 }
 

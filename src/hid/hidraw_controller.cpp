@@ -1,6 +1,7 @@
 #include "hid/hidraw_controller.h"
 
 #include "platform/file_io.h"
+#include "platform/file_locks.h"
 #include "hid/hidraw_device.h"
 #include "hid/udev_handles.h"
 
@@ -186,6 +187,7 @@ HidDevice* HidrawController::CheckOut(const Predicate& predicate)
                 continue;
             }
         }
+        node.SetOpenProblem({});
         d->SetCheckedOut(true);
         return d.get();
     }
@@ -259,8 +261,16 @@ void HidrawController::ReaderStopped(std::uint64_t serial)
         RemoveNode(node->Syspath());
 }
 
-void HidrawController::ExplainOpenFailure(const HidrawNode& node, int error)
+void HidrawController::ExplainOpenFailure(HidrawNode& node, int error)
 {
+    if (error == EBUSY) {
+        const auto holder = LockHolder(node.Devnode());
+        node.SetOpenProblem("it is in use by " + (holder ? DescribeProcess(*holder) : std::string("another program")));
+    } else if (error == EACCES || error == EPERM) {
+        node.SetOpenProblem("permission denied; install the udev rule 70-halcyrix-mouse.rules");
+    } else {
+        node.SetOpenProblem(std::strerror(error));
+    }
     if (!explained_.insert(node.Devnode()).second)
         return;
     const char* program = program_invocation_short_name;
@@ -270,7 +280,7 @@ void HidrawController::ExplainOpenFailure(const HidrawNode& node, int error)
                      "/etc/udev/rules.d/ and replug the receiver\n",
                      program, node.Devnode().c_str());
     } else if (error == EBUSY) {
-        std::fprintf(stderr, "%s: %s is in use by another program\n", program, node.Devnode().c_str());
+        std::fprintf(stderr, "%s: %s: %s\n", program, node.Devnode().c_str(), node.OpenProblem().c_str());
     } else {
         std::fprintf(stderr, "%s: cannot open %s: %s\n", program, node.Devnode().c_str(), std::strerror(error));
     }

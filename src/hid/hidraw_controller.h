@@ -42,7 +42,7 @@ private:
     HidrawNode* FindOpenNode(std::uint64_t serial);
     void DeliverReport(std::uint64_t serial, QByteArray report);
     void ReaderStopped(std::uint64_t serial);
-    void ExplainOpenFailure(const HidrawNode& node, int error);
+    void ExplainOpenFailure(HidrawNode& node, int error);
 
     struct Udev;
     std::unique_ptr<Udev> udev_;

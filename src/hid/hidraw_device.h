@@ -42,6 +42,8 @@ public:
     const HidDescriptor& Descriptor() const { return descriptor_; }
     bool PluggedIn() const { return plugged_; }
     void MarkUnplugged() { plugged_ = false; }
+    const std::string& OpenProblem() const { return openProblem_; }
+    void SetOpenProblem(std::string problem) { openProblem_ = std::move(problem); }
 
 private:
     void ReadReports(ReportSink onReport, StopSink onStop);
@@ -53,6 +55,7 @@ private:
     std::uint16_t productId_;
     HidDescriptor descriptor_;
     bool plugged_ = true;
+    std::string openProblem_;
     UniqueFd fd_;
     UniqueFd wake_;  // eventfd that ends the reader
     std::thread reader_;
@@ -70,6 +73,7 @@ public:
     bool PluggedIn() const override { return node_.PluggedIn(); }
     bool CheckedOut() const override { return checkedOut_; }
     std::string Location() const override;
+    std::string OpenProblem() const override { return node_.OpenProblem(); }
     std::optional<std::size_t> WriteOutputReport(std::span<const std::uint8_t> report) override;
 
     HidrawNode& Node() const { return node_; }

@@ -1,9 +1,12 @@
 #include "hid/socket_hid_controller.h"
 
+#include "hid/virtual_device_folder.h"
 #include "hid/virtual_device_protocol.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QLocalSocket>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -11,6 +14,8 @@ namespace halcyrix {
 
 namespace {
 
+// A device has this long to say hello after the connection, and to answer
+// an open; one that does not is skipped.
 constexpr int kAnswerTimeoutMs = 1000;
 
 enum class OpenState { Closed, Waiting, Open, Denied };
@@ -27,11 +32,14 @@ public:
 
     QString path;
     QLocalSocket socket;
+    QTimer helloDeadline;
     QByteArray buffer;
+    std::vector<QByteArray> earlyInput;  // input that came with the accept, before the check-out ended
     bool helloSeen = false;
     bool announce = false;
     bool gone = false;
     OpenState open = OpenState::Closed;
+    std::string openProblem;
     std::uint16_t vendorId = 0;
     std::uint16_t productId = 0;
     HidDescriptor descriptor;
@@ -46,6 +54,7 @@ public:
     const HidCapabilities& Capabilities() const override { return connection_.descriptor.Collections.at(collection_); }
     bool PluggedIn() const override { return connection_.Alive(); }
     bool CheckedOut() const override { return checkedOut; }
+    std::string OpenProblem() const override { return connection_.openProblem; }
     std::string Location() const override
     {
         const std::string path = connection_.path.toStdString();
@@ -102,19 +111,32 @@ void SocketHidController::Rescan(bool announce)
 
 void SocketHidController::Connect(const QString& path, bool announce)
 {
+    // A socket someone else placed here could pose as the receiver.
+    if (!SocketFileIsOurs(path.toStdString()))
+        return;
     auto connection = std::make_unique<Connection>(path);
     Connection* c = connection.get();
     c->announce = announce;
     connect(&c->socket, &QLocalSocket::readyRead, this, [this, c] { ReadFrames(c); });
     connect(&c->socket, &QLocalSocket::disconnected, this, [this, c] { Disconnected(c); });
     c->socket.connectToServer(path);
-    if (!c->socket.waitForConnected(kAnswerTimeoutMs))
-        return;  // a stale socket file: nobody listens
+    if (!c->socket.waitForConnected(kAnswerTimeoutMs) || !PeerIsOurs(static_cast<int>(c->socket.socketDescriptor())))
+        return;  // a stale socket file, or a server of another user
     connections_.push_back(std::move(connection));
+    c->helloDeadline.setSingleShot(true);
+    connect(&c->helloDeadline, &QTimer::timeout, this, [c] {
+        if (!c->helloSeen)
+            c->socket.abort();
+    });
+    c->helloDeadline.start(kAnswerTimeoutMs);
     // At start-up the enumeration must already see the device.
     if (!announce) {
-        while (!c->helloSeen && !c->gone && c->socket.waitForReadyRead(kAnswerTimeoutMs)) {
+        const QDeadlineTimer deadline(kAnswerTimeoutMs);
+        while (!c->helloSeen && !c->gone && !deadline.hasExpired()
+               && c->socket.waitForReadyRead(static_cast<int>(deadline.remainingTime()))) {
         }
+        if (!c->helloSeen && !c->gone)
+            c->socket.abort();
     }
 }
 
@@ -138,15 +160,16 @@ void SocketHidController::ReadFrames(Connection* c)
                 c->open = OpenState::Denied;
             break;
         case FrameType::Input:
-            DeliverInput(c, frame->payload);
+            if (c->open == OpenState::Open)  // else late, or early: nobody listens
+                DeliverInput(c, frame->payload);
             break;
         default:
             break;  // frames the program sends are not expected back
         }
-        if (c->gone)
-            return;
+        if (c->gone || broken)
+            break;
     }
-    if (broken)
+    if (broken && !c->gone)
         c->socket.abort();
 }
 
@@ -177,7 +200,14 @@ void SocketHidController::DeliverInput(Connection* c, const QByteArray& p)
         return;
     const bool numbered = c->descriptor.NumberedReports;
     const auto id = numbered ? static_cast<quint8>(p[0]) : quint8{0};
-    for (Device* d : DevicesOf(c)) {
+    const auto devices = DevicesOf(c);
+    if (std::none_of(devices.begin(), devices.end(), [](Device* d) { return d->CheckedOut(); })) {
+        // Opened, but the check-out has not ended yet: keep it for then.
+        if (c->earlyInput.size() < 64)
+            c->earlyInput.push_back(p);
+        return;
+    }
+    for (Device* d : devices) {
         if (d->CheckedOut() && d->Capabilities().HasInputReport(id)) {
             emit InputReport(d, id, numbered ? p.mid(1) : p);
             return;
@@ -253,6 +283,22 @@ HidDevice* SocketHidController::CheckOut(const Predicate& predicate)
         if (!OpenConnection(d->Owner()) || !present(d))
             continue;
         d->checkedOut = true;
+        // Reports that came with the accept reach the program once it
+        // holds the device.
+        Connection* c = &d->Owner();
+        if (!c->earlyInput.empty()) {
+            QMetaObject::invokeMethod(
+                this,
+                [this, c] {
+                    const bool alive = std::any_of(connections_.begin(), connections_.end(),
+                                                   [c](const auto& x) { return x.get() == c; });
+                    if (!alive)
+                        return;
+                    for (const QByteArray& p : std::exchange(c->earlyInput, {}))
+                        DeliverInput(c, p);
+                },
+                Qt::QueuedConnection);
+        }
         return d;
     }
     return nullptr;
@@ -263,12 +309,23 @@ bool SocketHidController::OpenConnection(Connection& c)
     if (c.open == OpenState::Open)
         return true;
     c.open = OpenState::Waiting;
+    c.earlyInput.clear();
     c.socket.write(EncodeFrame(FrameType::Open));
     c.socket.flush();
-    while (c.open == OpenState::Waiting && !c.gone && c.socket.waitForReadyRead(kAnswerTimeoutMs)) {
+    const QDeadlineTimer deadline(kAnswerTimeoutMs);
+    while (c.open == OpenState::Waiting && !c.gone && !deadline.hasExpired()
+           && c.socket.waitForReadyRead(static_cast<int>(deadline.remainingTime()))) {
     }
-    if (c.open == OpenState::Open && !c.gone)
+    if (c.open == OpenState::Open && !c.gone) {
+        c.openProblem.clear();
         return true;
+    }
+    if (c.gone)
+        c.openProblem = "it went away";
+    else if (c.open == OpenState::Denied)
+        c.openProblem = "it is in use by another program";
+    else
+        c.openProblem = "it did not answer in time";
     c.open = OpenState::Closed;
     return false;
 }

@@ -25,6 +25,21 @@ AppState ReadOnlyState()
 
 std::string Hex4(unsigned value) { return FormatNumber(static_cast<int>(value), NumberFormat::Hex); }
 
+// Why the link holds no receiver: none is there, or one is and cannot be
+// opened (in use, no permission).
+std::string WhyNoReceiver(HidController& controller, const ReceiverLink& link, const AppSettings& settings)
+{
+    std::string why = "no receiver " + Hex4(static_cast<unsigned>(settings.Vid)) + ":"
+        + Hex4(static_cast<unsigned>(settings.Pid)) + " found";
+    controller.Enumerate([&](HidDevice& device) {
+        if (!link.IsReceiver(device) || device.OpenProblem().empty())
+            return true;
+        why = "the receiver " + device.Location() + " cannot be opened: " + device.OpenProblem();
+        return false;
+    });
+    return why;
+}
+
 } // namespace
 
 int RunList(HidController& controller, std::ostream& out)
@@ -46,7 +61,8 @@ int RunList(HidController& controller, std::ostream& out)
                 controller.CheckIn(taken);
                 out << " (can be opened)";
             } else {
-                out << " (cannot be opened)";
+                const std::string why = device.OpenProblem();
+                out << " (cannot be opened" << (why.empty() ? "" : ": " + why) << ")";
             }
         }
         out << "\n";
@@ -75,8 +91,7 @@ int RunApply(HidController& controller, const std::filesystem::path& file, int t
                       AppliedProfileOf(state));
     device.Start();
     if (!device.Link().ReceiverPresent()) {
-        err << "halcyrix-mousectl: no receiver " << Hex4(static_cast<unsigned>(state.Settings.Vid)) << ":"
-            << Hex4(static_cast<unsigned>(state.Settings.Pid)) << " found\n";
+        err << "halcyrix-mousectl: " << WhyNoReceiver(controller, device.Link(), state.Settings) << "\n";
         return 1;
     }
 
@@ -129,7 +144,11 @@ int RunWatch(HidController& controller, std::ostream& out, std::ostream& err)
         else if (value == kBatteryChargingFinished)
             out << "battery report FF (charging finished)\n";
         else
-            out << "battery sample " << int{value} << "\n";
+            out << "battery sample " << int{value}
+                << (value < state.Settings.BatteryValidMin || value > state.Settings.BatteryValidMax
+                        ? " (outside the valid range, dropped)"
+                        : "")
+                << "\n";
         out.flush();
     });
     QObject::connect(&battery, &BatteryIndicator::Changed, [&] {
@@ -138,7 +157,10 @@ int RunWatch(HidController& controller, std::ostream& out, std::ostream& err)
         out.flush();
     });
     QObject::connect(&channel, &CommandChannel::CpiLevelReported, [&](std::uint8_t level) {
-        out << "CPI level " << level + 1 << "\n";
+        if (level < kCpiLevelCount)
+            out << "CPI level " << level + 1 << "\n";
+        else
+            out << "invalid CPI level report (" << int{level} << ")\n";
         out.flush();
     });
     QObject::connect(&channel, &CommandChannel::ConfigurationConfirmed, [&] {
@@ -151,7 +173,7 @@ int RunWatch(HidController& controller, std::ostream& out, std::ostream& err)
     });
     device.Start();
     if (!link.ReceiverPresent()) {
-        err << "halcyrix-mousectl: no receiver found\n";
+        err << "halcyrix-mousectl: " << WhyNoReceiver(controller, link, state.Settings) << "\n";
         return 1;
     }
     out << "watching " << link.Receiver()->Location() << "\n";

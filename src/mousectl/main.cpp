@@ -1,6 +1,7 @@
 // halcyrix-mousectl: scripting and diagnosis companion of halcyrix-mouse.
 
 #include "mousectl/commands.h"
+#include "app/settings_keys.h"
 #include "hid/hid_controllers.h"
 #include "platform/quit_on_signals.h"
 
@@ -15,6 +16,9 @@
 
 namespace {
 
+// An hour: far longer than any confirmation takes, and safe to turn into milliseconds.
+constexpr int kMaxApplySeconds = 3600;
+
 constexpr std::string_view kUsage =
     "Usage: halcyrix-mousectl COMMAND [ARGS]\n"
     "\n"
@@ -28,7 +32,8 @@ constexpr std::string_view kUsage =
     "  list         list the HID devices; marks the receiver and whether it can\n"
     "               be opened\n"
     "  apply FILE [SECONDS]\n"
-    "               write a profile to the mouse and wait (default 15 s) until\n"
+    "               write a profile to the mouse and wait (default 15 s, at\n"
+    "               most 3600) until\n"
     "               it confirms; exit status 0 only when it did\n"
     "  watch        print battery, charging and CPI-level reports as they come\n"
     "  --help       show this text\n"
@@ -71,9 +76,14 @@ int main(int argc, char** argv)
         if (command == "watch")
             return halcyrix::RunWatch(*controller, std::cout, std::cerr);
         int seconds = 15;
-        if (args.size() == 3 && (std::sscanf(std::string(args[2]).c_str(), "%d", &seconds) != 1 || seconds <= 0)) {
-            std::cerr << "halcyrix-mousectl: SECONDS must be a positive number\n";
-            return 2;
+        if (args.size() == 3) {
+            const auto parsed = halcyrix::ParseDecimal(args[2]);
+            if (!parsed || *parsed < 1 || *parsed > kMaxApplySeconds) {
+                std::cerr << "halcyrix-mousectl: SECONDS must be a whole number from 1 to " << kMaxApplySeconds
+                          << ", not \"" << args[2] << "\"\n";
+                return 2;
+            }
+            seconds = *parsed;
         }
         return halcyrix::RunApply(*controller, std::filesystem::path(args[1]), seconds, std::cout, std::cerr);
     }

@@ -5,6 +5,7 @@
 
 #include "device/receiver_identity.h"
 #include "platform/quit_on_signals.h"
+#include "hid/virtual_device_folder.h"
 #include "hid/virtual_device_protocol.h"
 #include "virtualmouse/virtual_mouse_server.h"
 
@@ -216,8 +217,10 @@ int main(int argc, char** argv)
     });
 
     const QString folder = parser.value(dirOption);
-    QDir().mkpath(folder);
-    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    if (const std::string problem = CheckVirtualDeviceFolder(folder.toStdString(), true); !problem.empty()) {
+        err << "halcyrix-virtual-mouse: " << QString::fromStdString(problem) << "\n";
+        return 1;
+    }
     VirtualMouseServer server(receiver, vid, pid);
     QObject::connect(&server, &VirtualMouseServer::HeldChanged, [&](bool held) {
         if (!quiet) {

@@ -87,6 +87,46 @@ TEST_F(VirtualMouseProcessTest, ListFindsTheReceiverOnlyWhenTheFolderIsGiven)
     EXPECT_FALSE(plain.out.contains("3A7C:5E10")) << "virtual devices are off unless asked for";
 }
 
+TEST_F(VirtualMouseProcessTest, ARelativeDeviceFolderIsRefusedByBothPrograms)
+{
+    env.insert("HALCYRIX_VIRTUAL_DEVICE_DIR", "relative/devices");
+    mouse.setProcessEnvironment(env);
+    mouse.start(VIRTUAL_MOUSE_PATH, {});
+    ASSERT_TRUE(mouse.waitForFinished(5000));
+    EXPECT_EQ(mouse.exitCode(), 1);
+    EXPECT_TRUE(mouse.readAllStandardError().contains("\"relative/devices\" is not an absolute path"));
+    const Result listed = Mousectl({"list"});
+    EXPECT_TRUE(listed.err.contains("\"relative/devices\" is not an absolute path")) << listed.err.toStdString();
+}
+
+TEST_F(VirtualMouseProcessTest, AReceiverInUseIsNamedSo)
+{
+    StartMouse();
+    QProcess watch;  // holds the receiver
+    watch.setProcessEnvironment(env);
+    watch.start(MOUSECTL_PATH, {"watch"});
+    ASSERT_TRUE(watch.waitForReadyRead(5000));
+    ASSERT_EQ(Mousectl({"init", QString::fromStdString((dir / "data").string())}).exitCode, 0);
+
+    const Result applied = Mousectl({"apply", QString::fromStdString((dir / "data/config/Default1.pro").string())});
+    EXPECT_EQ(applied.exitCode, 1);
+    EXPECT_TRUE(applied.err.contains("cannot be opened: it is in use by another program")) << applied.err.toStdString();
+    const Result listed = Mousectl({"list"});
+    EXPECT_TRUE(listed.out.contains("receiver (cannot be opened: it is in use by another program)"))
+        << listed.out.toStdString();
+    watch.kill();
+    watch.waitForFinished(2000);
+}
+
+TEST_F(VirtualMouseProcessTest, ApplyTakesItsSecondsStrictly)
+{
+    for (const char* seconds : {"1.5", "2147484", "0", "-3", "ten"}) {
+        const Result applied = Mousectl({"apply", "any.pro", seconds});
+        EXPECT_EQ(applied.exitCode, 2) << seconds;
+        EXPECT_TRUE(applied.err.contains("SECONDS must be a whole number")) << seconds;
+    }
+}
+
 TEST_F(VirtualMouseProcessTest, ApplyWritesTheProfileAndTheMouseConfirmsIt)
 {
     StartMouse();

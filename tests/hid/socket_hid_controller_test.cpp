@@ -1,0 +1,160 @@
+#include "hid/socket_hid_controller.h"
+#include "hid/virtual_device_folder.h"
+
+#include "device/device_link.h"
+#include "support/device_fixture.h"
+#include "support/fake_socket_device.h"
+#include "support/temp_dir.h"
+
+#include <QElapsedTimer>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+namespace halcyrix::test {
+namespace {
+
+using Behaviour = FakeSocketDevice::Behaviour;
+
+// A misbehaving virtual device must cost the program at most its deadlines:
+// no crash, no hang, no spin.
+class SocketHidControllerTest : public testing::Test {
+protected:
+    QString Folder() const { return QString::fromStdString(dir.path().string()); }
+
+    // The device link on a socket controller for the folder, started; how
+    // long building and starting it took.
+    qint64 StartLink(std::unique_ptr<FakeSocketDevice> fake)
+    {
+        device_ = std::move(fake);
+        QElapsedTimer clock;
+        clock.start();
+        controller = std::make_unique<SocketHidController>(Folder());
+        link = std::make_unique<DeviceLink>(*controller, ReceiverIdentity{}, BatteryThresholds{},
+                                            [] { return ProfileToWrite{}; }, CommandTimings{500, 5});
+        link->Start();
+        return clock.elapsed();
+    }
+
+    std::unique_ptr<FakeSocketDevice> Fake(Behaviour behaviour)
+    {
+        return std::make_unique<FakeSocketDevice>(dir / "receiver.sock", behaviour);
+    }
+
+    int Devices()
+    {
+        int count = 0;
+        controller->Enumerate([&](HidDevice&) {
+            ++count;
+            return true;
+        });
+        return count;
+    }
+
+    TempDir dir;
+    // The device outlives the controller: it ends when the program hangs up.
+    std::unique_ptr<FakeSocketDevice> device_;
+    std::unique_ptr<SocketHidController> controller;
+    std::unique_ptr<DeviceLink> link;
+
+    void TearDown() override
+    {
+        link.reset();
+        controller.reset();
+        device_.reset();
+    }
+};
+
+TEST_F(SocketHidControllerTest, ADeviceThatHangsUpRightAfterItsHelloIsNoCrash)
+{
+    StartLink(Fake(Behaviour::HelloThenClose));
+    PumpUntil([&] { return Devices() == 0; }, 1000);
+    EXPECT_FALSE(link->Link().ReceiverPresent());
+    EXPECT_EQ(Devices(), 0);
+}
+
+TEST_F(SocketHidControllerTest, ASlowHelloIsSkippedAfterItsDeadline)
+{
+    const qint64 took = StartLink(Fake(Behaviour::SlowHello));
+    EXPECT_LT(took, 2500);
+    EXPECT_EQ(Devices(), 0);
+    EXPECT_FALSE(link->Link().ReceiverPresent());
+}
+
+TEST_F(SocketHidControllerTest, OpeningEndsAtItsDeadlineWhateverTheDeviceSends)
+{
+    for (const Behaviour behaviour : {Behaviour::FloodOnOpen, Behaviour::NeverAccept}) {
+        TearDown();
+        std::filesystem::remove(dir / "receiver.sock");
+        const qint64 took = StartLink(Fake(behaviour));
+        EXPECT_LT(took, 3000) << static_cast<int>(behaviour);
+        EXPECT_FALSE(link->Link().ReceiverPresent());
+        std::string why;
+        controller->Enumerate([&](HidDevice& d) {
+            why = d.OpenProblem();
+            return false;
+        });
+        EXPECT_EQ(why, "it did not answer in time");
+    }
+}
+
+TEST_F(SocketHidControllerTest, AReportThatComesWithTheAcceptIsKept)
+{
+    StartLink(Fake(Behaviour::AcceptWithReport));
+    ASSERT_TRUE(link->Link().ReceiverPresent());
+    EXPECT_TRUE(PumpUntil([&] { return link->Battery().BatteryValue() == 230; }, 2000));
+}
+
+TEST_F(SocketHidControllerTest, GarbageAfterAnAcknowledgementEndsTheDevice)
+{
+    StartLink(Fake(Behaviour::AckThenGarbage));
+    ASSERT_TRUE(link->Link().ReceiverPresent());
+    EXPECT_EQ(Await<SendResult>([&](auto done) { link->Channel().Send({0xB2, 0, 0, 0, 0, 0}, done); }),
+              SendResult::Acknowledged);
+    EXPECT_TRUE(PumpUntil([&] { return !link->Link().ReceiverPresent(); }, 2000));
+    EXPECT_EQ(Await<SendResult>([&](auto done) { link->Channel().Send({0xB2, 1, 0, 0, 0, 0}, done); }),
+              SendResult::NoReceiver);
+}
+
+TEST_F(SocketHidControllerTest, ASocketOfAnotherUserIsNotTrusted)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only the superuser can give a socket to another user";
+    auto fake = Fake(Behaviour::AcceptWithReport);
+    ASSERT_EQ(::chown((dir / "receiver.sock").c_str(), 65534, 65534), 0);
+    StartLink(std::move(fake));
+    EXPECT_EQ(Devices(), 0);
+}
+
+TEST(VirtualDeviceFolder, OnlyTheUsersOwnFolderIsUsed)
+{
+    TempDir dir;
+    EXPECT_NE(CheckVirtualDeviceFolder("relative/devices", true).find("not an absolute path"), std::string::npos);
+
+    const std::string fresh = (dir / "fresh").string();
+    EXPECT_EQ(CheckVirtualDeviceFolder(fresh, true), "");
+    struct stat st {};
+    ASSERT_EQ(::stat(fresh.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    EXPECT_NE(CheckVirtualDeviceFolder((dir / "missing").string(), false), "");
+
+    const std::string shared = (dir / "shared").string();
+    std::filesystem::create_directory(shared);
+    ::chmod(shared.c_str(), 01777);
+    EXPECT_NE(CheckVirtualDeviceFolder(shared, true).find("can be written by other users"), std::string::npos);
+    ASSERT_EQ(::stat(shared.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 01777u) << "a shared folder is never changed";
+
+    if (::geteuid() == 0) {
+        const std::string foreign = (dir / "foreign").string();
+        std::filesystem::create_directory(foreign);
+        ::chmod(foreign.c_str(), 0700);
+        ASSERT_EQ(::chown(foreign.c_str(), 65534, 65534), 0);
+        EXPECT_NE(CheckVirtualDeviceFolder(foreign, true).find("belongs to another user"), std::string::npos);
+    }
+}
+
+} // namespace
+} // namespace halcyrix::test

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "platform/unique_fd.h"
+
+#include <filesystem>
+#include <thread>
+
+namespace halcyrix::test {
+
+// A virtual device that misbehaves as told, served from a thread of its own
+// with plain sockets, so that the program's waits cannot starve it.
+class FakeSocketDevice {
+public:
+    enum class Behaviour {
+        HelloThenClose,   // says hello and hangs up 50 ms later
+        SlowHello,        // sends its hello one byte every half second
+        FloodOnOpen,      // answers an open with endless input frames
+        NeverAccept,      // answers an open with the first byte of an accept
+        AcceptWithReport, // accepts with a battery report in the same write
+        AckThenGarbage,   // acknowledges the first command, then sends bytes that are no frame
+    };
+
+    FakeSocketDevice(const std::filesystem::path& socketPath, Behaviour behaviour);
+    ~FakeSocketDevice();
+    FakeSocketDevice(const FakeSocketDevice&) = delete;
+    FakeSocketDevice& operator=(const FakeSocketDevice&) = delete;
+
+private:
+    void Serve(Behaviour behaviour);
+    void Talk(int client, Behaviour behaviour);
+
+    UniqueFd listener_;
+    UniqueFd stop_;  // eventfd that ends the thread
+    std::thread thread_;
+};
+
+} // namespace halcyrix::test
