@@ -34,6 +34,8 @@ constexpr char kCommandHelp[] =
     "  drop N        drop the answers to the next N commands (-1: all)\n"
     "  latency MS    answer after MS milliseconds\n"
     "  confirm on|off  confirm written configurations or not\n"
+    "  report B0 B1  send any input report 5 (two hexadecimal bytes), also one\n"
+    "                no real mouse sends\n"
     "  state         print what the mouse holds\n"
     "  unplug        pull the receiver out and exit\n";
 
@@ -129,6 +131,13 @@ private:
             receiver_.SetAckLatency(value);
         } else if (command == "confirm" && words.size() > 1) {
             mouse.SetConfirmsConfiguration(words[1] == "on");
+        } else if (command == "report" && words.size() == 3) {
+            bool kindOk = false, valueOk = false;
+            const uint kind = words[1].toUInt(&kindOk, 16), byte = words[2].toUInt(&valueOk, 16);
+            if (kindOk && valueOk && kind <= 0xFF && byte <= 0xFF)
+                receiver_.SendInputReport({static_cast<std::uint8_t>(kind), static_cast<std::uint8_t>(byte), 0, 0, 0});
+            else
+                out_ << "report takes two hexadecimal bytes\n";
         } else if (command == "state") {
             PrintState(mouse, out_);
         } else if (command == "unplug" || command == "quit" || command == "exit") {

@@ -87,6 +87,17 @@ TEST_F(CommandChannelTest, ReportsOfOtherKindsOrSizesAreDropped)
     EXPECT_EQ(confirmations, 1);
 }
 
+TEST_F(CommandChannelTest, WithoutACpiLevelTakerAReportWritesNothing)
+{
+    // The command-line companion reads the settings only: a CPI button
+    // pressed during its write must leave the data folder alone.
+    device->SetCpiLevelTaker({});
+    PlugReceiver();
+    Report(*channel, {0x76, 3});
+    EXPECT_FALSE(std::filesystem::exists(state.Folders.CurrentDpiIni()));
+    EXPECT_EQ(state.CurrentDpi, -1);
+}
+
 // How a wait for the mouse ends: each event that can end it, arriving while
 // the acknowledgement is awaited and while the settle time runs. The program's
 // own event loop runs meanwhile, as it does in the program, so that a quit

@@ -161,13 +161,16 @@ TEST_F(VirtualMouseProcessTest, WatchSeesReportsAndTheUnplug)
     watch.setProcessEnvironment(env);
     watch.start(MOUSECTL_PATH, {"watch"});
     ASSERT_TRUE(watch.waitForReadyRead(5000));  // "watching ..."
-    Tell("battery 230\ncpi\nunplug\n");
+    Tell("battery 230\ncpi\nreport 76 FF\nbattery 252\nunplug\n");
     const bool finished = watch.waitForFinished(5000);
     const QString out = QString::fromLocal8Bit(watch.readAllStandardOutput());
     ASSERT_TRUE(finished) << out.toStdString() << QString::fromLocal8Bit(mouse.readAllStandardOutput()).toStdString();
     EXPECT_EQ(watch.exitCode(), 0);
     EXPECT_TRUE(out.contains("battery 230, picture BatteryState2.bmp")) << out.toStdString();
     EXPECT_TRUE(out.contains("CPI level 3")) << out.toStdString();
+    EXPECT_TRUE(out.contains("invalid CPI level report (255)")) << out.toStdString();
+    EXPECT_FALSE(out.contains("CPI level 256")) << out.toStdString();
+    EXPECT_TRUE(out.contains("battery sample 252 (outside the valid range, dropped)")) << out.toStdString();
     EXPECT_TRUE(out.contains("receiver unplugged")) << out.toStdString();
 }
 
