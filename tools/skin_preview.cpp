@@ -9,6 +9,7 @@
 
 #include "app/caption_table.h"
 #include "skin/skin.h"
+#include "skin/skin_check.h"
 #include "skin_generator/skin_layout.h"
 
 #include <QDir>
@@ -229,6 +230,12 @@ int main(int argc, char** argv)
     QDir out(QString::fromLocal8Bit(argv[2]));
     out.mkpath(".");
     const auto surfaces = skingen::AllSurfaces();
+    for (const auto& layout : surfaces) {
+        if (const std::string problem = SkinProblem(folder, layout.file); !problem.empty()) {
+            std::fprintf(stderr, "halcyrix-skin-preview: %s\n", problem.c_str());
+            return 1;
+        }
+    }
     const QImage frame = Render(folder, surfaces[0], false);
     for (const auto& layout : surfaces) {
         for (const bool hover : {false, true}) {

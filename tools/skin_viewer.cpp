@@ -7,6 +7,7 @@
 
 #include "skin/skin_image_view.h"
 #include "skin/skin.h"
+#include "skin/skin_check.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -42,6 +43,10 @@ int main(int argc, char** argv)
     QString folder = args[1];
     if (!folder.endsWith('/'))
         folder += '/';
+    if (const std::string problem = halcyrix::SkinProblem(folder, args[2]); !problem.empty()) {
+        std::fprintf(stderr, "halcyrix-skin-viewer: %s\n", problem.c_str());
+        return 1;
+    }
 
     ViewerWindow window;
     auto* view = new halcyrix::SkinImageView(&window);  // owned by the window

@@ -24,7 +24,8 @@ extern "C" void OnJpegError(j_common_ptr info)
 extern "C" void OnJpegMessage(j_common_ptr) {}
 
 // Everything with a destructor lives outside the setjmp frame.
-bool Decode(jpeg_decompress_struct& info, ErrorManager& errors, std::span<const std::uint8_t> data, QImage& out)
+bool Decode(jpeg_decompress_struct& info, ErrorManager& errors, std::span<const std::uint8_t> data,
+            std::int64_t maxPixels, QImage& out)
 {
     if (setjmp(errors.escape) != 0)
         return false;
@@ -33,15 +34,17 @@ bool Decode(jpeg_decompress_struct& info, ErrorManager& errors, std::span<const 
     if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK)
         return false;
     if (info.image_width == 0 || info.image_height == 0 || info.image_width > kMaxImageSide
-        || info.image_height > kMaxImageSide)
+        || info.image_height > kMaxImageSide
+        || std::int64_t{info.image_width} * std::int64_t{info.image_height} > maxPixels)
         return false;
-    info.out_color_space = JCS_RGB;
+    // Straight into the skin's pixel order: no converted copy.
+    info.out_color_space = JCS_EXT_BGR;
     info.dct_method = JDCT_ISLOW;
     info.do_fancy_upsampling = TRUE;
     jpeg_start_decompress(&info);
     if (info.output_components != 3)
         return false;
-    out = QImage(static_cast<int>(info.output_width), static_cast<int>(info.output_height), QImage::Format_RGB888);
+    out = QImage(static_cast<int>(info.output_width), static_cast<int>(info.output_height), QImage::Format_BGR888);
     if (out.isNull())
         return false;
     while (info.output_scanline < info.output_height) {
@@ -54,7 +57,7 @@ bool Decode(jpeg_decompress_struct& info, ErrorManager& errors, std::span<const 
 
 } // namespace
 
-QImage DecodeJpeg(std::span<const std::uint8_t> data)
+QImage DecodeJpeg(std::span<const std::uint8_t> data, std::int64_t maxPixels)
 {
     if (data.empty())
         return {};
@@ -64,11 +67,11 @@ QImage DecodeJpeg(std::span<const std::uint8_t> data)
     errors.base.error_exit = OnJpegError;
     errors.base.output_message = OnJpegMessage;
     QImage image;
-    const bool ok = Decode(info, errors, data, image);
+    const bool ok = Decode(info, errors, data, maxPixels, image);
     jpeg_destroy_decompress(&info);
     if (!ok)
         return {};
-    return image.convertToFormat(QImage::Format_BGR888);
+    return image;
 }
 
 } // namespace halcyrix

@@ -38,13 +38,16 @@ TSkin::TSkin(const QString& skinFolder, const QString& fileName, int left, int t
     const SkinDefinition definition = ReadSkinDefinition((skinFolder + fileName).toStdString());
     const auto file = [&](const std::string& name) { return skinFolder + QString::fromStdString(name); };
     maskPath_ = file(definition.Mask);
-    normalImage_ = definition.Normal.empty() ? QImage() : LoadSkinImage(file(definition.Normal));
-    overImage_ = definition.Over.empty() ? QImage() : LoadSkinImage(file(definition.Over));
-    downImage_ = definition.Down.empty() ? QImage() : LoadSkinImage(file(definition.Down));
-    disableImage_ = definition.Disable.empty() ? QImage() : LoadSkinImage(file(definition.Disable));
+    const auto look = [&](const std::string& name) {
+        return name.empty() ? QImage() : LoadSkinImage(file(name), &budget_);
+    };
+    normalImage_ = look(definition.Normal);
+    overImage_ = look(definition.Over);
+    downImage_ = look(definition.Down);
+    disableImage_ = look(definition.Disable);
     startPoint_ = definition.StartPoint;
 
-    thumbImage_ = LoadSkinImage(skinFolder + QStringLiteral("scroll_arrow_down.bmp"));
+    thumbImage_ = LoadSkinImage(skinFolder + QStringLiteral("scroll_arrow_down.bmp"), &budget_);
     thumbKey_ = thumbImage_.isNull() ? 0 : PixelAt(thumbImage_, 0, thumbImage_.height() / 2);
 
     for (const ControlLine& line : definition.Controls) {

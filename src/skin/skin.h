@@ -107,6 +107,7 @@ private:
     void HoverTick();
     void MoveOwnerWithCursor();
 
+    PixelBudget budget_;  // what the images this surface keeps may take
     QImage normalImage_, overImage_, downImage_, disableImage_;
     PageCallback callback_;
     QImage thumbImage_;

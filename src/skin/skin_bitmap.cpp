@@ -27,7 +27,7 @@ bool EndsWith(const QString& text, const char* suffix)
     return text.endsWith(QLatin1String(suffix), Qt::CaseSensitive);
 }
 
-QImage DecodeBitmap(std::span<const std::uint8_t> data)
+QImage DecodeBitmap(std::span<const std::uint8_t> data, std::int64_t maxPixels)
 {
     QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data.data()),
                                                static_cast<qsizetype>(data.size()));
@@ -36,7 +36,7 @@ QImage DecodeBitmap(std::span<const std::uint8_t> data)
     QImageReader reader(&buffer, "bmp");
     const QSize size = reader.size();
     if (!size.isValid() || size.width() <= 0 || size.height() <= 0 || size.width() > kMaxImageSide
-        || size.height() > kMaxImageSide)
+        || size.height() > kMaxImageSide || std::int64_t{size.width()} * size.height() > maxPixels)
         return {};
     QImage image = reader.read();
     if (image.isNull())
@@ -53,27 +53,31 @@ SkinColour PixelAt(const QImage& image, int x, int y)
     return ColourOfBytes(PixelPointer(image, x, y));
 }
 
-QImage DecodeSkinImage(std::span<const std::uint8_t> data, bool jpeg)
+QImage DecodeSkinImage(std::span<const std::uint8_t> data, bool jpeg, std::int64_t maxPixels)
 {
-    QImage image = jpeg ? DecodeJpeg(data) : DecodeBitmap(data);
+    QImage image = jpeg ? DecodeJpeg(data, maxPixels) : DecodeBitmap(data, maxPixels);
     if (image.isNull() || image.width() <= 0 || image.height() <= 0)
         return {};
     return image;
 }
 
-QImage LoadSkinImage(const QString& path)
+QImage LoadSkinImage(const QString& path, PixelBudget* budget)
 {
     if (path.isEmpty())
         return {};
-    const auto bytes = ReadFileLimited(path.toStdString(), kMaxImageFileBytes + 1);
-    if (!bytes || bytes->empty() || bytes->size() > kMaxImageFileBytes)
+    const FileRead read = ReadDataFile(path.toStdString(), kMaxImageFileBytes);
+    if (!read.Ok() || read.Bytes.empty())
         return {};
-    return DecodeSkinImage(*bytes, EndsWith(path, ".jpg") || EndsWith(path, ".jpeg"));
+    const std::int64_t allowed = budget == nullptr ? kMaxImagePixels : std::min(kMaxImagePixels, budget->Left());
+    QImage image = DecodeSkinImage(read.Bytes, EndsWith(path, ".jpg") || EndsWith(path, ".jpeg"), allowed);
+    if (budget != nullptr && !image.isNull())
+        budget->Spend(image);
+    return image;
 }
 
-QImage LoadImagePart(const QString& path, const SkinRect& rect)
+QImage LoadImagePart(const QString& path, const SkinRect& rect, PixelBudget* budget)
 {
-    const QImage image = LoadSkinImage(path);
+    const QImage image = LoadSkinImage(path, budget);
     if (image.isNull() || rect.Empty())
         return {};
     QImage part(rect.Width(), rect.Height(), kSkinFormat);

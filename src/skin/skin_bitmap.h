@@ -1,5 +1,6 @@
 #pragma once
 
+#include "skin/jpeg_decoder.h"
 #include "skin/skin_geometry.h"
 
 #include <QImage>
@@ -16,15 +17,33 @@ inline constexpr QImage::Format kSkinFormat = QImage::Format_BGR888;
 
 SkinColour PixelAt(const QImage& image, int x, int y);
 
+// The pixels one skinned surface may keep decoded, all its images together:
+// far above any real skin, far below what a hostile one could ask for.
+inline constexpr std::int64_t kMaxSkinPixels = 64 * 1024 * 1024;
+
+// What is left of a surface's pixel allowance; every image it keeps is
+// taken from it, and an image that does not fit is not decoded at all.
+class PixelBudget {
+public:
+    explicit PixelBudget(std::int64_t pixels = kMaxSkinPixels) : left_(pixels) {}
+    std::int64_t Left() const { return left_; }
+    void Spend(const QImage& image) { left_ -= std::int64_t{image.width()} * image.height(); }
+
+private:
+    std::int64_t left_;
+};
+
 // An image file as the skins name it: ".jpg"/".jpeg" (lower case, exactly)
 // is JPEG, anything else a Windows bitmap; converted to 24 bits. A null
-// image for a missing, undecodable or oversized file.
-QImage LoadSkinImage(const QString& path);
-QImage DecodeSkinImage(std::span<const std::uint8_t> data, bool jpeg);
+// image for a missing, undecodable or oversized file, or one larger than
+// what is left of `budget` (which it is then taken from).
+QImage LoadSkinImage(const QString& path, PixelBudget* budget = nullptr);
+// The size limit is checked from the header, before decoding.
+QImage DecodeSkinImage(std::span<const std::uint8_t> data, bool jpeg, std::int64_t maxPixels = kMaxImagePixels);
 
 // The top-left part of `rect`'s size of an image file; null when the file
 // gives no image.
-QImage LoadImagePart(const QString& path, const SkinRect& rect);
+QImage LoadImagePart(const QString& path, const SkinRect& rect, PixelBudget* budget = nullptr);
 
 // Copies `rect` of `src` into the same rectangle of `dest` (clipped to both).
 void CopyRect(QImage& dest, const QImage& src, const SkinRect& rect);

@@ -169,12 +169,12 @@ void TSkin::SetStateImages(std::string_view name, const QString& folder, const Q
     TSkinButton* c = FindControl(name);
     if (c == nullptr)
         return;
-    c->OwnNormalImage = LoadImagePart(folder + normalFile, rect);
-    c->OwnOverImage = LoadImagePart(folder + overFile, rect);
-    c->OwnDownImage = LoadImagePart(folder + downFile, rect);
+    c->OwnNormalImage = LoadImagePart(folder + normalFile, rect, &budget_);
+    c->OwnOverImage = LoadImagePart(folder + overFile, rect, &budget_);
+    c->OwnDownImage = LoadImagePart(folder + downFile, rect, &budget_);
     c->OwnImageMask = QImage();
     if (!c->OwnNormalImage.isNull() && !c->OwnOverImage.isNull() && !c->OwnDownImage.isNull()) {
-        c->OwnImageMask = maskFile.isEmpty() ? QImage() : LoadImagePart(folder + maskFile, rect);
+        c->OwnImageMask = maskFile.isEmpty() ? QImage() : LoadImagePart(folder + maskFile, rect, &budget_);
         c->ImageArea = rect;
     } else {
         c->OwnNormalImage = c->OwnOverImage = c->OwnDownImage = QImage();

@@ -2,6 +2,7 @@
 
 #include "platform/ini_file.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 
@@ -30,6 +31,8 @@ std::optional<int> ScanInt(std::string_view& text)
     return static_cast<int>(negative ? -value : value);
 }
 
+bool InRange(int value) { return value >= -kMaxSkinCoordinate && value <= kMaxSkinCoordinate; }
+
 SkinDefinition FromIni(const IniFile& ini)
 {
     SkinDefinition d;
@@ -38,9 +41,16 @@ SkinDefinition FromIni(const IniFile& ini)
     d.Down = ini.ReadString("SCREEN", "Down");
     d.Disable = ini.ReadString("SCREEN", "Disable");
     d.Mask = ini.ReadString("SCREEN", "Mask");
-    int x = -1, y = -1;
-    if (std::sscanf(ini.ReadString("SCREEN", "StartPosi").c_str(), "%d,%d", &x, &y) == 2)
-        d.StartPoint = {x, y};
+    // "%d,%d", without sscanf's undefined behaviour on numbers out of range.
+    const std::string start = ini.ReadString("SCREEN", "StartPosi");
+    std::string_view rest = start;
+    const auto x = ScanInt(rest);
+    if (x && !rest.empty() && rest.front() == ',') {
+        rest.remove_prefix(1);
+        const auto y = ScanInt(rest);
+        if (y && InRange(*x) && InRange(*y))
+            d.StartPoint = {*x, *y};
+    }
     for (const auto& [key, value] : ini.SectionEntries("BUTTONPOS")) {
         if (auto line = ParseControlLine(value))
             d.Controls.push_back(std::move(*line));
@@ -68,6 +78,8 @@ std::optional<ControlLine> ParseControlLine(std::string_view text)
         fields[count++] = *value;
     }
     if (count < 4 || fields[2] <= 0 || fields[3] <= 0)
+        return std::nullopt;
+    if (!std::all_of(fields, fields + count, InRange))
         return std::nullopt;
 
     ControlLine line;

@@ -11,6 +11,9 @@
 namespace halcyrix {
 
 inline constexpr std::size_t kMaxControlNameLength = 259;
+// No skin places anything this far out; within it, every sum and difference
+// of positions and sizes the engine forms stays far inside an int.
+inline constexpr int kMaxSkinCoordinate = 1 << 20;
 
 // One line of a skin's "BUTTONPOS" section: a named rectangle with optional
 // ring and arc geometry (-1 where not given).
@@ -25,7 +28,8 @@ struct ControlLine {
 // "%[^,],%d,%d,...": the name is everything up to the first comma; numbers
 // take leading blanks and a sign; reading stops at the first field that is
 // not a number. nullopt unless the name (1..259 characters) and the four
-// geometry numbers were read with w > 0 and h > 0.
+// geometry numbers were read with w > 0 and h > 0, and every number lies
+// within ±kMaxSkinCoordinate.
 std::optional<ControlLine> ParseControlLine(std::string_view line);
 
 // What a skin definition file says.

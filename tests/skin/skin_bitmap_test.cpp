@@ -80,6 +80,35 @@ TEST(LoadSkinImage, BitmapsOfEveryDepthBecome24Bit)
     }
 }
 
+// An image's size is judged from its header, before any pixel is decoded:
+// a few bytes must not cost gigabytes.
+TEST(DecodeSkinImage, ImagesLargerThanAllowedAreNotDecoded)
+{
+    const auto jpeg = EncodeJpeg(64, 64, {1, 2, 3});
+    QImage source(64, 64, QImage::Format_RGB888);
+    source.fill(Qt::red);
+    TempDir dir;
+    SkinFixture::Save(source, dir / "b.bmp");
+    const auto bitmap = test::ReadBytes(dir / "b.bmp");
+    for (const bool isJpeg : {true, false}) {
+        const auto& data = isJpeg ? jpeg : bitmap;
+        EXPECT_FALSE(DecodeSkinImage(data, isJpeg, 64 * 64).isNull()) << isJpeg;
+        EXPECT_TRUE(DecodeSkinImage(data, isJpeg, 64 * 64 - 1).isNull()) << isJpeg;
+    }
+}
+
+TEST(LoadSkinImage, ASurfacesImagesShareOneAllowance)
+{
+    TempDir dir;
+    WriteBytes(dir / "a.jpg", EncodeJpeg(64, 64, {1, 2, 3}));
+    const QString path = QString::fromStdString((dir / "a.jpg").string());
+    PixelBudget budget(5000);
+    EXPECT_FALSE(LoadSkinImage(path, &budget).isNull());
+    EXPECT_EQ(budget.Left(), 5000 - 64 * 64);
+    EXPECT_TRUE(LoadSkinImage(path, &budget).isNull()) << "the second no longer fits";
+    EXPECT_EQ(budget.Left(), 5000 - 64 * 64);
+}
+
 TEST(LoadSkinImage, DamagedOrHostileFilesGiveNoImage)
 {
     TempDir dir;
@@ -103,6 +132,16 @@ TEST(LoadSkinImage, DamagedOrHostileFilesGiveNoImage)
     huge[26] = 1;
     huge[28] = 24;
     EXPECT_TRUE(DecodeSkinImage(huge, false).isNull());
+
+    // A JPEG whose frame header claims 16384 x 16384 pixels.
+    auto claim = EncodeJpeg(8, 8, {1, 2, 3});
+    for (std::size_t i = 0; i + 9 < claim.size(); ++i) {
+        if (claim[i] == 0xFF && claim[i + 1] == 0xC0) {  // start of frame: length, precision, height, width
+            claim[i + 5] = 0x40, claim[i + 6] = 0x00, claim[i + 7] = 0x40, claim[i + 8] = 0x00;
+            break;
+        }
+    }
+    EXPECT_TRUE(DecodeSkinImage(claim, true).isNull());
 
     std::mt19937 rng(7);
     for (int round = 0; round < 500; ++round) {

@@ -28,6 +28,12 @@ TEST(ParseControlLine, FollowsTheScanRules)
         {"Negative,1,2,-3,4", false, {}},
         {"Gap,1,2,,4", false, {}},
         {"Huge,1,2,99999999999,4", false, {}},
+        // Positions no skin uses, at which sums and distances would overflow.
+        {"Far,2147483600,2,100,4", false, {}},
+        {"Low,-2147483648,2,3,4", false, {}},
+        {"Wide,1,2,2147483647,4", false, {}},
+        {"Ring,0,0,10,10,5,5,2000000000,1", false, {}},
+        {"Edge,1048576,-1048576,1048576,4", true, {"Edge", 1048576, -1048576, 1048576, 4}},
     };
     for (const LineCase& c : cases) {
         const auto line = ParseControlLine(c.text);
@@ -63,6 +69,15 @@ TEST(ParseSkinDefinition, ReadsScreenAndControlsInFileOrder)
     EXPECT_EQ(d.Controls[0].Name, "OK");
     EXPECT_EQ(d.Controls[1].Name, "ok");
     EXPECT_EQ(d.Controls[2].X, 3) << "duplicate names are both kept, in order";
+}
+
+TEST(ParseSkinDefinition, AStartPointOutOfRangeIsNone)
+{
+    for (const char* start : {"99999999999,1", "1,-99999999999", "2000000,5", "x,1"}) {
+        const SkinDefinition d = ParseSkinDefinition(std::string("[SCREEN]\nStartPosi=") + start + "\n");
+        EXPECT_EQ(d.StartPoint, (SkinPoint{-1, -1})) << start;
+    }
+    EXPECT_EQ(ParseSkinDefinition("[SCREEN]\nStartPosi= 12, -3\n").StartPoint, (SkinPoint{12, -3}));
 }
 
 TEST(ParseSkinDefinition, MissingOrBrokenPartsAreAbsent)
