@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <iosfwd>
 #include <optional>
+#include <string_view>
 
 namespace halcyrix {
 
@@ -22,6 +23,10 @@ class HidController;
 // `list`: every HID device with identifiers and capabilities, the receivers
 // marked, and whether each receiver can be opened.
 int RunList(HidController& controller, std::ostream& out);
+
+// The SECONDS of `apply`: a whole number 1..3600, nothing else.
+std::optional<int> ParseApplySeconds(std::string_view text);
+inline constexpr int kMaxApplySeconds = 3600;
 
 // `apply FILE.pro`: writes a profile to the mouse with the resend rule and
 // waits for the confirmation; 0 only when the mouse confirmed.

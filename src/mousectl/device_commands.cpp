@@ -42,6 +42,16 @@ std::string WhyNoReceiver(HidController& controller, const ReceiverLink& link, c
 
 } // namespace
 
+std::optional<int> ParseApplySeconds(std::string_view text)
+{
+    // An hour is far longer than any confirmation takes, and safe to turn
+    // into milliseconds.
+    const auto seconds = ParseDecimal(text);
+    if (!seconds || *seconds < 1 || *seconds > kMaxApplySeconds)
+        return std::nullopt;
+    return seconds;
+}
+
 int RunList(HidController& controller, std::ostream& out)
 {
     const AppState state = ReadOnlyState();

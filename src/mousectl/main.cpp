@@ -1,7 +1,6 @@
 // halcyrix-mousectl: scripting and diagnosis companion of halcyrix-mouse.
 
 #include "mousectl/commands.h"
-#include "app/settings_keys.h"
 #include "hid/hid_controllers.h"
 #include "platform/quit_on_signals.h"
 
@@ -15,9 +14,6 @@
 #include <vector>
 
 namespace {
-
-// An hour: far longer than any confirmation takes, and safe to turn into milliseconds.
-constexpr int kMaxApplySeconds = 3600;
 
 constexpr std::string_view kUsage =
     "Usage: halcyrix-mousectl COMMAND [ARGS]\n"
@@ -77,9 +73,9 @@ int main(int argc, char** argv)
             return halcyrix::RunWatch(*controller, std::cout, std::cerr);
         int seconds = 15;
         if (args.size() == 3) {
-            const auto parsed = halcyrix::ParseDecimal(args[2]);
-            if (!parsed || *parsed < 1 || *parsed > kMaxApplySeconds) {
-                std::cerr << "halcyrix-mousectl: SECONDS must be a whole number from 1 to " << kMaxApplySeconds
+            const auto parsed = halcyrix::ParseApplySeconds(args[2]);
+            if (!parsed) {
+                std::cerr << "halcyrix-mousectl: SECONDS must be a whole number from 1 to " << halcyrix::kMaxApplySeconds
                           << ", not \"" << args[2] << "\"\n";
                 return 2;
             }

@@ -1,5 +1,10 @@
 #include "fuzz/loaders_fuzz_entry.h"
 
+#include "fuzz/device_fuzz.h"
+#include "fuzz/skin_fuzz.h"
+#include "mousectl/commands.h"
+#include "platform/ini_edit.h"
+
 #include "app/settings_keys.h"
 #include "macros/key_table.h"
 #include "macros/macro_library.h"
@@ -61,6 +66,22 @@ void FuzzIni(std::string_view text)
     ini.WriteString("Setting", "DPI", "3");  // in memory only: no path
 }
 
+// The INI writer: text, section, key and value separated by NUL bytes.
+void FuzzIniWriter(std::string_view bytes)
+{
+    std::string_view parts[4];
+    for (std::string_view& part : parts) {
+        const std::size_t end = bytes.find('\0');
+        part = bytes.substr(0, end);
+        bytes = end == std::string_view::npos ? std::string_view() : bytes.substr(end + 1);
+    }
+    const std::string text = SetIniKey(parts[0], parts[1], parts[2], parts[3]);
+    // Whatever the text was, the key now reads as written when it could be.
+    const IniFile ini = IniFile::FromText(text);
+    volatile std::size_t sink = ini.ReadString(parts[1], parts[2]).size();
+    (void)sink;
+}
+
 } // namespace
 
 void FuzzLoaders(const std::uint8_t* data, std::size_t size)
@@ -70,7 +91,8 @@ void FuzzLoaders(const std::uint8_t* data, std::size_t size)
     const std::uint8_t selector = data[0];
     const bool repair = (selector & 0x80) != 0;
     std::vector<std::uint8_t> rest(data + 1, data + size);
-    const int loader = (selector & 0x7F) % 7;
+    const int loader = (selector & 0x7F) % 13;
+    const std::string_view text(reinterpret_cast<const char*>(rest.data()), rest.size());
     switch (loader) {
     case 0:
         FuzzProfile(std::move(rest), repair);
@@ -79,16 +101,35 @@ void FuzzLoaders(const std::uint8_t* data, std::size_t size)
         FuzzMacros(std::move(rest), repair);
         break;
     case 2:
-        FuzzIni(std::string_view(reinterpret_cast<const char*>(rest.data()), rest.size()));
+        FuzzIni(text);
         break;
     case 3:
         ParseReportDescriptor(rest);
         break;
     case 4:
-        ParseSkinDefinition(std::string_view(reinterpret_cast<const char*>(rest.data()), rest.size()));
+        ParseSkinDefinition(text);
+        break;
+    case 5:
+    case 6:
+        DecodeSkinImage(rest, loader == 6);  // 5: Windows bitmap, 6: JPEG
+        break;
+    case 7:
+        FuzzFrames(rest);
+        break;
+    case 8:
+        FuzzInputReports(rest);
+        break;
+    case 9:
+        FuzzFirmware(rest);
+        break;
+    case 10:
+        FuzzIniWriter(text);
+        break;
+    case 11:
+        FuzzSkinSurface(rest);
         break;
     default:
-        DecodeSkinImage(rest, loader == 6);  // 5: Windows bitmap, 6: JPEG
+        ParseApplySeconds(text);
         break;
     }
 }

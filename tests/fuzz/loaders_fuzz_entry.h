@@ -5,11 +5,13 @@
 
 namespace halcyrix::test {
 
-// Feeds arbitrary bytes to the file loaders (profile, macro library, INI),
-// the HID report descriptor parser, the skin definition reader and the
-// image decoders, and to everything that reads what they accept. The first
-// byte picks the loader (its low seven bits modulo 7); bit 7 of it repairs the
-// checksum of a binary image so that random content reaches the readers.
+// Feeds arbitrary bytes to everything that reads outside input. The first
+// byte picks the reader (its low seven bits modulo 13); bit 7 of it repairs
+// the checksum of a binary image so that random content reaches the readers.
+//   0 profile image   1 macro library   2 INI reader   3 report descriptor
+//   4 skin definition   5 bitmap   6 JPEG   7 virtual-device frames
+//   8 input reports   9 firmware output reports   10 INI writer
+//   11 skin surface   12 mousectl's numeric argument
 void FuzzLoaders(const std::uint8_t* data, std::size_t size);
 
 } // namespace halcyrix::test

@@ -4,6 +4,8 @@
 
 #include "fuzz/loaders_fuzz_entry.h"
 
+#include "fuzz/fuzz_seeds.h"
+
 #include "macros/macro_library.h"
 #include "profiles/factory_profile.h"
 
@@ -67,6 +69,29 @@ TEST(LoadersRandomInput, SurviveRandomBytesForEveryLoader)
         for (auto& b : input)
             b = static_cast<std::uint8_t>(byte(rng));
         FuzzLoaders(input.data(), input.size());
+    }
+}
+
+// Mutations of valid frames, report streams, firmware commands, INI edits,
+// skins and arguments: each reader takes them without a crash, a hang or
+// undefined behaviour.
+TEST(LoadersRandomInput, SurviveMutatedStructuredInput)
+{
+    std::mt19937 rng(5);
+    for (const auto& [name, seed] : FuzzSeeds()) {
+        const int rounds = name == "skin-surface" ? 150 : 1500;
+        for (int round = 0; round < rounds; ++round) {
+            std::vector<std::uint8_t> input = seed;
+            if (input.size() > 1 && round > 0) {
+                std::vector<std::uint8_t> body(input.begin() + 1, input.end());
+                Mutate(body, rng, 1 + round % 8);
+                if (round % 5 == 0)
+                    body.resize(rng() % (body.size() + 1));
+                std::copy(body.begin(), body.end(), input.begin() + 1);
+                input.resize(body.size() + 1);
+            }
+            FuzzLoaders(input.data(), input.size());
+        }
     }
 }
 

@@ -1,0 +1,78 @@
+#include "fuzz/fuzz_seeds.h"
+
+#include "device/profile_commands.h"
+#include "device/receiver_identity.h"
+#include "hid/virtual_device_protocol.h"
+#include "profiles/factory_profile.h"
+#include "virtualmouse/mouse_firmware.h"
+
+#include <string_view>
+
+namespace halcyrix::test {
+
+namespace {
+
+std::vector<std::uint8_t> Seed(std::uint8_t selector, std::string_view body)
+{
+    std::vector<std::uint8_t> bytes{selector};
+    bytes.insert(bytes.end(), body.begin(), body.end());
+    return bytes;
+}
+
+std::vector<std::uint8_t> Seed(std::uint8_t selector, const QByteArray& body)
+{
+    return Seed(selector, std::string_view(body.data(), static_cast<std::size_t>(body.size())));
+}
+
+QByteArray Frames()
+{
+    QByteArray hello;
+    for (const std::uint16_t id : {DefaultVid, DefaultPid}) {
+        hello.append(static_cast<char>(id & 0xFF));
+        hello.append(static_cast<char>(id >> 8));
+    }
+    const auto descriptor = ReceiverReportDescriptor();
+    hello.append(reinterpret_cast<const char*>(descriptor.data()), static_cast<qsizetype>(descriptor.size()));
+    return EncodeFrame(FrameType::Hello, hello) + EncodeFrame(FrameType::Accepted)
+        + EncodeFrame(FrameType::Input, QByteArray("\x05u\xE6\0\0\0", 6)) + EncodeFrame(FrameType::Write, QByteArray(7, '\x31'));
+}
+
+QByteArray InputReports()
+{
+    // Flags (a command outstanding), then battery, charging, finished, a CPI
+    // level, a confirmation and an echo, five bytes each.
+    return QByteArray("\x02", 1) + QByteArray("u\xE6\0\0\0u\0\0\0\x0Fu\xFF\0\0\0v\x03\0\0\xF0" "b\0\0\0\0\xB2\0\0\0\0", 30);
+}
+
+QByteArray FirmwareReports()
+{
+    QByteArray reports;
+    const ProfileRecord profile = FactoryProfile(0);
+    for (int button = 0; button < kButtonCount; ++button) {
+        for (const DeviceCommand& c : ButtonCommands(profile.Buttons[static_cast<std::size_t>(button)].Template, button)) {
+            reports.append(static_cast<char>(kCommandReportId));
+            reports.append(reinterpret_cast<const char*>(c.data()), static_cast<qsizetype>(c.size()));
+        }
+    }
+    return reports;
+}
+
+} // namespace
+
+std::vector<std::pair<std::string, std::vector<std::uint8_t>>> FuzzSeeds()
+{
+    using namespace std::string_view_literals;
+    return {
+        {"frames", Seed(7, Frames())},
+        {"input-reports", Seed(8, InputReports())},
+        {"firmware", Seed(9, FirmwareReports())},
+        {"ini-writer", Seed(10, "; kept\n[Setting]\nVID=3A7C\r\nLanguage=1\n[Other]\nx\0Setting\0Language\0002"sv)},
+        {"skin-surface",
+         Seed(11, "[SCREEN]\nNormal=n.bmp\nOver=o.bmp\nDown=d.bmp\nDisable=x.bmp\nMask=m.bmp\nStartPosi=1,1\n"
+                  "[BUTTONPOS]\n1=Btn,2,2,20,10\n2=Ring,0,0,60,44,30,22,20,8,10,22,50,22\n3=Spin,30,2,30,12\n"
+                  "4=Slide,2,30,58,8\n5=Level,2,40,58,6\n6=Label,30,16,30,12\n"sv)},
+        {"apply-seconds", Seed(12, "15"sv)},
+    };
+}
+
+} // namespace halcyrix::test
