@@ -2,7 +2,7 @@
 
 #include "hid/hidraw_controller.h"
 #include "hid/socket_hid_controller.h"
-#include "hid/virtual_device_folder.h"
+#include "platform/private_folder.h"
 #include "hid/virtual_device_protocol.h"
 
 #include <cerrno>
@@ -57,7 +57,7 @@ std::unique_ptr<HidController> MakeSystemHidController()
         // must be the user's own.
         std::error_code ec;
         const std::string problem =
-            std::filesystem::exists(folder, ec) || folder[0] != '/' ? CheckVirtualDeviceFolder(folder, false) : "";
+            std::filesystem::exists(folder, ec) || folder[0] != '/' ? CheckPrivateFolder(folder, false) : "";
         if (problem.empty())
             parts.push_back(std::make_unique<SocketHidController>(QString::fromLocal8Bit(folder)));
         else

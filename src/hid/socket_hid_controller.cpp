@@ -1,6 +1,6 @@
 #include "hid/socket_hid_controller.h"
 
-#include "hid/virtual_device_folder.h"
+#include "platform/private_folder.h"
 #include "hid/virtual_device_protocol.h"
 
 #include <QDeadlineTimer>

@@ -5,7 +5,7 @@
 
 #include "device/receiver_identity.h"
 #include "platform/quit_on_signals.h"
-#include "hid/virtual_device_folder.h"
+#include "platform/private_folder.h"
 #include "hid/virtual_device_protocol.h"
 #include "virtualmouse/virtual_mouse_server.h"
 
@@ -226,7 +226,7 @@ int main(int argc, char** argv)
     });
 
     const QString folder = parser.value(dirOption);
-    if (const std::string problem = CheckVirtualDeviceFolder(folder.toStdString(), true); !problem.empty()) {
+    if (const std::string problem = CheckPrivateFolder(folder.toStdString(), true); !problem.empty()) {
         err << "halcyrix-virtual-mouse: " << QString::fromStdString(problem) << "\n";
         return 1;
     }

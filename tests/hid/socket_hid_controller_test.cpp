@@ -1,5 +1,5 @@
 #include "hid/socket_hid_controller.h"
-#include "hid/virtual_device_folder.h"
+#include "platform/private_folder.h"
 
 #include "device/device_link.h"
 #include "support/device_fixture.h"
@@ -128,22 +128,22 @@ TEST_F(SocketHidControllerTest, ASocketOfAnotherUserIsNotTrusted)
     EXPECT_EQ(Devices(), 0);
 }
 
-TEST(VirtualDeviceFolder, OnlyTheUsersOwnFolderIsUsed)
+TEST(PrivateFolder, OnlyTheUsersOwnFolderIsUsed)
 {
     TempDir dir;
-    EXPECT_NE(CheckVirtualDeviceFolder("relative/devices", true).find("not an absolute path"), std::string::npos);
+    EXPECT_NE(CheckPrivateFolder("relative/devices", true).find("not an absolute path"), std::string::npos);
 
     const std::string fresh = (dir / "fresh").string();
-    EXPECT_EQ(CheckVirtualDeviceFolder(fresh, true), "");
+    EXPECT_EQ(CheckPrivateFolder(fresh, true), "");
     struct stat st {};
     ASSERT_EQ(::stat(fresh.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
-    EXPECT_NE(CheckVirtualDeviceFolder((dir / "missing").string(), false), "");
+    EXPECT_NE(CheckPrivateFolder((dir / "missing").string(), false), "");
 
     const std::string shared = (dir / "shared").string();
     std::filesystem::create_directory(shared);
     ::chmod(shared.c_str(), 01777);
-    EXPECT_NE(CheckVirtualDeviceFolder(shared, true).find("can be written by other users"), std::string::npos);
+    EXPECT_NE(CheckPrivateFolder(shared, true).find("can be written by other users"), std::string::npos);
     ASSERT_EQ(::stat(shared.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 01777u) << "a shared folder is never changed";
 
@@ -152,7 +152,7 @@ TEST(VirtualDeviceFolder, OnlyTheUsersOwnFolderIsUsed)
         std::filesystem::create_directory(foreign);
         ::chmod(foreign.c_str(), 0700);
         ASSERT_EQ(::chown(foreign.c_str(), 65534, 65534), 0);
-        EXPECT_NE(CheckVirtualDeviceFolder(foreign, true).find("belongs to another user"), std::string::npos);
+        EXPECT_NE(CheckPrivateFolder(foreign, true).find("belongs to another user"), std::string::npos);
     }
 }
 

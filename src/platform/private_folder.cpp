@@ -1,4 +1,4 @@
-#include "hid/virtual_device_folder.h"
+#include "platform/private_folder.h"
 
 #include <cerrno>
 #include <cstring>
@@ -8,23 +8,23 @@
 
 namespace halcyrix {
 
-std::string CheckVirtualDeviceFolder(const std::string& folder, bool create)
+std::string CheckPrivateFolder(const std::string& folder, bool create)
 {
     if (folder.empty() || folder.front() != '/')
-        return "the virtual device folder \"" + folder + "\" is not an absolute path";
+        return "the folder \"" + folder + "\" is not an absolute path";
     struct stat st {};
     if (::lstat(folder.c_str(), &st) != 0) {
         if (errno != ENOENT || !create)
-            return "cannot use the virtual device folder " + folder + ": " + std::strerror(errno);
+            return "cannot use the folder " + folder + ": " + std::strerror(errno);
         if (::mkdir(folder.c_str(), 0700) != 0 || ::lstat(folder.c_str(), &st) != 0)
-            return "cannot create the virtual device folder " + folder + ": " + std::strerror(errno);
+            return "cannot create the folder " + folder + ": " + std::strerror(errno);
     }
     if (!S_ISDIR(st.st_mode))
-        return "the virtual device folder " + folder + " is not a folder";
+        return "the folder " + folder + " is not a folder";
     if (st.st_uid != ::geteuid())
-        return "the virtual device folder " + folder + " belongs to another user";
+        return "the folder " + folder + " belongs to another user";
     if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0)
-        return "the virtual device folder " + folder + " can be written by other users; make it 0700";
+        return "the folder " + folder + " can be written by other users; make it 0700";
     return {};
 }
 
