@@ -118,6 +118,8 @@ bool TSkin::ApplyWindowShape(SkinColour transparent)
         ownerForm_->clearMask();
     else
         ownerForm_->setMask(region);
+    if (targetImage_ != nullptr)
+        targetImage_->SetVisibleRegion(region);
     return true;
 }
 

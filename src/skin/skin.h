@@ -90,6 +90,7 @@ public:
     bool Dragging() const { return dragging_; }
     bool HoverTimerRunning() const { return hoverTimer_.isActive(); }
     QWidget* OwnerForm() const { return ownerForm_; }
+    SkinImageView* TargetImage() const { return targetImage_; }
 
 private:
     const QImage& LookImage(Look look) const;

@@ -38,9 +38,17 @@ void SkinImageView::UpdatePicture(const QImage& source, const QRect& area)
     update(r);
 }
 
+void SkinImageView::SetVisibleRegion(const QRegion& region)
+{
+    visible_ = region;
+    update();
+}
+
 void SkinImageView::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
+    if (!visible_.isEmpty())
+        painter.setClipRegion(visible_);
     if (!picture_.isNull())
         painter.drawImage(event->rect(), picture_, event->rect());
 }

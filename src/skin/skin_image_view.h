@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QRegion>
 #include <QWidget>
 
 #include <functional>
@@ -25,6 +26,9 @@ public:
     // Takes over only `area` of `source`, which has the picture's size.
     void UpdatePicture(const QImage& source, const QRect& area);
     const QImage& Picture() const { return picture_; }
+    // Paints only inside `region` (empty: everywhere), so that a translucent
+    // window shows its shape where a mask alone does not (Wayland).
+    void SetVisibleRegion(const QRegion& region);
     void SetMouseHandler(MouseHandler handler) { handler_ = std::move(handler); }
 
 protected:
@@ -37,6 +41,7 @@ private:
     void Forward(QMouseEvent* event);
 
     QImage picture_;
+    QRegion visible_;
     MouseHandler handler_;
 };
 

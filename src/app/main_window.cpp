@@ -1,0 +1,45 @@
+#include "app/main_window.h"
+
+#include "skin/skin_image_view.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+
+namespace halcyrix {
+
+MainWindow::MainWindow() : QWidget(nullptr, Qt::FramelessWindowHint | Qt::Window)
+{
+    setWindowTitle(QStringLiteral("HALCYRIX Wireless Gaming Mouse"));
+    setObjectName(QStringLiteral("TForm1"));
+    // A mask limits only input on Wayland: the cut-away pixels must also be
+    // transparent for the shape to be seen.
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        setAttribute(Qt::WA_TranslucentBackground);
+    frameView_ = new SkinImageView(this);  // owned by the window
+    frameView_->move(0, 0);
+    for (SkinImageView*& view : pageViews_)
+        view = new SkinImageView(this);
+}
+
+void MainWindow::LockInterface(bool enable)
+{
+    setEnabled(enable);
+    if (enable)
+        unsetCursor();
+    else
+        setCursor(Qt::BusyCursor);
+    emit InterfaceLocked(enable);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    if (exiting_) {
+        event->accept();
+        return;
+    }
+    event->ignore();
+    hide();
+    emit HiddenToTray();
+}
+
+} // namespace halcyrix

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "app/apply_profile.h"
+
+#include <QWidget>
+
+#include <array>
+
+namespace halcyrix {
+
+class SkinImageView;
+
+// The main window: borderless and shaped by the frame's mask, it shows the
+// frame's image and, inside it, the four pages' images stacked on one
+// another. Closing it hides it to the tray; only an exit ends the program.
+class MainWindow : public QWidget, public InterfaceLock {
+    Q_OBJECT
+
+public:
+    static constexpr int kPageCount = 4;
+
+    MainWindow();
+
+    SkinImageView& FrameView() { return *frameView_; }
+    SkinImageView& PageView(int page) { return *pageViews_.at(static_cast<std::size_t>(page)); }
+
+    // From now on closing ends the program.
+    void SetExiting() { exiting_ = true; }
+    bool Exiting() const { return exiting_; }
+
+    // Disabled with a busy cursor while a profile is written.
+    void LockInterface(bool enable) override;
+
+signals:
+    void InterfaceLocked(bool enable);
+    // The window was closed to the tray.
+    void HiddenToTray();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    SkinImageView* frameView_;  // children of the window
+    std::array<SkinImageView*, kPageCount> pageViews_{};
+    bool exiting_ = false;
+};
+
+} // namespace halcyrix

@@ -1,0 +1,58 @@
+#include "app/program.h"
+
+#include "app/cpi_level_reports.h"
+#include "profiles/profile_storage.h"
+
+namespace halcyrix {
+
+namespace {
+
+AppState LoadState(const DataFolders& folders)
+{
+    AppState state;
+    state.Folders = folders;
+    state.Settings = LoadConfiguration(folders).Settings;
+    state.CurrentDpi = ReadCurrentDpi(folders);
+    return state;
+}
+
+QString FolderText(const std::filesystem::path& folder) { return QString::fromStdString(folder.string()) + "/"; }
+
+} // namespace
+
+Program::Program(ProgramSetup setup, HidController& controller, DesktopMouseSettings& desktop)
+    : State(LoadState(setup.Folders)), Language(State.Settings.Language, setup.Locale),
+      Device(controller, ReceiverIdentityOf(State.Settings), BatteryThresholdsOf(State.Settings),
+             AppliedProfileOf(State), setup.Timings),
+      Tray(FolderText(setup.Folders.ExeFolder), Language),
+      Shell(State, Device, Window, Tray, Language, desktop, setup.Mode),
+      Pages(Shell, Device, Window, FolderText(setup.Folders.SkinFolder())), Hint(&Window), setup_(std::move(setup))
+{
+    Device.SetCpiLevelTaker([this](std::uint8_t level) {
+        if (TakeReportedCpiLevel(State, level))
+            Pages.RefreshPages();
+    });
+    Shell.SetPages(Pages);
+    Shell.SetWarning([this](const QString& text) {
+        ShowMessageBox(Hint, QStringLiteral("skin_message_hint.ini"), text, {}, {}, &Window,
+                       MessageBoxCaptionsOf(Language), SkinFolder());
+    });
+}
+
+QString Program::SkinFolder() const { return FolderText(setup_.Folders.SkinFolder()); }
+
+bool Program::Build()
+{
+    LoadProfiles(State.Profiles, State.Folders.ProfileFolder(), -1, State.Settings.CurrentProfile, State.CurrentDpi);
+    return Pages.BuildPages();
+}
+
+void Program::Start() { Shell.Start(); }
+
+MessageBoxCaptions MessageBoxCaptionsOf(const InterfaceLanguage& language)
+{
+    constexpr int kWarning = 61, kOk = 85, kCancel = 86;
+    return {language.Text(kWarning), language.Text(kOk), language.Text(kCancel)};
+}
+
+} // namespace halcyrix

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "app/app_state.h"
+#include "app/interface_language.h"
+#include "app/main_window.h"
+#include "app/shell.h"
+#include "app/single_instance.h"
+#include "app/tray_icon.h"
+#include "device/device_link.h"
+#include "pages/page_frame.h"
+#include "skin/message_box.h"
+
+#include <QLocale>
+
+namespace halcyrix {
+
+class DesktopMouseSettings;
+class HidController;
+
+// Where and how the program runs.
+struct ProgramSetup {
+    DataFolders Folders;
+    QLocale Locale = QLocale::system();
+    StartMode Mode = StartMode::Normal;
+    CommandTimings Timings{};
+};
+
+// The program's parts, built and wired: its state, the device link, the
+// main window with its pages, the tray and the shell. The program entry
+// makes one; a test makes a fresh one on an in-process controller.
+class Program {
+public:
+    Program(ProgramSetup setup, HidController& controller, DesktopMouseSettings& desktop);
+
+    // Loads the settings and profiles and builds the pages; false when the
+    // skin is missing ("No Skin Files!!").
+    bool Build();
+    // Shows the tray and looks for the receiver.
+    void Start();
+
+    QString SkinFolder() const;
+
+    AppState State;
+    InterfaceLanguage Language;
+    DeviceLink Device;
+    MainWindow Window;
+    TrayIcon Tray;
+    AppShell Shell;
+    PageFrame Pages;
+    TFormHint Hint;
+
+private:
+    ProgramSetup setup_;
+};
+
+// The message box's own texts in the interface language.
+MessageBoxCaptions MessageBoxCaptionsOf(const InterfaceLanguage& language);
+
+} // namespace halcyrix

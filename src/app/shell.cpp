@@ -1,0 +1,164 @@
+#include "app/shell.h"
+
+#include "app/app_state.h"
+#include "app/interface_language.h"
+#include "app/main_window.h"
+#include "app/tray_icon.h"
+#include "device/device_link.h"
+#include "profiles/profile_storage.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+
+namespace halcyrix {
+
+AppShell::AppShell(AppState& state, DeviceLink& device, MainWindow& window, TrayIcon& tray, InterfaceLanguage& language,
+             DesktopMouseSettings& desktop, StartMode mode, QObject* parent)
+    : QObject(parent), state_(state), device_(device), window_(window), tray_(tray), language_(language),
+      desktop_(desktop), showOnArrival_(mode != StartMode::Hide)
+{
+    connect(&device_.Link(), &ReceiverLink::Attached, this, &AppShell::Attached);
+    connect(&device_.Link(), &ReceiverLink::Detached, this, &AppShell::Detached);
+    connect(&tray_, &TrayIcon::ConfigRequested, this, [this] { ShowMainWindow(true, false); });
+    connect(&tray_, &TrayIcon::ExitRequested, this, &AppShell::Exit);
+    connect(&window_, &MainWindow::InterfaceLocked, &tray_, &TrayIcon::SetEnabled);
+    connect(&window_, &MainWindow::HiddenToTray, this, &AppShell::TellNoTrayOnce);
+}
+
+void AppShell::Start()
+{
+    if (pages_ != nullptr)
+        pages_->ApplyCaptions();
+    tray_.Show();
+    ShowConnectionState();
+    device_.Start();
+}
+
+void AppShell::ShowConnectionState()
+{
+    const bool present = device_.Link().ReceiverPresent();
+    tray_.ShowConnectionState(present);
+    if (!present)
+        window_.hide();
+}
+
+void AppShell::ReloadProfiles()
+{
+    LoadProfiles(state_.Profiles, state_.Folders.ProfileFolder(), -1, state_.Settings.CurrentProfile,
+                 ReadCurrentDpi(state_.Folders));
+    if (pages_ != nullptr)
+        pages_->ReloadPages();
+}
+
+void AppShell::ShowMainWindow(bool show, bool reload)
+{
+    if (pages_ != nullptr)
+        pages_->MouseLeave();
+    if (!device_.Link().ReceiverPresent())
+        return;
+    if (reload || window_.isHidden()) {
+        ReloadProfiles();
+        window_.setVisible(show);
+    }
+    if (show) {
+        window_.setWindowState(window_.windowState() & ~Qt::WindowMinimized);
+        window_.show();
+        window_.raise();
+        window_.activateWindow();
+    }
+    if (pages_ != nullptr)
+        pages_->MouseLeave();
+}
+
+void AppShell::Attached()
+{
+    ShowConnectionState();
+    ShowMainWindow(showOnArrival_, true);
+    showOnArrival_ = false;
+}
+
+void AppShell::Detached()
+{
+    ShowConnectionState();
+    CloseMainWindow();
+}
+
+void AppShell::CloseMainWindow() { window_.close(); }
+
+void AppShell::MinimizeMainWindow() { window_.showMinimized(); }
+
+void AppShell::Exit()
+{
+    window_.SetExiting();
+    window_.close();
+    device_.Stop();
+    QCoreApplication::quit();
+}
+
+void AppShell::TellNoTrayOnce()
+{
+    if (tray_.Available() || std::exchange(toldNoTray_, true))
+        return;
+    std::fprintf(stderr, "halcyrix-mouse: this desktop has no system tray; run halcyrix-mouse again to open the "
+                         "window, or \"halcyrix-mouse Destroy\" to end it\n");
+}
+
+void AppShell::ApplyProfile(bool closeAfterwards)
+{
+    if (applying_)
+        return;
+    applying_ = true;
+    halcyrix::ApplyProfile(state_, device_.Writer(), window_, desktop_,
+                           [this, closeAfterwards](const ApplyOutcome& outcome) {
+                               applying_ = false;
+                               emit Applied(outcome);
+                               const QString failure =
+                                   ApplyFailureText(outcome, static_cast<int>(language_.Current()));
+                               if (!failure.isEmpty() && warn_)
+                                   warn_(failure);
+                               if (closeAfterwards)
+                                   CloseMainWindow();
+                           });
+}
+
+void AppShell::ChangeLanguage(int language)
+{
+    if (language < 0 || language > 2 || language == state_.Settings.Language)
+        return;
+    state_.Settings.Language = language;
+    language_.Set(static_cast<CaptionLanguage>(language));
+    tray_.ApplyCaptions();
+    if (pages_ != nullptr)
+        pages_->ApplyCaptions();
+    SaveLanguage(state_.Folders, state_.Settings);
+    emit LanguageChanged();
+}
+
+QString ApplyFailureText(const ApplyOutcome& outcome, int language)
+{
+    // Three languages, as the caption tables; these texts are not among them.
+    static const char* const kNotSaved[] = {
+        "The settings could not be saved in the data folder, so they will be lost when the window is closed.",
+        "设置无法保存到数据文件夹，关闭窗口后将会丢失。",
+        "設定無法儲存到資料夾，關閉視窗後將會遺失。",
+    };
+    static const char* const kNotSent[] = {
+        "The mouse did not take the settings. Check that the receiver is plugged in and the mouse is switched on, "
+        "then press Apply again.",
+        "鼠标没有接收设置。请确认接收器已插好、鼠标已开启，然后再按应用。",
+        "滑鼠沒有接收設定。請確認接收器已插好、滑鼠已開啟，然後再按應用。",
+    };
+    const int i = language >= 0 && language <= 2 ? language : 0;
+    QString text;
+    if (!outcome.SettingsSaved || !outcome.ProfilesSaved)
+        text = QString::fromUtf8(kNotSaved[i]);
+    if (outcome.Device != SendResult::Acknowledged) {
+        if (!text.isEmpty())
+            text += QLatin1Char('\n');
+        text += QString::fromUtf8(kNotSent[i]);
+    }
+    return text;
+}
+
+} // namespace halcyrix

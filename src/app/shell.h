@@ -1,0 +1,98 @@
+#pragma once
+
+#include "app/apply_profile.h"
+#include "app/single_instance.h"
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+namespace halcyrix {
+
+struct AppState;
+class DesktopMouseSettings;
+class DeviceLink;
+class InterfaceLanguage;
+class MainWindow;
+class TrayIcon;
+
+// What the shell asks of the pages of the main window.
+class PageHost {
+public:
+    virtual ~PageHost() = default;
+    // The pages show the active profile again, on the button page.
+    virtual void ReloadPages() = 0;
+    // The texts of the current language into every surface.
+    virtual void ApplyCaptions() = 0;
+    // Hover and press states cleared on every surface.
+    virtual void MouseLeave() = 0;
+};
+
+// The program's spine: the window's show, hide and close behaviour, the
+// tray, the receiver's arrival and removal, the language, and the Apply of
+// OK and Apply. Built and wired by the program entry; the pages call it.
+class AppShell : public QObject {
+    Q_OBJECT
+
+public:
+    using Warning = std::function<void(const QString& text)>;
+
+    AppShell(AppState& state, DeviceLink& device, MainWindow& window, TrayIcon& tray, InterfaceLanguage& language,
+          DesktopMouseSettings& desktop, StartMode mode, QObject* parent = nullptr);
+
+    void SetPages(PageHost& pages) { pages_ = &pages; }
+    // How the user is told that an Apply failed (the skinned message box).
+    void SetWarning(Warning warning) { warn_ = std::move(warning); }
+
+    // After the pages are built: captions, tray, and the first look for the receiver.
+    void Start();
+
+    void ShowMainWindow(bool show, bool reload);
+    void ShowConnectionState();
+    // Hides the window to the tray.
+    void CloseMainWindow();
+    void MinimizeMainWindow();
+    // Ends the program.
+    void Exit();
+
+    // OK (then closes the window) and Apply: the shown profile becomes the
+    // current one, is saved and written to the mouse.
+    void ApplyProfile(bool closeAfterwards);
+    bool Applying() const { return applying_; }
+
+    // 0 English, 1 Simplified, 2 Traditional Chinese; the same language does nothing.
+    void ChangeLanguage(int language);
+
+    AppState& State() { return state_; }
+    InterfaceLanguage& Language() { return language_; }
+
+signals:
+    // An Apply ended (the outcome is in its message when it failed).
+    void Applied(const halcyrix::ApplyOutcome& outcome);
+    void LanguageChanged();
+
+private:
+    void Attached();
+    void Detached();
+    void ReloadProfiles();
+    void TellNoTrayOnce();
+
+    AppState& state_;
+    DeviceLink& device_;
+    MainWindow& window_;
+    TrayIcon& tray_;
+    InterfaceLanguage& language_;
+    DesktopMouseSettings& desktop_;
+    PageHost* pages_ = nullptr;
+    Warning warn_;
+    bool showOnArrival_;
+    bool applying_ = false;
+    bool toldNoTray_ = false;
+};
+
+// The texts of an Apply that failed, in the interface language; empty when
+// it did not.
+QString ApplyFailureText(const ApplyOutcome& outcome, int language);
+
+} // namespace halcyrix

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "app/interface_language.h"
+
+#include <QAction>
+#include <QIcon>
+#include <QMenu>
+#include <QObject>
+#include <QSystemTrayIcon>
+
+namespace halcyrix {
+
+// The program's place in the notification area: the connected or unplugged
+// icon, the hint, and the menu "Control panel" / "Exit". Where the desktop
+// has no tray the program goes on without it.
+class TrayIcon : public QObject {
+    Q_OBJECT
+
+public:
+    // Icons from Icon.ico and IconUnplug.ico in `programFolder`.
+    TrayIcon(const QString& programFolder, const InterfaceLanguage& language, QObject* parent = nullptr);
+
+    void Show();
+    // Connected icon and "Control panel" enabled while a receiver is held.
+    void ShowConnectionState(bool present);
+    void ApplyCaptions();
+    void SetEnabled(bool enabled);
+    bool Available() const { return QSystemTrayIcon::isSystemTrayAvailable(); }
+
+    QAction& ConfigAction() { return config_; }
+    QAction& ExitAction() { return exit_; }
+    QSystemTrayIcon& Icon() { return icon_; }
+
+signals:
+    void ConfigRequested();
+    void ExitRequested();
+
+private:
+    const InterfaceLanguage& language_;
+    QIcon connected_;
+    QIcon unplugged_;
+    QMenu menu_;
+    QAction config_;
+    QAction exit_;
+    QSystemTrayIcon icon_;
+};
+
+} // namespace halcyrix

@@ -1,0 +1,340 @@
+#include "pages/page_frame.h"
+
+#include "app/app_state.h"
+#include "app/interface_language.h"
+#include "device/device_link.h"
+#include "skin/skin.h"
+#include "skin/skin_image_view.h"
+
+#include <QDesktopServices>
+#include <QUrl>
+
+namespace halcyrix {
+
+namespace {
+
+constexpr SkinColour kBlack = 0x000000;
+constexpr int kPopupItemHeight = 19;
+
+const std::vector<std::string_view> kPageNames{"Home Page", "Button Page", "ADV Page", "DPI Page"};
+const std::vector<std::string_view> kProfileControlNames{"Profile1", "Profile2", "Profile3", "Profile4", "Profile5"};
+const std::vector<std::string_view> kProfileNameControlNames{"Profile 1 name", "Profile 2 name", "Profile 3 name",
+                                                              "Profile 4 name", "Profile 5 name"};
+const std::vector<std::string_view> kFrameControlNames{
+    "BUTTON_MIN", "BUTTON_EXIT", "BUTTON_OK", "BUTTON_APPLY", "BUTTON_CANCEL", "WWW",      "Help",
+    "Create",     "Load",        "Save",      "Reset",        "Reset All",     "Language", "Page position",
+    "Battery",    "BatteryImage"};
+enum FrameControl {
+    kMinimise, kExit, kOk, kApply, kCancel, kWww, kHelp, kCreate, kLoad, kSave, kReset, kResetAll, kLanguage,
+};
+
+constexpr const char* kFrameFile = "skin_config.ini";
+constexpr std::array<const char*, MainWindow::kPageCount> kPageFiles{
+    "skin_home_control.ini", "skin_button_control.ini", "skin_adv_control.ini", "skin_dpi_control.ini"};
+
+// Caption controls of the pages and the caption each shows.
+struct CaptionOf {
+    std::string_view control;
+    int caption;
+};
+constexpr CaptionOf kAdvCaptions[] = {
+    {"ReportRateCaption", 92}, {"ScrollSpeedCaption", 90}, {"RadioOnePageCaption", 120},
+    {"DoubleClickSpeedCaption", 88}, {"EnhancePointCaption", 91}, {"PointSpeedCaption", 89},
+    {"Lower Power", 110}, {"Moderate Power", 111}, {"High Power", 112}, {"ResetCaption", 118},
+    {"ResetCaption1", 119}, {"PointVisibilityCaption", 121}, {"DisplayPointTrailsCaption", 122},
+    {"DPIModeCaption", 93},
+};
+constexpr CaptionOf kDpiCaptions[] = {
+    {"DPIModeCaption", 93}, {"BrightnessCaption", 96}, {"BreathingCaption", 97}, {"BreathLighFuncCaption", 98},
+};
+constexpr int kCaptionLanguage = 77, kCaptionVersion = 117, kCaptionProfile = 80, kCaptionCpi = 93;
+constexpr int kCaptionProfileColour = 94, kCaptionCpiColour = 95, kCaptionMacroEdit = 116;
+constexpr std::array<int, 4> kTabCaptions{113, 114, 115, 79};
+
+std::vector<std::string_view> ControlNames(std::span<const CaptionOf> captions)
+{
+    std::vector<std::string_view> names;
+    for (const CaptionOf& c : captions)
+        names.push_back(c.control);
+    return names;
+}
+
+} // namespace
+
+PageFrame::PageFrame(AppShell& shell, DeviceLink& device, MainWindow& window, QString skinFolder)
+    : shell_(shell), device_(device), window_(window), skinFolder_(std::move(skinFolder))
+{
+    QObject::connect(&device_.Battery(), &BatteryIndicator::Changed, &window_, [this] { RefreshBattery(); });
+    QObject::connect(&shell_, &AppShell::LanguageChanged, &window_, [this] { BuildLanguageMenu(); });
+    BuildLanguageMenu();
+}
+
+PageFrame::~PageFrame() = default;
+
+TSkin* PageFrame::Page(int page) const
+{
+    return page >= 0 && page < MainWindow::kPageCount ? pages_[static_cast<std::size_t>(page)].get() : nullptr;
+}
+
+bool PageFrame::BuildPages()
+{
+    frame_.reset();
+    for (auto& page : pages_)
+        page.reset();
+
+    frame_ = std::make_unique<TSkin>(skinFolder_, kFrameFile, 0, 0, &window_, &window_.FrameView(),
+                                     [this](TSkin& s, TSkinButton& c) { FrameCallback(s, c); });
+    frame_->ApplyWindowShape(kWhite);
+    TSkinButton* place = frame_->FindControl("Page position");
+    if (place == nullptr)
+        return false;
+    const SkinRect origin = place->MainZone.Bounds;
+    for (int i = 0; i < MainWindow::kPageCount; ++i) {
+        pages_[static_cast<std::size_t>(i)] = std::make_unique<TSkin>(
+            skinFolder_, kPageFiles[static_cast<std::size_t>(i)], origin.Left, origin.Top, &window_,
+            &window_.PageView(i), [this](TSkin& s, TSkinButton& c) { PageCallback(s, c); });
+    }
+    place->Visible = false;
+
+    for (const int page : {ButtonPage, AdvPage}) {
+        int group = 0;
+        SetupCommonControls(*pages_[static_cast<std::size_t>(page)], group);
+    }
+    SetupCaptionLabels(*pages_[ButtonPage], {"Macro Edit"});
+    SetupCaptionLabels(*pages_[AdvPage], ControlNames(kAdvCaptions));
+    std::vector<std::string_view> dpiLabels = ControlNames(kDpiCaptions);
+    for (const std::string_view name : {"DPIColorCaption", "DPIColorMode1", "DPIColorMode2", "DPIColorMode3",
+                                        "DPIColorMode4", "DPIColorMode5"})
+        dpiLabels.push_back(name);
+    SetupCaptionLabels(*pages_[DpiPage], dpiLabels);
+    SetupFrame();
+
+    window_.setFixedSize(window_.FrameView().size());
+    for (auto& page : pages_)
+        page->PaintAll();
+    frame_->PaintAll();
+    return true;
+}
+
+void PageFrame::SetupCommonControls(TSkin& surface, int& group)
+{
+    surface.SetEnabledList(kProfileNameControlNames, false);
+    surface.MakeToggleList(kProfileControlNames, group++);
+    for (const std::string_view name : {"BUTTON_OK", "BUTTON_CANCEL", "BUTTON_APPLY", "Save", "Load", "Reset",
+                                        "Reset All", "Profile1", "Profile2", "Profile3", "Profile4", "Profile5"})
+        surface.SetLabel(name, {}, 0, 8, kWhite, false, false, {});
+}
+
+void PageFrame::SetupCaptionLabels(TSkin& surface, const std::vector<std::string_view>& names)
+{
+    for (const std::string_view name : names)
+        surface.SetLabel(name, {}, -1, 8, kWhite, true, name == "ResetCaption1", {});
+}
+
+void PageFrame::SetupFrame()
+{
+    TSkin& f = *frame_;
+    int group = 0;
+    SetupCommonControls(f, group);
+    f.MakeToggleList(kPageNames, group++);
+    const AppSettings& s = shell_.State().Settings;
+    f.MakeLevelBar("Battery", s.BatteryLowRaw, s.BatteryHighRaw, device_.Battery().BatteryValue(), 0, true, false);
+    f.MakePicture("BatteryImage");
+    f.SetLabel("Language", {}, -1, 8, kWhite, false, false, {});
+    f.SetLabel("Version", {}, 1, 6, kWhite, true, false, {});
+    for (const std::string_view tab : kPageNames)
+        f.SetLabel(tab, {}, 0, 10, kBlack, false, false, {});
+}
+
+void PageFrame::SwitchPage(int page)
+{
+    TSkin* surface = Page(page);
+    if (!frame_ || surface == nullptr)
+        return;
+    frame_->SetChecked(kPageNames[static_cast<std::size_t>(page)], true);
+    window_.PageView(page).raise();
+    currentPage_ = page;
+}
+
+void PageFrame::SelectProfile(int profile)
+{
+    if (!frame_ || profile < 0 || profile >= kProfileCount)
+        return;
+    const std::string_view name = kProfileControlNames[static_cast<std::size_t>(profile)];
+    for (TSkin* surface : {frame_.get(), pages_[0].get(), pages_[1].get(), pages_[2].get(), pages_[3].get()}) {
+        if (surface != nullptr && !surface->IsChecked(name))
+            surface->SetChecked(name, true);
+    }
+    shell_.State().Profiles.ActiveProfile = profile;
+    RefreshPages();
+}
+
+void PageFrame::RefreshPages()
+{
+    // The pages' own controls follow the active profile once they have them.
+    RefreshBattery();
+}
+
+void PageFrame::RefreshBattery()
+{
+    if (!frame_)
+        return;
+    const BatteryIndicator& battery = device_.Battery();
+    frame_->SetLevelWarning("Battery", BatteryWarningPercent(shell_.State().Profiles.Active().BatteryWarnLevel));
+    frame_->SetLevelValue("Battery", battery.BatteryValue());
+    frame_->ShowPicture("BatteryImage", skinFolder_, QString::fromStdString(battery.BatteryImageName()));
+}
+
+void PageFrame::ReloadPages()
+{
+    RefreshPages();
+    SelectProfile(shell_.State().Profiles.ActiveProfile);
+    SwitchPage(ButtonPage);
+}
+
+void PageFrame::MouseLeave()
+{
+    for (TSkin* surface : {frame_.get(), pages_[0].get(), pages_[1].get(), pages_[2].get(), pages_[3].get()}) {
+        if (surface != nullptr)
+            surface->MouseLeave();
+    }
+}
+
+void PageFrame::ApplyCommonCaptions(TSkin& surface)
+{
+    const InterfaceLanguage& l = shell_.Language();
+    const std::pair<std::string_view, int> common[] = {{"BUTTON_OK", 85}, {"BUTTON_CANCEL", 86}, {"BUTTON_APPLY", 87},
+                                                       {"Save", 81},      {"Load", 82},          {"Reset", 83},
+                                                       {"Reset All", 84}};
+    for (const auto& [name, caption] : common)
+        surface.SetCaption(name, l.Text(caption));
+    for (int i = 0; i < kProfileCount; ++i)
+        surface.SetCaption(kProfileControlNames[static_cast<std::size_t>(i)],
+                           l.Text(kCaptionProfile) + QLatin1Char(' ') + QString::number(i + 1));
+}
+
+void PageFrame::ApplyCaptions()
+{
+    const InterfaceLanguage& l = shell_.Language();
+    if (frame_) {
+        ApplyCommonCaptions(*frame_);
+        frame_->SetCaption("Language", l.Text(kCaptionLanguage));
+        for (std::size_t i = 0; i < kPageNames.size(); ++i)
+            frame_->SetCaption(kPageNames[i], l.Text(kTabCaptions[i]));
+        frame_->SetCaption("Version", l.Text(kCaptionVersion) + QStringLiteral(HALCYRIX_VERSION));
+        frame_->PaintAll();
+    }
+    if (TSkin* button = Page(ButtonPage)) {
+        ApplyCommonCaptions(*button);
+        button->SetCaption("Macro Edit", l.Text(kCaptionMacroEdit));
+        button->PaintAll();
+    }
+    if (TSkin* adv = Page(AdvPage)) {
+        ApplyCommonCaptions(*adv);
+        for (const CaptionOf& c : kAdvCaptions)
+            adv->SetCaption(c.control, l.Text(c.caption));
+        adv->PaintAll();
+    }
+    if (TSkin* dpi = Page(DpiPage)) {
+        for (const CaptionOf& c : kDpiCaptions)
+            dpi->SetCaption(c.control, l.Text(c.caption));
+        const bool indicator = shell_.State().Settings.DpiIndicator > 0;
+        dpi->SetCaption("DPIColorCaption", l.Text(indicator ? kCaptionCpiColour : kCaptionProfileColour));
+        for (int i = 1; i <= 5; ++i)
+            dpi->SetCaption("DPIColorMode" + std::to_string(i),
+                            l.Text(indicator ? kCaptionCpi : kCaptionProfile) + QString::number(i));
+        dpi->PaintAll();
+    }
+}
+
+void PageFrame::BuildLanguageMenu()
+{
+    languageMenu_.clear();
+    // Each language keeps its own name, whatever the current one.
+    for (const CaptionLanguage language :
+         {CaptionLanguage::English, CaptionLanguage::SimplifiedChinese, CaptionLanguage::TraditionalChinese}) {
+        QAction* item = languageMenu_.addAction(InterfaceLanguage::TextIn(language, kCaptionLanguage));
+        const int tag = static_cast<int>(language);
+        QObject::connect(item, &QAction::triggered, &window_, [this, tag] { shell_.ChangeLanguage(tag); });
+    }
+}
+
+bool PageFrame::HandleCommonControl(TSkin&, TSkinButton& control)
+{
+    if (const int profile = IndexOfName(control.Name, kProfileControlNames); profile >= 0) {
+        SelectProfile(profile);
+        return true;
+    }
+    switch (IndexOfName(control.Name, kFrameControlNames)) {
+    case kOk:
+        shell_.ApplyProfile(true);
+        return true;
+    case kApply:
+        shell_.ApplyProfile(false);
+        return false;
+    case kCancel:
+        shell_.CloseMainWindow();
+        return true;
+    case kLoad:
+    case kSave:
+    case kReset:
+    case kResetAll:
+        return true;  // the profile actions of the home page
+    default:
+        return false;
+    }
+}
+
+void PageFrame::FrameCallback(TSkin& surface, TSkinButton& control)
+{
+    if (HandleCommonControl(surface, control))
+        return;
+    if (const int page = IndexOfName(control.Name, kPageNames); page >= 0) {
+        SwitchPage(page);
+        return;
+    }
+    const AppSettings& s = shell_.State().Settings;
+    switch (IndexOfName(control.Name, kFrameControlNames)) {
+    case kMinimise:
+        shell_.MinimizeMainWindow();
+        break;
+    case kExit:
+        shell_.CloseMainWindow();
+        break;
+    case kWww:
+    case kHelp: {
+        const std::string& link = control.Name == "WWW" ? s.WwwLink : s.HelpLink;
+        if (!link.empty())
+            QDesktopServices::openUrl(QUrl::fromUserInput(QString::fromStdString(link)));
+        break;
+    }
+    case kLanguage:
+        PopupAtControl(languageMenu_, surface, control);
+        MouseLeave();
+        break;
+    default:
+        break;
+    }
+}
+
+void PageFrame::PageCallback(TSkin& surface, TSkinButton& control)
+{
+    // The pages' own controls come with their pages; the common ones work now.
+    HandleCommonControl(surface, control);
+}
+
+void PageFrame::PopupAtControl(QMenu& menu, TSkin& surface, const TSkinButton& control)
+{
+    SkinImageView* view = surface.TargetImage();
+    if (view == nullptr)
+        return;
+    const SkinRect& r = control.MainZone.Bounds;
+    // Every item as wide as the control less 19 pixels, and 19 pixels high.
+    menu.setStyleSheet(QStringLiteral("QMenu::item { min-width: %1px; height: %2px; }")
+                           .arg(std::max(r.Width() - 19, 1))
+                           .arg(kPopupItemHeight));
+    // Opened without a nested event loop: the choice arrives as the item's signal.
+    menu.popup(view->mapToGlobal(QPoint(r.Left + 1, r.Bottom)));
+}
+
+} // namespace halcyrix
