@@ -4,6 +4,7 @@
 
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QScreen>
 
 namespace halcyrix {
 
@@ -19,6 +20,12 @@ MainWindow::MainWindow() : QWidget(nullptr, Qt::FramelessWindowHint | Qt::Window
     frameView_->move(0, 0);
     for (SkinImageView*& view : pageViews_)
         view = new SkinImageView(this);
+}
+
+void MainWindow::CentreOnScreen()
+{
+    if (const QScreen* screen = this->screen())
+        move(screen->availableGeometry().center() - rect().center());
 }
 
 void MainWindow::LockInterface(bool enable)

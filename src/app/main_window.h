@@ -24,6 +24,9 @@ public:
     SkinImageView& FrameView() { return *frameView_; }
     SkinImageView& PageView(int page) { return *pageViews_.at(static_cast<std::size_t>(page)); }
 
+    // Places the window in the middle of its screen.
+    void CentreOnScreen();
+
     // From now on closing ends the program.
     void SetExiting() { exiting_ = true; }
     bool Exiting() const { return exiting_; }

@@ -44,7 +44,10 @@ QString Program::SkinFolder() const { return FolderText(setup_.Folders.SkinFolde
 bool Program::Build()
 {
     LoadProfiles(State.Profiles, State.Folders.ProfileFolder(), -1, State.Settings.CurrentProfile, State.CurrentDpi);
-    return Pages.BuildPages();
+    if (!Pages.BuildPages())
+        return false;
+    Window.CentreOnScreen();
+    return true;
 }
 
 void Program::Start() { Shell.Start(); }

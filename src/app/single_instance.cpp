@@ -171,6 +171,8 @@ bool SingleInstance::RequestExit()
     int pid = 0;
     if (!Send(kInstanceExitMessage, &pid) || pid <= 0)
         return true;  // nobody listens: nothing runs
+    if (pid == ::getpid())
+        return false;  // this process holds the lock itself
     if (WaitForExit(pid, kExitWaitMs))
         return true;
     // Still there: end it, but only if it is this program, run by this user

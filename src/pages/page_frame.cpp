@@ -330,7 +330,7 @@ void PageFrame::PopupAtControl(QMenu& menu, TSkin& surface, const TSkinButton& c
         return;
     const SkinRect& r = control.MainZone.Bounds;
     // Every item as wide as the control less 19 pixels, and 19 pixels high.
-    menu.setStyleSheet(QStringLiteral("QMenu::item { min-width: %1px; height: %2px; }")
+    menu.setStyleSheet(QStringLiteral("QMenu::item { min-width: %1px; height: %2px; padding: 0px 6px; margin: 0px; }")
                            .arg(std::max(r.Width() - 19, 1))
                            .arg(kPopupItemHeight));
     // Opened without a nested event loop: the choice arrives as the item's signal.

@@ -1,0 +1,261 @@
+// The program built from its parts on an in-process controller, with the
+// shipped skin, driven by clicks on its skinned controls.
+
+#include "app/program.h"
+
+#include "app/settings_keys.h"
+#include "platform/ini_file.h"
+#include "profiles/factory_profile.h"
+#include "profiles/profile_storage.h"
+#include "skin/skin.h"
+#include "support/device_fixture.h"
+#include "support/temp_dir.h"
+
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+namespace halcyrix::test {
+namespace {
+
+class ProgramTest : public testing::Test {
+protected:
+    ProgramTest()
+    {
+        const auto program = dir / "program";
+        std::filesystem::create_directories(program);
+        std::filesystem::create_directory_symlink(SKIN_FOLDER, program / "skins");
+        for (const char* file : {"Icon.ico", "IconUnplug.ico", "config-set.ini"})
+            std::filesystem::copy_file(std::filesystem::path(PROGRAM_FOLDER) / file, program / file);
+        setup.Folders = {program, dir / "data"};
+        std::filesystem::create_directories(setup.Folders.DataFolder);
+        setup.Locale = QLocale(QLocale::English, QLocale::UnitedStates);
+        setup.Timings = {400, 1};
+    }
+
+    ~ProgramTest() override
+    {
+        if (app)
+            app->Device.Stop();
+    }
+
+    void Start(StartMode mode = StartMode::Normal)
+    {
+        setup.Mode = mode;
+        app = std::make_unique<Program>(setup, controller, desktop);
+        ASSERT_TRUE(app->Build());
+        app->Shell.SetWarning([this](const QString& text) { warnings.push_back(text); });
+        app->Start();
+    }
+
+    VirtualReceiver& Plug()
+    {
+        VirtualReceiver& receiver = controller.Plug(DefaultVid, DefaultPid);
+        receiver.SetAckLatency(0);
+        return receiver;
+    }
+
+    // A click on a control of a surface, as the mouse makes it.
+    static void Click(TSkin* surface, std::string_view name)
+    {
+        ASSERT_NE(surface, nullptr);
+        const TSkinButton* c = surface->FindControl(name);
+        ASSERT_NE(c, nullptr) << name;
+        const SkinRect& r = c->MainZone.Bounds;
+        const int x = (r.Left + r.Right) / 2, y = (r.Top + r.Bottom) / 2;
+        surface->ProcessMouse(x, y, true, false);
+        surface->ProcessMouse(x, y, true, true);
+        surface->ProcessMouse(x, y, true, false);
+    }
+
+    static QString CaptionOf(TSkin* surface, std::string_view name)
+    {
+        const TSkinButton* c = surface == nullptr ? nullptr : surface->FindControl(name);
+        return c == nullptr ? QStringLiteral("<no control %1>").arg(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())))
+                            : c->Caption;
+    }
+
+    TempDir dir;
+    ProgramSetup setup;
+    InProcessHidController controller;
+    FakeDesktop desktop;
+    std::unique_ptr<Program> app;
+    std::vector<QString> warnings;
+};
+
+TEST_F(ProgramTest, WithoutReceiverItWaitsInTheTray)
+{
+    Start();
+    EXPECT_FALSE(app->Window.isVisible());
+    EXPECT_FALSE(app->Tray.ConfigAction().isEnabled());
+    app->Shell.ShowMainWindow(true, false);
+    EXPECT_FALSE(app->Window.isVisible()) << "the window needs the receiver";
+}
+
+TEST_F(ProgramTest, TheFirstArrivalShowsTheButtonPageWithTheProfilesFromTheFiles)
+{
+    Start();
+    // Another program changed profile 1 on disk meanwhile.
+    ProfileSet changed;
+    LoadProfiles(changed, setup.Folders.ProfileFolder(), -1, 0, -1);
+    changed.Table[0].Brightness = 1;
+    ASSERT_TRUE(SaveProfiles(changed, setup.Folders.ProfileFolder(), 0));
+
+    VirtualReceiver& receiver = Plug();
+    EXPECT_TRUE(app->Window.isVisible());
+    EXPECT_TRUE(app->Tray.ConfigAction().isEnabled());
+    EXPECT_EQ(app->Pages.CurrentPage(), PageFrame::ButtonPage);
+    EXPECT_TRUE(app->Pages.Frame()->IsChecked("Button Page"));
+    EXPECT_EQ(app->State.Profiles.Table[0].Brightness, 1);
+
+    controller.Unplug(receiver);
+    EXPECT_FALSE(app->Window.isVisible()) << "unplugging hides the window";
+    EXPECT_FALSE(app->Tray.ConfigAction().isEnabled());
+    Plug();
+    EXPECT_FALSE(app->Window.isVisible()) << "later arrivals do not show it by themselves";
+    app->Shell.ShowMainWindow(true, false);
+    EXPECT_TRUE(app->Window.isVisible());
+}
+
+TEST_F(ProgramTest, StartedWithHideTheFirstArrivalShowsNothing)
+{
+    Start(StartMode::Hide);
+    Plug();
+    EXPECT_FALSE(app->Window.isVisible());
+    EXPECT_TRUE(app->Tray.ConfigAction().isEnabled());
+}
+
+TEST(StartMode, ExactlyOneArgumentInItsExactCase)
+{
+    const std::pair<QStringList, StartMode> cases[] = {
+        {{"p"}, StartMode::Normal},          {{"p", "Hide"}, StartMode::Hide},
+        {{"p", "Destroy"}, StartMode::Destroy}, {{"p", "hide"}, StartMode::Normal},
+        {{"p", "Hide", "Destroy"}, StartMode::Normal}, {{"p", "Destroy", "x"}, StartMode::Normal},
+    };
+    for (const auto& [arguments, mode] : cases)
+        EXPECT_EQ(StartModeOf(arguments), mode) << arguments.join(' ').toStdString();
+}
+
+TEST_F(ProgramTest, TheLanguageFollowsTheDesktopUntilTheUserPicksOne)
+{
+    setup.Locale = QLocale(QLocale::Chinese, QLocale::TraditionalChineseScript, QLocale::HongKong);
+    Start();
+    EXPECT_EQ(app->Language.Current(), CaptionLanguage::TraditionalChinese);
+    EXPECT_EQ(CaptionOf(app->Pages.Frame(), "Home Page"), QString::fromUtf8("首頁"));
+
+    app->Shell.ChangeLanguage(1);
+    EXPECT_EQ(app->Tray.ConfigAction().text(), QString::fromUtf8("控制面板"));
+    EXPECT_EQ(app->Tray.ExitAction().text(), QString::fromUtf8("离开"));
+    EXPECT_EQ(CaptionOf(app->Pages.Frame(), "Home Page"), QString::fromUtf8("首页"));
+    EXPECT_EQ(CaptionOf(app->Pages.Page(PageFrame::AdvPage), "ReportRateCaption"), QString::fromUtf8("鼠标回报率"));
+    EXPECT_EQ(CaptionOf(app->Pages.Frame(), "Profile3"), QString::fromUtf8("模式 3"));
+    QStringList items;
+    for (const QAction* item : app->Pages.LanguageMenu().actions())
+        items << item->text();
+    EXPECT_EQ(items, (QStringList{"English", QString::fromUtf8("中文(简体)"), QString::fromUtf8("中文(繁體)")}))
+        << "each language keeps its own name";
+    EXPECT_EQ(IniFile(setup.Folders.ConfigIni()).ReadString("Setting", "Language"), "1");
+
+    // The same language again writes nothing.
+    const std::string before = ReadText(setup.Folders.ConfigIni());
+    test::WriteText(setup.Folders.ConfigIni(), before + "; untouched\n");
+    app->Shell.ChangeLanguage(1);
+    EXPECT_EQ(ReadText(setup.Folders.ConfigIni()), before + "; untouched\n");
+}
+
+TEST_F(ProgramTest, TheLanguageMenuChangesTheLanguage)
+{
+    Start();
+    Plug();
+    Click(app->Pages.Frame(), "Language");
+    QMenu& menu = app->Pages.LanguageMenu();
+    ASSERT_TRUE(menu.isVisible());
+    EXPECT_EQ(menu.actionGeometry(menu.actions()[0]).height(), 19);
+    menu.actions()[2]->trigger();
+    menu.hide();
+    EXPECT_EQ(app->Language.Current(), CaptionLanguage::TraditionalChinese);
+    EXPECT_EQ(CaptionOf(app->Pages.Frame(), "BUTTON_OK"), QString::fromUtf8("確定"));
+}
+
+TEST_F(ProgramTest, AProfileChosenOnTheFrameIsChosenEverywhere)
+{
+    Start();
+    Plug();
+    Click(app->Pages.Frame(), "Profile3");
+    EXPECT_EQ(app->State.Profiles.ActiveProfile, 2);
+    EXPECT_TRUE(app->Pages.Frame()->IsChecked("Profile3"));
+    EXPECT_FALSE(app->Pages.Frame()->IsChecked("Profile1"));
+    EXPECT_EQ(app->State.Settings.CurrentProfile, 0) << "the mouse is not told until OK or Apply";
+}
+
+TEST_F(ProgramTest, TabsSwitchPages)
+{
+    Start();
+    Plug();
+    Click(app->Pages.Frame(), "ADV Page");
+    EXPECT_EQ(app->Pages.CurrentPage(), PageFrame::AdvPage);
+    EXPECT_TRUE(app->Pages.Frame()->IsChecked("ADV Page"));
+    EXPECT_FALSE(app->Pages.Frame()->IsChecked("Button Page"));
+}
+
+TEST_F(ProgramTest, ApplyWritesAndStaysOpenOkWritesAndHides)
+{
+    Start();
+    VirtualReceiver& mouse = Plug();
+    Click(app->Pages.Frame(), "Profile2");
+    Click(app->Pages.Frame(), "BUTTON_APPLY");
+    ASSERT_TRUE(PumpUntil([&] { return !app->Shell.Applying(); }));
+    EXPECT_TRUE(app->Window.isVisible());
+    EXPECT_EQ(app->State.Settings.CurrentProfile, 1);
+    EXPECT_EQ(IniFile(setup.Folders.ConfigIni()).ReadString("Setting", "CurrentProfile"), "1");
+    EXPECT_FALSE(mouse.Firmware().ReceivedCommands().empty());
+    EXPECT_TRUE(warnings.empty());
+
+    Click(app->Pages.Frame(), "BUTTON_OK");
+    ASSERT_TRUE(PumpUntil([&] { return !app->Shell.Applying(); }));
+    EXPECT_FALSE(app->Window.isVisible());
+    EXPECT_TRUE(app->Tray.ConfigAction().isEnabled());
+}
+
+TEST_F(ProgramTest, CancelHidesAndReopeningShowsTheFiles)
+{
+    Start();
+    VirtualReceiver& mouse = Plug();
+    app->State.Profiles.Active().Brightness = 0;  // an edit on screen
+    Click(app->Pages.Frame(), "BUTTON_CANCEL");
+    EXPECT_FALSE(app->Window.isVisible());
+    EXPECT_TRUE(mouse.Firmware().ReceivedCommands().empty()) << "nothing written";
+    app->Shell.ShowMainWindow(true, false);
+    EXPECT_EQ(app->State.Profiles.Active().Brightness, FactoryProfile(0).Brightness);
+}
+
+TEST_F(ProgramTest, AnApplyTheMouseDidNotTakeIsToldOnce)
+{
+    Start();
+    Plug().DropAcknowledgements(-1);
+    Click(app->Pages.Frame(), "BUTTON_APPLY");
+    ASSERT_TRUE(PumpUntil([&] { return !app->Shell.Applying(); }, 3000));
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_TRUE(warnings[0].contains("The mouse did not take the settings")) << warnings[0].toStdString();
+    EXPECT_TRUE(app->Window.isEnabled()) << "the window is unlocked again";
+}
+
+TEST_F(ProgramTest, WithoutTheFrameSkinThereIsNoWindow)
+{
+    std::filesystem::remove(setup.Folders.ExeFolder / "skins");
+    std::filesystem::create_directory(setup.Folders.ExeFolder / "skins");
+    Program program(setup, controller, desktop);
+    EXPECT_FALSE(program.Build());
+}
+
+TEST_F(ProgramTest, TheBatteryOnTheFrameFollowsTheMouse)
+{
+    Start();
+    VirtualReceiver& mouse = Plug();
+    EXPECT_EQ(app->Pages.Frame()->FindControl("Battery")->LevelValue, -1);
+    mouse.SendInputReport({0x75, 230, 0, 0, 0});
+    EXPECT_EQ(app->Pages.Frame()->FindControl("Battery")->LevelValue, 230);
+}
+
+} // namespace
+} // namespace halcyrix::test
