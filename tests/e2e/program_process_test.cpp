@@ -1,0 +1,105 @@
+// halcyrix-mouse as a process: one copy per user, and what a second start does.
+
+#include "support/temp_dir.h"
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QProcessEnvironment>
+
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+namespace halcyrix::test {
+namespace {
+
+class ProgramProcessTest : public testing::Test {
+protected:
+    ProgramProcessTest()
+    {
+        // A program folder of its own, so that the files it writes stay here.
+        std::filesystem::create_directories(dir / "program");
+        std::filesystem::copy_file(PROGRAM_PATH, dir / "program/halcyrix-mouse");
+        std::filesystem::create_directory_symlink(std::filesystem::path(PROGRAM_PATH).parent_path() / "skins",
+                                                  dir / "program/skins");
+        std::filesystem::create_directories(dir / "runtime");
+        ::chmod((dir / "runtime").c_str(), 0700);
+        env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("XDG_RUNTIME_DIR", QString::fromStdString((dir / "runtime").string()));
+        env.insert("XDG_CONFIG_HOME", QString::fromStdString((dir / "config").string()));
+        env.remove("HALCYRIX_VIRTUAL_DEVICE_DIR");
+    }
+
+    ~ProgramProcessTest() override
+    {
+        if (first.state() != QProcess::NotRunning) {
+            first.kill();
+            first.waitForFinished(2000);
+        }
+    }
+
+    QString Program() const { return QString::fromStdString((dir / "program/halcyrix-mouse").string()); }
+
+    // Starts the first copy and waits until it listens for later starts.
+    void StartFirst()
+    {
+        first.setProcessEnvironment(env);
+        first.start(Program(), {});
+        ASSERT_TRUE(first.waitForStarted(5000));
+        QElapsedTimer clock;
+        clock.start();
+        while (!std::filesystem::exists(dir / "runtime/halcyrix-mouse/instance.sock") && clock.elapsed() < 10000)
+            first.waitForFinished(50);
+        ASSERT_TRUE(std::filesystem::exists(dir / "runtime/halcyrix-mouse/instance.sock"))
+            << first.readAllStandardError().toStdString();
+    }
+
+    int Run(const QStringList& arguments, int* ms = nullptr)
+    {
+        QProcess second;
+        second.setProcessEnvironment(env);
+        QElapsedTimer clock;
+        clock.start();
+        second.start(Program(), arguments);
+        second.waitForFinished(10000);
+        if (ms != nullptr)
+            *ms = static_cast<int>(clock.elapsed());
+        return second.exitStatus() == QProcess::NormalExit ? second.exitCode() : -1;
+    }
+
+    TempDir dir;
+    QProcessEnvironment env;
+    QProcess first;
+};
+
+TEST_F(ProgramProcessTest, DestroyEndsTheRunningCopy)
+{
+    StartFirst();
+    int ms = 0;
+    EXPECT_EQ(Run({"Destroy"}, &ms), 0);
+    EXPECT_LT(ms, 5000);
+    EXPECT_TRUE(first.waitForFinished(3000)) << "the first copy ended";
+    EXPECT_EQ(first.exitStatus(), QProcess::NormalExit) << "it ended by itself, not by force";
+}
+
+TEST_F(ProgramProcessTest, ASecondStartAsksTheFirstToShowAndEnds)
+{
+    StartFirst();
+    EXPECT_EQ(Run({}), 0);
+    EXPECT_EQ(Run({"Hide", "Destroy"}), 0) << "two arguments are no request to end";
+    EXPECT_EQ(Run({"destroy"}), 0) << "nor is another case";
+    EXPECT_FALSE(first.waitForFinished(300));
+    EXPECT_EQ(first.state(), QProcess::Running);
+}
+
+TEST_F(ProgramProcessTest, DestroyWithoutARunningCopyJustEnds)
+{
+    int ms = 0;
+    EXPECT_EQ(Run({"Destroy"}, &ms), 0);
+    EXPECT_LT(ms, 3000);
+    EXPECT_FALSE(std::filesystem::exists(dir / "program/config.ini")) << "it did no start-up work";
+}
+
+} // namespace
+} // namespace halcyrix::test
