@@ -1,0 +1,95 @@
+#!/usr/bin/env bash
+# The real program on a real X display with a real tray: Xvfb, the trayer
+# panel (an XEmbed tray, no window manager needed) and the virtual mouse.
+# Clicks go through the X server (xdotool), as a user's would.
+#   desktop_session_test.sh PROGRAM VIRTUAL_MOUSE
+set -euo pipefail
+program=$1
+virtual_mouse=$2
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*" >&2; [ -f "$work/program.log" ] && cat "$work/program.log" >&2; exit 1; }
+
+# Waits up to $1 tenths of a second for the command after it to succeed.
+wait_for() {
+  local tries=$1; shift
+  for _ in $(seq "$tries"); do "$@" && return 0; sleep 0.1; done
+  return 1
+}
+
+mkdir -p "$work/program" "$work/runtime" "$work/devices"
+chmod 700 "$work/runtime" "$work/devices"
+cp "$program" "$work/program/"
+ln -s "$(dirname "$program")/skins" "$work/program/skins"
+cp "$(dirname "$program")"/{Icon.ico,IconUnplug.ico,config-set.ini} "$work/program/"
+
+Xvfb -displayfd 5 -screen 0 1280x800x24 -nolisten tcp 5>"$work/display" 2>/dev/null &
+pids+=($!)
+wait_for 100 test -s "$work/display" || fail "Xvfb did not start"
+export DISPLAY=":$(cat "$work/display")"
+trayer --edge top --align right --widthtype request --height 24 --SetDockType true >/dev/null 2>&1 &
+pids+=($!)
+
+export HALCYRIX_VIRTUAL_DEVICE_DIR="$work/devices" XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=xcb
+"$virtual_mouse" --quiet --log "$work/commands.log" </dev/null &
+pids+=($!)
+wait_for 100 compgen -G "$work/devices/*.sock" >/dev/null || fail "the virtual mouse did not plug in"
+
+"$work/program/halcyrix-mouse" >"$work/program.log" 2>&1 &
+program_pid=$!
+pids+=($program_pid)
+
+# The window shows itself on the receiver's arrival; the tray icon is the
+# program's 22-pixel window in the panel.
+window=$(timeout 20 xdotool search --sync --onlyvisible --name "^HALCYRIX Wireless Gaming Mouse$" | head -1) \
+  || fail "no main window"
+visible() { xwininfo -id "$window" | grep -q IsViewable; }
+find_tray_icon() {
+  for w in $(xdotool search --class halcyrix-mouse); do
+    xdotool getwindowgeometry "$w" | grep -q 'Geometry: 2[0-9]x2[0-9]' && { echo "$w"; return 0; }
+  done
+  return 1
+}
+tray=$(wait_for 100 find_tray_icon >/dev/null && find_tray_icon) || fail "no tray icon in the panel"
+
+# Apply, at the skin position of BUTTON_APPLY (588,552 94x36): the factory
+# profile, then the final mode once the mouse has confirmed.
+xdotool mousemove --window "$window" 635 570 click 1
+commands() { wc -l <"$work/commands.log" 2>/dev/null || echo 0; }
+all_commands() { [ "$(commands)" -ge 42 ]; }
+wait_for 100 all_commands || fail "the mouse got $(commands) commands of 42"
+[ "$(head -1 "$work/commands.log")" = "53 00 FF 5A B5 00" ] || fail "the first command was $(head -1 "$work/commands.log")"
+[ "$(sed -n 42p "$work/commands.log")" = "31 04 04 20 00 00" ] || fail "no final mode command: $(sed -n 42p "$work/commands.log")"
+
+# BUTTON_EXIT (856,16 30x28) hides the window to the tray; a double click on
+# the tray icon brings it back.
+xdotool mousemove --window "$window" 871 30 click 1
+wait_for 50 bash -c "! xwininfo -id $window | grep -q IsViewable" || fail "the window did not go to the tray"
+xdotool mousemove --window "$tray" 11 11 click --repeat 2 --delay 80 1
+wait_for 50 visible || fail "a double click on the tray icon did not show the window"
+
+# The tray menu: "Control panel" shows the window again after it was hidden.
+xdotool mousemove --window "$window" 871 30 click 1
+wait_for 50 bash -c "! xwininfo -id $window | grep -q IsViewable" || fail "the window did not go to the tray"
+xdotool mousemove --window "$tray" 11 11 click 3
+find_menu() {
+  for w in $(xdotool search --onlyvisible --class halcyrix-mouse); do
+    [ "$w" != "$tray" ] && [ "$w" != "$window" ] && { echo "$w"; return 0; }
+  done
+  return 1
+}
+menu=$(wait_for 50 find_menu >/dev/null && find_menu) || fail "no tray menu"
+xdotool mousemove --window "$menu" 30 10 click 1
+wait_for 50 visible || fail "\"Control panel\" did not show the window"
+
+# A second start with "Destroy" ends the first.
+timeout 10 "$work/program/halcyrix-mouse" Destroy || fail "Destroy failed"
+wait_for 50 bash -c "! kill -0 $program_pid 2>/dev/null || grep -q zombie /proc/$program_pid/status 2>/dev/null" \
+  || fail "the program still runs after Destroy"
+echo "desktop session: apply, tray double click, tray menu and Destroy work"
