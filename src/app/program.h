@@ -6,6 +6,7 @@
 #include "app/shell.h"
 #include "app/single_instance.h"
 #include "app/tray_icon.h"
+#include "app/user_dialogs.h"
 #include "device/device_link.h"
 #include "pages/page_frame.h"
 #include "skin/message_box.h"
@@ -48,6 +49,7 @@ public:
     AppShell Shell;
     PageFrame Pages;
     TFormHint Hint;
+    DesktopDialogs Dialogs{&Window};
 
 private:
     ProgramSetup setup_;

@@ -27,8 +27,45 @@ bool EndsWith(const QString& text, const char* suffix)
     return text.endsWith(QLatin1String(suffix), Qt::CaseSensitive);
 }
 
+std::uint32_t U32At(std::span<const std::uint8_t> d, std::size_t at)
+{
+    return static_cast<std::uint32_t>(d[at]) | static_cast<std::uint32_t>(d[at + 1]) << 8
+        | static_cast<std::uint32_t>(d[at + 2]) << 16 | static_cast<std::uint32_t>(d[at + 3]) << 24;
+}
+
+// The skins' own kind of bitmap, uncompressed 24 bits, read straight into
+// the skin's pixel order (a bitmap stores blue, green, red too): several
+// times faster than the general reader and without a converted copy. Null
+// for any other kind, which the general reader then takes.
+QImage DecodeBitmap24(std::span<const std::uint8_t> d, std::int64_t maxPixels)
+{
+    constexpr std::size_t kHeaders = 54;
+    if (d.size() < kHeaders || d[0] != 'B' || d[1] != 'M' || U32At(d, 14) < 40 || (U32At(d, 26) & 0xFFFF) != 1
+        || (U32At(d, 26) >> 16) != 24 || U32At(d, 30) != 0)
+        return {};
+    const std::int64_t width = static_cast<std::int32_t>(U32At(d, 18));
+    const std::int64_t signedHeight = static_cast<std::int32_t>(U32At(d, 22));
+    const std::int64_t height = signedHeight < 0 ? -signedHeight : signedHeight;
+    if (width <= 0 || height <= 0 || width > kMaxImageSide || height > kMaxImageSide || width * height > maxPixels)
+        return {};
+    const std::int64_t stride = (width * 3 + 3) & ~std::int64_t{3};
+    const std::int64_t offset = U32At(d, 10);
+    if (offset < static_cast<std::int64_t>(kHeaders) || offset + stride * height > static_cast<std::int64_t>(d.size()))
+        return {};
+    QImage image(static_cast<int>(width), static_cast<int>(height), kSkinFormat);
+    if (image.isNull())
+        return {};
+    for (std::int64_t y = 0; y < height; ++y) {
+        const std::int64_t row = signedHeight > 0 ? height - 1 - y : y;  // positive height: bottom row first
+        std::copy_n(d.data() + offset + row * stride, 3 * width, image.scanLine(static_cast<int>(y)));
+    }
+    return image;
+}
+
 QImage DecodeBitmap(std::span<const std::uint8_t> data, std::int64_t maxPixels)
 {
+    if (QImage image = DecodeBitmap24(data, maxPixels); !image.isNull())
+        return image;
     QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data.data()),
                                                static_cast<qsizetype>(data.size()));
     QBuffer buffer(&bytes);

@@ -109,6 +109,45 @@ TEST(LoadSkinImage, ASurfacesImagesShareOneAllowance)
     EXPECT_EQ(budget.Left(), 5000 - 64 * 64);
 }
 
+// 24-bit bitmaps, the skins' own kind, take a reader of their own: it must
+// give what the general reader gives, row padding and row order included.
+TEST(DecodeSkinImage, TwentyFourBitBitmapsReadAsTheGeneralReaderReadsThem)
+{
+    QImage source(7, 5, QImage::Format_RGB888);  // 21 bytes a row: 3 bytes of padding
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 7; ++x)
+            source.setPixel(x, y, qRgb(30 * x, 40 * y, 5 * x + y));
+    TempDir dir;
+    SkinFixture::Save(source, dir / "s.bmp");
+    auto bytes = test::ReadBytes(dir / "s.bmp");
+    ASSERT_EQ(bytes[28], 24);
+    const QImage bottomUp = DecodeSkinImage(bytes, false);
+    ASSERT_EQ(bottomUp.size(), QSize(7, 5));
+    EXPECT_EQ(bottomUp.format(), kSkinFormat);
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 7; ++x)
+            ASSERT_EQ(PixelAt(bottomUp, x, y), ColourOf(source.pixel(x, y))) << x << "," << y;
+
+    // The same rows stored top row first (a negative height).
+    auto topDown = bytes;
+    const std::int32_t negative = -5;
+    std::memcpy(&topDown[22], &negative, 4);
+    const std::size_t offset = bytes[10], stride = 24;
+    for (std::size_t row = 0; row < 5; ++row)
+        std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(offset + (4 - row) * stride), stride,
+                    topDown.begin() + static_cast<std::ptrdiff_t>(offset + row * stride));
+    const QImage fromTop = DecodeSkinImage(topDown, false);
+    ASSERT_EQ(fromTop.size(), QSize(7, 5));
+    EXPECT_EQ(PixelAt(fromTop, 6, 0), ColourOf(source.pixel(6, 0)));
+    EXPECT_EQ(PixelAt(fromTop, 0, 4), ColourOf(source.pixel(0, 4)));
+
+    // Pixel rows that the file does not hold in full are never read past its
+    // end (the general reader then takes the file as it can).
+    bytes.resize(bytes.size() - 1);
+    const QImage shortFile = DecodeSkinImage(bytes, false);
+    EXPECT_TRUE(shortFile.isNull() || shortFile.size() == QSize(7, 5));
+}
+
 TEST(LoadSkinImage, DamagedOrHostileFilesGiveNoImage)
 {
     TempDir dir;

@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# Start-up time, peak memory and idle wakeups of halcyrix-mouse, measured in
+# one run beside a bare Qt 6 frameless window of the same size showing one
+# image, so that the machine's own speed cancels out. Runs under Xvfb with
+# the virtual mouse attached. Figures, not pass/fail.
+#   startup_bench.sh BUILD_DIR [ROUNDS]
+set -euo pipefail
+build=$(cd "$1" && pwd)
+rounds=${2:-5}
+work=$(mktemp -d)
+pids=()
+cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; wait 2>/dev/null || true; rm -rf "$work"; }
+trap cleanup EXIT
+
+Xvfb -displayfd 5 -screen 0 1280x800x24 -nolisten tcp 5>"$work/display" 2>/dev/null &
+pids+=($!)
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+export DISPLAY=":$(cat "$work/display")" QT_QPA_PLATFORM=xcb
+mkdir -p "$work/devices" && chmod 700 "$work/devices"
+export HALCYRIX_VIRTUAL_DEVICE_DIR="$work/devices"
+"$build/bin/halcyrix-virtual-mouse" --quiet </dev/null >/dev/null &
+pids+=($!)
+sleep 0.5
+
+now_ms() { echo $(( $(date +%s%N) / 1000000 )); }
+peak_kb() { awk '/VmHWM/ {print $2}' "/proc/$1/status"; }
+switches() {  # context switches of every thread of process $1
+  cat /proc/"$1"/task/*/status 2>/dev/null | awk '/ctxt_switches/ {n += $2} END {print n + 0}'
+}
+
+# Starts "$@" and waits for a visible window titled $title; prints ms and peak kB.
+measure() {
+  local title=$1; shift
+  local runtime="$work/runtime-$RANDOM"
+  mkdir -p "$runtime" && chmod 700 "$runtime"
+  local start; start=$(now_ms)
+  XDG_RUNTIME_DIR="$runtime" "$@" >/dev/null 2>&1 &
+  local pid=$!
+  # xdotool's own --sync looks only twice a second: look every 5 ms instead.
+  for _ in $(seq 6000); do
+    xdotool search --onlyvisible --name "$title" >/dev/null 2>&1 && break
+    sleep 0.005
+  done
+  local shown; shown=$(now_ms)
+  sleep 0.5
+  echo "$((shown - start)) $(peak_kb "$pid")"
+  kill "$pid"; wait "$pid" 2>/dev/null || true
+}
+
+program_dir="$work/program"
+mkdir -p "$program_dir"
+cp "$build/bin/halcyrix-mouse" "$program_dir/"
+ln -s "$build/bin/skins" "$program_dir/skins"
+cp "$build/bin"/{Icon.ico,IconUnplug.ico,config-set.ini} "$program_dir/"
+
+bare_ms=0 bare_kb=0 prog_ms=0 prog_kb=0
+for _ in $(seq "$rounds"); do
+  read -r ms kb < <(measure "^bare window$" "$build/bench/bare_window" "$build/bin/skins/config_normal.bmp")
+  bare_ms=$((bare_ms + ms)) bare_kb=$((bare_kb + kb))
+  read -r ms kb < <(measure "^HALCYRIX Wireless Gaming Mouse$" "$program_dir/halcyrix-mouse")
+  prog_ms=$((prog_ms + ms)) prog_kb=$((prog_kb + kb))
+done
+echo "start-up to the window on screen, mean of $rounds:"
+echo "  bare Qt window   $((bare_ms / rounds)) ms, peak $((bare_kb / rounds / 1024)) MB"
+echo "  halcyrix-mouse   $((prog_ms / rounds)) ms, peak $((prog_kb / rounds / 1024)) MB"
+awk -v a="$prog_ms" -v b="$bare_ms" -v c="$prog_kb" -v d="$bare_kb" \
+  'BEGIN { printf "  ratio            time %.2fx, memory %.2fx (targets <= 1.5x)\n", a / b, c / d }'
+
+# Wakeups: context switches over 10 s, idle in the tray and with the window open.
+for mode in Hide ""; do
+  runtime="$work/runtime-idle-$RANDOM"; mkdir -p "$runtime" && chmod 700 "$runtime"
+  XDG_RUNTIME_DIR="$runtime" "$program_dir/halcyrix-mouse" $mode >/dev/null 2>&1 &
+  pid=$!
+  sleep 3  # start-up and the receiver's arrival are over
+  before=$(switches "$pid"); sleep 10; after=$(switches "$pid")
+  kill "$pid"; wait "$pid" 2>/dev/null || true
+  awk -v n=$((after - before)) -v m="${mode:-window open}" 'BEGIN { printf "wakeups, %-12s %.1f per second (target 0)\n", m == "Hide" ? "in the tray" : m, n / 10 }'
+done
