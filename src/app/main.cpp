@@ -62,7 +62,10 @@ int main(int argc, char** argv)
     QObject::connect(&instance, &SingleInstance::ShowRequested, &program.Shell,
                      [&program] { program.Shell.ShowMainWindow(true, false); });
     QObject::connect(&instance, &SingleInstance::ExitRequested, &program.Shell, &AppShell::Exit);
-    QObject::connect(&app, &QCoreApplication::aboutToQuit, [&program] { program.Device.Stop(); });
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, [&program] {
+        program.Window.SetExiting();  // closing now ends, it does not go to the tray
+        program.Device.Stop();
+    });
     QuitOnSignals({SIGINT, SIGTERM, SIGHUP});
     program.Start();
     return QApplication::exec();

@@ -26,7 +26,7 @@ enum class OpenState { Closed, Waiting, Open, Denied };
 // hello, and whether the program holds it open.
 class SocketHidController::Connection {
 public:
-    explicit Connection(QString path) : path(std::move(path)) {}
+    explicit Connection(QString socketPath) : path(std::move(socketPath)) {}
 
     bool Alive() const { return helloSeen && !gone && socket.state() == QLocalSocket::ConnectedState; }
 

@@ -174,7 +174,7 @@ INSTANTIATE_TEST_SUITE_P(
         WaitCase{"UnplugDuringSettle", During::Settle, Event::Unplug, SendResult::Unplugged, 40, 250},
         WaitCase{"QuitDuringSettle", During::Settle, Event::Quit, SendResult::Quitting, 40, 250},
         WaitCase{"SettleRunsOut", During::Settle, Event::Nothing, SendResult::Acknowledged, 290, 1500}),
-    [](const testing::TestParamInfo<WaitCase>& info) { return std::string(info.param.what); });
+    [](const testing::TestParamInfo<WaitCase>& param) { return std::string(param.param.what); });
 
 TEST_F(CommandWaitTest, ASendFromInsideAWaitFailsBusyAndLeavesTheWaitAlone)
 {

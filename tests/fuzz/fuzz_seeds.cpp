@@ -14,8 +14,9 @@ namespace {
 
 std::vector<std::uint8_t> Seed(std::uint8_t selector, std::string_view body)
 {
-    std::vector<std::uint8_t> bytes{selector};
-    bytes.insert(bytes.end(), body.begin(), body.end());
+    std::vector<std::uint8_t> bytes(body.size() + 1);
+    bytes[0] = selector;
+    std::copy(body.begin(), body.end(), bytes.begin() + 1);
     return bytes;
 }
 
