@@ -61,7 +61,7 @@ TSkin::TSkin(const QString& skinFolder, const QString& fileName, int left, int t
 
     workImage_ = normalImage_.copy();
     if (targetImage_ != nullptr) {
-        targetImage_->SetPicture(workImage_);
+        targetImage_->ShowImage(&workImage_);
         targetImage_->move(left, top);
     }
 }
@@ -69,8 +69,11 @@ TSkin::TSkin(const QString& skinFolder, const QString& fileName, int left, int t
 TSkin::~TSkin()
 {
     hoverTimer_.stop();
-    if (targetImage_ != nullptr)
+    if (targetImage_ != nullptr) {
         targetImage_->SetMouseHandler({});
+        // The image keeps showing the last picture, now as its own.
+        targetImage_->SetPicture(workImage_);
+    }
 }
 
 void TSkin::PaintAll()
@@ -84,10 +87,9 @@ void TSkin::Present(bool force)
 {
     if (targetImage_ != nullptr) {
         if (force)
-            targetImage_->SetPicture(workImage_);
+            targetImage_->Refresh(workImage_.rect());
         else if (dirty_)
-            targetImage_->UpdatePicture(workImage_, QRect(dirtyArea_.Left, dirtyArea_.Top, dirtyArea_.Width(),
-                                                          dirtyArea_.Height()));
+            targetImage_->Refresh(QRect(dirtyArea_.Left, dirtyArea_.Top, dirtyArea_.Width(), dirtyArea_.Height()));
     }
     dirty_ = false;
     dirtyArea_ = {};

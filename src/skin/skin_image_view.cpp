@@ -4,7 +4,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include <algorithm>
 
 namespace halcyrix {
 
@@ -14,28 +13,29 @@ SkinImageView::SkinImageView(QWidget* parent) : QWidget(parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
+void SkinImageView::ShowImage(const QImage* source)
+{
+    source_ = source;
+    picture_ = QImage();
+    if (source_ != nullptr && size() != source_->size())
+        setFixedSize(source_->size());
+    update();
+}
+
+void SkinImageView::Refresh(const QRect& area)
+{
+    if (size() != Picture().size())
+        setFixedSize(Picture().size());
+    update(area);
+}
+
 void SkinImageView::SetPicture(const QImage& picture)
 {
+    source_ = nullptr;
     picture_ = picture.copy();
     if (size() != picture_.size())
         setFixedSize(picture_.size());
     update();
-}
-
-void SkinImageView::UpdatePicture(const QImage& source, const QRect& area)
-{
-    if (source.size() != picture_.size() || source.format() != picture_.format()) {
-        SetPicture(source);
-        return;
-    }
-    const QRect r = area.intersected(picture_.rect());
-    if (r.isEmpty())
-        return;
-    const int bytesPerPixel = picture_.depth() / 8;
-    for (int y = r.top(); y <= r.bottom(); ++y)
-        std::copy_n(source.constScanLine(y) + bytesPerPixel * r.left(), bytesPerPixel * r.width(),
-                    picture_.scanLine(y) + bytesPerPixel * r.left());
-    update(r);
 }
 
 void SkinImageView::SetVisibleRegion(const QRegion& region)
@@ -49,8 +49,9 @@ void SkinImageView::paintEvent(QPaintEvent* event)
     QPainter painter(this);
     if (!visible_.isEmpty())
         painter.setClipRegion(visible_);
-    if (!picture_.isNull())
-        painter.drawImage(event->rect(), picture_, event->rect());
+    const QImage& picture = Picture();
+    if (!picture.isNull())
+        painter.drawImage(event->rect(), picture, event->rect());
 }
 
 void SkinImageView::mousePressEvent(QMouseEvent* event) { Forward(event); }

@@ -20,12 +20,16 @@ public:
 
     explicit SkinImageView(QWidget* parent = nullptr);
 
-    // Shows a copy of `picture` (the view keeps its own pixels, so the
-    // surface can go on drawing into its work image without copying it).
+    // Shows `source` itself, not a copy: a surface's work image, which the
+    // surface draws into and then tells the view where it changed. The
+    // surface must stop it (ShowImage(nullptr) or SetPicture) before the
+    // image goes.
+    void ShowImage(const QImage* source);
+    // `area` of the shown image changed.
+    void Refresh(const QRect& area);
+    // Shows a copy of `picture`, kept by the view itself.
     void SetPicture(const QImage& picture);
-    // Takes over only `area` of `source`, which has the picture's size.
-    void UpdatePicture(const QImage& source, const QRect& area);
-    const QImage& Picture() const { return picture_; }
+    const QImage& Picture() const { return source_ != nullptr ? *source_ : picture_; }
     // Paints only inside `region` (empty: everywhere), so that a translucent
     // window shows its shape where a mask alone does not (Wayland).
     void SetVisibleRegion(const QRegion& region);
@@ -40,6 +44,7 @@ protected:
 private:
     void Forward(QMouseEvent* event);
 
+    const QImage* source_ = nullptr;
     QImage picture_;
     QRegion visible_;
     MouseHandler handler_;
