@@ -1,12 +1,19 @@
 #include "skin/skin_bitmap.h"
 
 #include "platform/file_io.h"
+#include "platform/unique_fd.h"
 #include "skin/jpeg_decoder.h"
 
 #include <QBuffer>
 #include <QImageReader>
 
 #include <algorithm>
+#include <array>
+#include <optional>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace halcyrix {
 
@@ -33,31 +40,72 @@ std::uint32_t U32At(std::span<const std::uint8_t> d, std::size_t at)
         | static_cast<std::uint32_t>(d[at + 2]) << 16 | static_cast<std::uint32_t>(d[at + 3]) << 24;
 }
 
-// The skins' own kind of bitmap, uncompressed 24 bits, read straight into
-// the skin's pixel order (a bitmap stores blue, green, red too): several
-// times faster than the general reader and without a converted copy. Null
-// for any other kind, which the general reader then takes.
-QImage DecodeBitmap24(std::span<const std::uint8_t> d, std::int64_t maxPixels)
+// The skins' own kind of bitmap: uncompressed 24 bits, stored blue, green,
+// red as the skin's pixels are, so its rows go straight into the image:
+// several times faster than the general reader and without a converted copy.
+constexpr std::size_t kBitmapHeaders = 54;
+
+struct Bitmap24Layout {
+    std::int64_t width, height, stride, offset;
+    bool bottomUp;
+
+    // Where row y of the image is in the file.
+    std::int64_t RowAt(std::int64_t y) const { return offset + (bottomUp ? height - 1 - y : y) * stride; }
+    std::int64_t End() const { return offset + stride * height; }
+};
+
+// The layout of a 24-bit bitmap from its headers; nullopt for any other kind,
+// which the general reader then takes.
+std::optional<Bitmap24Layout> LayoutOf24(std::span<const std::uint8_t> d, std::int64_t maxPixels)
 {
-    constexpr std::size_t kHeaders = 54;
-    if (d.size() < kHeaders || d[0] != 'B' || d[1] != 'M' || U32At(d, 14) < 40 || (U32At(d, 26) & 0xFFFF) != 1
-        || (U32At(d, 26) >> 16) != 24 || U32At(d, 30) != 0)
-        return {};
+    if (d.size() < kBitmapHeaders || d[0] != 'B' || d[1] != 'M' || U32At(d, 14) < 40
+        || (U32At(d, 26) & 0xFFFF) != 1 || (U32At(d, 26) >> 16) != 24 || U32At(d, 30) != 0)
+        return std::nullopt;
     const std::int64_t width = static_cast<std::int32_t>(U32At(d, 18));
     const std::int64_t signedHeight = static_cast<std::int32_t>(U32At(d, 22));
     const std::int64_t height = signedHeight < 0 ? -signedHeight : signedHeight;
-    if (width <= 0 || height <= 0 || width > kMaxImageSide || height > kMaxImageSide || width * height > maxPixels)
-        return {};
-    const std::int64_t stride = (width * 3 + 3) & ~std::int64_t{3};
     const std::int64_t offset = U32At(d, 10);
-    if (offset < static_cast<std::int64_t>(kHeaders) || offset + stride * height > static_cast<std::int64_t>(d.size()))
+    if (width <= 0 || height <= 0 || width > kMaxImageSide || height > kMaxImageSide || width * height > maxPixels
+        || offset < static_cast<std::int64_t>(kBitmapHeaders))
+        return std::nullopt;
+    return Bitmap24Layout{width, height, (width * 3 + 3) & ~std::int64_t{3}, offset, signedHeight > 0};
+}
+
+QImage DecodeBitmap24(std::span<const std::uint8_t> d, std::int64_t maxPixels)
+{
+    const auto layout = LayoutOf24(d, maxPixels);
+    if (!layout || layout->End() > static_cast<std::int64_t>(d.size()))
         return {};
-    QImage image(static_cast<int>(width), static_cast<int>(height), kSkinFormat);
+    QImage image(static_cast<int>(layout->width), static_cast<int>(layout->height), kSkinFormat);
     if (image.isNull())
         return {};
-    for (std::int64_t y = 0; y < height; ++y) {
-        const std::int64_t row = signedHeight > 0 ? height - 1 - y : y;  // positive height: bottom row first
-        std::copy_n(d.data() + offset + row * stride, 3 * width, image.scanLine(static_cast<int>(y)));
+    for (std::int64_t y = 0; y < layout->height; ++y)
+        std::copy_n(d.data() + layout->RowAt(y), 3 * layout->width, image.scanLine(static_cast<int>(y)));
+    return image;
+}
+
+// A 24-bit bitmap file read row by row into the image, with no buffer for
+// the file in between; nullopt when the file is not one (or not whole).
+std::optional<QImage> ReadBitmap24(const std::string& path, std::int64_t maxPixels)
+{
+    const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    struct stat st {};
+    if (!fd || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
+        return std::nullopt;
+    std::array<std::uint8_t, kBitmapHeaders> headers{};
+    if (::pread(fd.get(), headers.data(), headers.size(), 0) != static_cast<ssize_t>(headers.size()))
+        return std::nullopt;
+    const auto layout = LayoutOf24(headers, maxPixels);
+    if (!layout || layout->End() > st.st_size)
+        return std::nullopt;
+    QImage image(static_cast<int>(layout->width), static_cast<int>(layout->height), kSkinFormat);
+    if (image.isNull())
+        return std::nullopt;
+    const auto rowBytes = static_cast<std::size_t>(3 * layout->width);
+    for (std::int64_t y = 0; y < layout->height; ++y) {
+        if (::pread(fd.get(), image.scanLine(static_cast<int>(y)), rowBytes, layout->RowAt(y))
+            != static_cast<ssize_t>(rowBytes))
+            return std::nullopt;
     }
     return image;
 }
@@ -102,11 +150,17 @@ QImage LoadSkinImage(const QString& path, PixelBudget* budget)
 {
     if (path.isEmpty())
         return {};
-    const FileRead read = ReadDataFile(path.toStdString(), kMaxImageFileBytes);
-    if (!read.Ok() || read.Bytes.empty())
-        return {};
     const std::int64_t allowed = budget == nullptr ? kMaxImagePixels : std::min(kMaxImagePixels, budget->Left());
-    QImage image = DecodeSkinImage(read.Bytes, EndsWith(path, ".jpg") || EndsWith(path, ".jpeg"), allowed);
+    const bool jpeg = EndsWith(path, ".jpg") || EndsWith(path, ".jpeg");
+    QImage image;
+    if (auto bitmap = jpeg ? std::nullopt : ReadBitmap24(path.toStdString(), allowed)) {
+        image = std::move(*bitmap);
+    } else {
+        const FileRead read = ReadDataFile(path.toStdString(), kMaxImageFileBytes);
+        if (!read.Ok() || read.Bytes.empty())
+            return {};
+        image = DecodeSkinImage(read.Bytes, jpeg, allowed);
+    }
     if (budget != nullptr && !image.isNull())
         budget->Spend(image);
     return image;

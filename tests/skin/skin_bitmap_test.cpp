@@ -128,6 +128,10 @@ TEST(DecodeSkinImage, TwentyFourBitBitmapsReadAsTheGeneralReaderReadsThem)
         for (int x = 0; x < 7; ++x)
             ASSERT_EQ(PixelAt(bottomUp, x, y), ColourOf(source.pixel(x, y))) << x << "," << y;
 
+    // Read from the file, row by row into the image, it is the same picture.
+    const QImage fromFile = LoadSkinImage(QString::fromStdString((dir / "s.bmp").string()));
+    EXPECT_EQ(fromFile, bottomUp);
+
     // The same rows stored top row first (a negative height).
     auto topDown = bytes;
     const std::int32_t negative = -5;
@@ -138,6 +142,8 @@ TEST(DecodeSkinImage, TwentyFourBitBitmapsReadAsTheGeneralReaderReadsThem)
                     topDown.begin() + static_cast<std::ptrdiff_t>(offset + row * stride));
     const QImage fromTop = DecodeSkinImage(topDown, false);
     ASSERT_EQ(fromTop.size(), QSize(7, 5));
+    WriteBytes(dir / "top.bmp", topDown);
+    EXPECT_EQ(LoadSkinImage(QString::fromStdString((dir / "top.bmp").string())), fromTop);
     EXPECT_EQ(PixelAt(fromTop, 6, 0), ColourOf(source.pixel(6, 0)));
     EXPECT_EQ(PixelAt(fromTop, 0, 4), ColourOf(source.pixel(0, 4)));
 
