@@ -10,6 +10,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace halcyrix {
 
@@ -60,5 +61,21 @@ signals:
     // An input report of a checked-out device, without its report ID byte.
     void InputReport(halcyrix::HidDevice* device, quint8 reportId, QByteArray data);
 };
+
+// Calls `visit` for each of `devices` (unique pointers to devices) until it
+// returns false. A visit may check devices out or make them go, so the
+// devices are walked from a snapshot of the list.
+template <typename Devices>
+void VisitSnapshot(const Devices& devices, const std::function<bool(HidDevice&)>& visit)
+{
+    std::vector<HidDevice*> snapshot;
+    snapshot.reserve(devices.size());
+    for (const auto& d : devices)
+        snapshot.push_back(d.get());
+    for (HidDevice* d : snapshot) {
+        if (!visit(*d))
+            return;
+    }
+}
 
 } // namespace halcyrix

@@ -159,16 +159,7 @@ void HidrawController::RemoveNode(const std::string& syspath)
     node->Close();
 }
 
-void HidrawController::Enumerate(const std::function<bool(HidDevice&)>& visit)
-{
-    std::vector<HidrawDevice*> snapshot;
-    for (auto& d : devices_)
-        snapshot.push_back(d.get());
-    for (HidrawDevice* d : snapshot) {
-        if (!visit(*d))
-            return;
-    }
-}
+void HidrawController::Enumerate(const std::function<bool(HidDevice&)>& visit) { VisitSnapshot(devices_, visit); }
 
 HidDevice* HidrawController::CheckOut(const Predicate& predicate)
 {

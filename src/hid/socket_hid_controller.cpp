@@ -256,16 +256,7 @@ std::vector<SocketHidController::Device*> SocketHidController::DevicesOf(const C
     return result;
 }
 
-void SocketHidController::Enumerate(const std::function<bool(HidDevice&)>& visit)
-{
-    std::vector<Device*> snapshot;
-    for (auto& d : devices_)
-        snapshot.push_back(d.get());
-    for (Device* d : snapshot) {
-        if (!visit(*d))
-            return;
-    }
-}
+void SocketHidController::Enumerate(const std::function<bool(HidDevice&)>& visit) { VisitSnapshot(devices_, visit); }
 
 HidDevice* SocketHidController::CheckOut(const Predicate& predicate)
 {

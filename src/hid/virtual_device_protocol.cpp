@@ -33,6 +33,17 @@ QByteArray EncodeFrame(FrameType type, const QByteArray& payload)
     return frame;
 }
 
+QByteArray EncodeHello(std::uint16_t vendorId, std::uint16_t productId, std::span<const std::uint8_t> descriptor)
+{
+    QByteArray payload;
+    for (const std::uint16_t id : {vendorId, productId}) {
+        payload.append(static_cast<char>(id & 0xFF));
+        payload.append(static_cast<char>(id >> 8));
+    }
+    payload.append(reinterpret_cast<const char*>(descriptor.data()), static_cast<qsizetype>(descriptor.size()));
+    return EncodeFrame(FrameType::Hello, payload);
+}
+
 std::optional<Frame> TakeFrame(QByteArray& buffer, bool& broken)
 {
     if (buffer.size() < kHeaderSize)

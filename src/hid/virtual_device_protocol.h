@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 
 namespace halcyrix {
 
@@ -39,6 +40,9 @@ struct Frame {
 inline constexpr int kMaxFramePayload = 4096;
 
 QByteArray EncodeFrame(FrameType type, const QByteArray& payload = {});
+
+// The hello frame a virtual device opens with.
+QByteArray EncodeHello(std::uint16_t vendorId, std::uint16_t productId, std::span<const std::uint8_t> descriptor);
 
 // Takes one complete frame off the front of `buffer`; nullopt when more bytes
 // are needed. A frame with an unknown type or an oversized length poisons the

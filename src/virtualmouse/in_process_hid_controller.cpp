@@ -118,17 +118,7 @@ HidDevice* InProcessHidController::DeviceOf(VirtualReceiver& receiver, std::size
     return nullptr;
 }
 
-void InProcessHidController::Enumerate(const std::function<bool(HidDevice&)>& visit)
-{
-    // A visit may check devices out; iterate over a snapshot of the list.
-    std::vector<Device*> snapshot;
-    for (auto& d : devices_)
-        snapshot.push_back(d.get());
-    for (Device* d : snapshot) {
-        if (!visit(*d))
-            return;
-    }
-}
+void InProcessHidController::Enumerate(const std::function<bool(HidDevice&)>& visit) { VisitSnapshot(devices_, visit); }
 
 HidDevice* InProcessHidController::CheckOut(const Predicate& predicate)
 {

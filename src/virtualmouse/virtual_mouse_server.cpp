@@ -57,14 +57,7 @@ void VirtualMouseServer::NewConnection()
         clients_.push_back({socket, {}});
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] { ReadFrames(socket); });
         connect(socket, &QLocalSocket::disconnected, this, [this, socket] { ClientGone(socket); });
-        QByteArray hello;
-        for (const std::uint16_t id : {vendorId_, productId_}) {
-            hello.append(static_cast<char>(id & 0xFF));
-            hello.append(static_cast<char>(id >> 8));
-        }
-        const auto descriptor = ReceiverReportDescriptor();
-        hello.append(reinterpret_cast<const char*>(descriptor.data()), static_cast<qsizetype>(descriptor.size()));
-        socket->write(EncodeFrame(FrameType::Hello, hello));
+        socket->write(EncodeHello(vendorId_, productId_, ReceiverReportDescriptor()));
         socket->flush();
     }
 }

@@ -27,14 +27,7 @@ std::vector<std::uint8_t> Seed(std::uint8_t selector, const QByteArray& body)
 
 QByteArray Frames()
 {
-    QByteArray hello;
-    for (const std::uint16_t id : {DefaultVid, DefaultPid}) {
-        hello.append(static_cast<char>(id & 0xFF));
-        hello.append(static_cast<char>(id >> 8));
-    }
-    const auto descriptor = ReceiverReportDescriptor();
-    hello.append(reinterpret_cast<const char*>(descriptor.data()), static_cast<qsizetype>(descriptor.size()));
-    return EncodeFrame(FrameType::Hello, hello) + EncodeFrame(FrameType::Accepted)
+    return EncodeHello(DefaultVid, DefaultPid, ReceiverReportDescriptor()) + EncodeFrame(FrameType::Accepted)
         + EncodeFrame(FrameType::Input, QByteArray("\x05u\xE6\0\0\0", 6)) + EncodeFrame(FrameType::Write, QByteArray(7, '\x31'));
 }
 

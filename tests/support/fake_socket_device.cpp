@@ -18,17 +18,7 @@ namespace halcyrix::test {
 
 namespace {
 
-QByteArray Hello()
-{
-    QByteArray payload;
-    for (const std::uint16_t id : {DefaultVid, DefaultPid}) {
-        payload.append(static_cast<char>(id & 0xFF));
-        payload.append(static_cast<char>(id >> 8));
-    }
-    const auto descriptor = ReceiverReportDescriptor();
-    payload.append(reinterpret_cast<const char*>(descriptor.data()), static_cast<qsizetype>(descriptor.size()));
-    return EncodeFrame(FrameType::Hello, payload);
-}
+QByteArray Hello() { return EncodeHello(DefaultVid, DefaultPid, ReceiverReportDescriptor()); }
 
 QByteArray Input(std::initializer_list<std::uint8_t> data)
 {
