@@ -23,7 +23,6 @@ namespace halcyrix {
 
 namespace {
 
-constexpr int kMessageSize = 12;
 constexpr int kConnectTimeoutMs = 1000;
 constexpr int kExitWaitMs = 2000;
 constexpr int kShowPauseMs = 200;
@@ -73,6 +72,17 @@ bool WaitForExit(pid_t pid, int ms)
 }
 
 } // namespace
+
+std::optional<std::uint32_t> ParseInstanceMessage(const QByteArray& bytes)
+{
+    if (bytes.size() != kInstanceMessageSize || WordAt(bytes, 4) != kInstanceWordParam
+        || WordAt(bytes, 8) != kInstanceLongParam)
+        return std::nullopt;
+    const std::uint32_t message = WordAt(bytes, 0);
+    if (message != kInstanceExitMessage && message != kInstanceShowMessage)
+        return std::nullopt;
+    return message;
+}
 
 StartMode StartModeOf(const QStringList& arguments)
 {
@@ -130,17 +140,16 @@ void SingleInstance::Accept()
 
 void SingleInstance::Read(QLocalSocket* socket)
 {
-    if (socket->bytesAvailable() < kMessageSize)
+    if (socket->bytesAvailable() < kInstanceMessageSize)
         return;
-    const QByteArray message = socket->read(kMessageSize);
+    const QByteArray bytes = socket->read(kInstanceMessageSize);
     ucred peer{};
     const bool ours = PeerOf(static_cast<int>(socket->socketDescriptor()), peer) && peer.uid == ::geteuid();
     socket->abort();
-    if (!ours || WordAt(message, 4) != kInstanceWordParam || WordAt(message, 8) != kInstanceLongParam)
-        return;
-    if (WordAt(message, 0) == kInstanceExitMessage)
+    const auto message = ours ? ParseInstanceMessage(bytes) : std::nullopt;
+    if (message == kInstanceExitMessage)
         emit ExitRequested();
-    else if (WordAt(message, 0) == kInstanceShowMessage)
+    else if (message == kInstanceShowMessage)
         emit ShowRequested();
 }
 

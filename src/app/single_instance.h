@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 namespace halcyrix {
 
@@ -16,6 +17,12 @@ inline constexpr std::uint32_t kInstanceExitMessage = 0x046F;
 inline constexpr std::uint32_t kInstanceShowMessage = 0x0471;
 inline constexpr std::uint32_t kInstanceWordParam = 0x48414C43;  // "HALC"
 inline constexpr std::uint32_t kInstanceLongParam = 0x59524958;  // "YRIX"
+
+// The request a 12-byte message from a second start carries (the message
+// word, then the pair, little-endian); nullopt unless it is one of the two
+// requests signed with the pair.
+std::optional<std::uint32_t> ParseInstanceMessage(const QByteArray& bytes);
+inline constexpr int kInstanceMessageSize = 12;
 
 // What the command line asks for: exactly one argument, exact case.
 enum class StartMode { Normal, Hide, Destroy };

@@ -63,6 +63,24 @@ TEST_F(SingleInstanceTest, AMessageWithTheWrongPairIsIgnored)
     EXPECT_TRUE(PumpUntil([&] { return requests == 1; }, 2000));
 }
 
+TEST(InstanceMessage, OnlyTheTwoSignedRequestsAreTaken)
+{
+    const auto encode = [](std::uint32_t message, std::uint32_t word, std::uint32_t longParam) {
+        QByteArray bytes;
+        for (const std::uint32_t w : {message, word, longParam})
+            for (int shift = 0; shift < 32; shift += 8)
+                bytes.append(static_cast<char>((w >> shift) & 0xFF));
+        return bytes;
+    };
+    EXPECT_EQ(ParseInstanceMessage(encode(kInstanceShowMessage, kInstanceWordParam, kInstanceLongParam)),
+              kInstanceShowMessage);
+    EXPECT_EQ(ParseInstanceMessage(encode(kInstanceExitMessage, kInstanceWordParam, kInstanceLongParam)),
+              kInstanceExitMessage);
+    EXPECT_FALSE(ParseInstanceMessage(encode(0x0470, kInstanceWordParam, kInstanceLongParam)));
+    EXPECT_FALSE(ParseInstanceMessage(encode(kInstanceExitMessage, kInstanceLongParam, kInstanceWordParam)));
+    EXPECT_FALSE(ParseInstanceMessage(encode(kInstanceExitMessage, kInstanceWordParam, kInstanceLongParam).left(11)));
+}
+
 TEST_F(SingleInstanceTest, ALockLeftBehindIsTakenOver)
 {
     // A copy that crashed left its lock file, naming a process that is gone.

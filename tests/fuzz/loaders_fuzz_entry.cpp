@@ -2,6 +2,7 @@
 
 #include "fuzz/device_fuzz.h"
 #include "fuzz/skin_fuzz.h"
+#include "app/single_instance.h"
 #include "mousectl/commands.h"
 #include "platform/ini_edit.h"
 
@@ -91,7 +92,7 @@ void FuzzLoaders(const std::uint8_t* data, std::size_t size)
     const std::uint8_t selector = data[0];
     const bool repair = (selector & 0x80) != 0;
     std::vector<std::uint8_t> rest(data + 1, data + size);
-    const int loader = (selector & 0x7F) % 13;
+    const int loader = (selector & 0x7F) % 14;
     const std::string_view text(reinterpret_cast<const char*>(rest.data()), rest.size());
     switch (loader) {
     case 0:
@@ -128,8 +129,11 @@ void FuzzLoaders(const std::uint8_t* data, std::size_t size)
     case 11:
         FuzzSkinSurface(rest);
         break;
-    default:
+    case 12:
         ParseApplySeconds(text);
+        break;
+    default:
+        ParseInstanceMessage(QByteArray(text.data(), static_cast<qsizetype>(text.size())));
         break;
     }
 }
