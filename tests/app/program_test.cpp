@@ -12,6 +12,7 @@
 #include "support/temp_dir.h"
 
 #include <QApplication>
+#include <QIcon>
 
 #include <gtest/gtest.h>
 
@@ -83,13 +84,28 @@ protected:
     std::vector<QString> warnings;
 };
 
+// The tray's icon as a picture, to compare with the icon files.
+QImage TrayPicture(TrayIcon& tray) { return tray.Icon().icon().pixmap(16, 16).toImage(); }
+QImage IconFilePicture(const std::filesystem::path& file)
+{
+    return QIcon(QString::fromStdString(file.string())).pixmap(16, 16).toImage();
+}
+
 TEST_F(ProgramTest, WithoutReceiverItWaitsInTheTray)
 {
     Start();
     EXPECT_FALSE(app->Window.isVisible());
     EXPECT_FALSE(app->Tray.ConfigAction().isEnabled());
+    EXPECT_EQ(TrayPicture(app->Tray), IconFilePicture(setup.Folders.ExeFolder / "IconUnplug.ico"));
+    Plug();
+    EXPECT_EQ(TrayPicture(app->Tray), IconFilePicture(setup.Folders.ExeFolder / "Icon.ico"));
+}
+
+TEST_F(ProgramTest, TheWindowNeedsTheReceiver)
+{
+    Start();
     app->Shell.ShowMainWindow(true, false);
-    EXPECT_FALSE(app->Window.isVisible()) << "the window needs the receiver";
+    EXPECT_FALSE(app->Window.isVisible());
 }
 
 TEST_F(ProgramTest, TheFirstArrivalShowsTheButtonPageWithTheProfilesFromTheFiles)
