@@ -112,7 +112,6 @@ void AppShell::ApplyProfile(bool closeAfterwards)
     halcyrix::ApplyProfile(state_, device_.Writer(), window_, desktop_,
                            [this, closeAfterwards](const ApplyOutcome& outcome) {
                                applying_ = false;
-                               emit Applied(outcome);
                                const QString failure =
                                    ApplyFailureText(outcome, static_cast<int>(language_.Current()));
                                if (!failure.isEmpty() && warn_)
@@ -132,7 +131,6 @@ void AppShell::ChangeLanguage(int language)
     if (pages_ != nullptr)
         pages_->ApplyCaptions();
     SaveLanguage(state_.Folders, state_.Settings);
-    emit LanguageChanged();
 }
 
 QString ApplyFailureText(const ApplyOutcome& outcome, int language)

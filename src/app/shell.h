@@ -67,11 +67,6 @@ public:
     AppState& State() { return state_; }
     InterfaceLanguage& Language() { return language_; }
 
-signals:
-    // An Apply ended (the outcome is in its message when it failed).
-    void Applied(const halcyrix::ApplyOutcome& outcome);
-    void LanguageChanged();
-
 private:
     void Attached();
     void Detached();

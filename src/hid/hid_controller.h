@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -76,6 +77,23 @@ void VisitSnapshot(const Devices& devices, const std::function<bool(HidDevice&)>
         if (!visit(*d))
             return;
     }
+}
+
+// Moves the devices that `belongs` picks out of `devices`, keeping the order
+// of both; a controller reports them removed and lets them go afterwards.
+template <typename Device, typename Predicate>
+std::vector<std::unique_ptr<Device>> TakeDevices(std::vector<std::unique_ptr<Device>>& devices, Predicate belongs)
+{
+    std::vector<std::unique_ptr<Device>> taken;
+    for (auto d = devices.begin(); d != devices.end();) {
+        if (belongs(**d)) {
+            taken.push_back(std::move(*d));
+            d = devices.erase(d);
+        } else {
+            ++d;
+        }
+    }
+    return taken;
 }
 
 } // namespace halcyrix

@@ -145,15 +145,7 @@ void HidrawController::RemoveNode(const std::string& syspath)
     std::unique_ptr<HidrawNode> node = std::move(*it);
     nodes_.erase(it);
     node->MarkUnplugged();
-    std::vector<std::unique_ptr<HidrawDevice>> gone;
-    for (auto d = devices_.begin(); d != devices_.end();) {
-        if (&(*d)->Node() == node.get()) {
-            gone.push_back(std::move(*d));
-            d = devices_.erase(d);
-        } else {
-            ++d;
-        }
-    }
+    const auto gone = TakeDevices(devices_, [&](const HidrawDevice& d) { return &d.Node() == node.get(); });
     for (const auto& d : gone)
         emit DeviceRemoved(d.get());
     node->Close();

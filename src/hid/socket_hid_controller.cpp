@@ -222,15 +222,7 @@ void SocketHidController::Disconnected(Connection* c)
         return;
     c->gone = true;
     c->socket.disconnect(this);
-    std::vector<std::unique_ptr<Device>> gone;
-    for (auto d = devices_.begin(); d != devices_.end();) {
-        if (&(*d)->Owner() == c) {
-            gone.push_back(std::move(*d));
-            d = devices_.erase(d);
-        } else {
-            ++d;
-        }
-    }
+    auto gone = TakeDevices(devices_, [c](const Device& d) { return &d.Owner() == c; });
     removedConnections_.push_back(std::move(*it));
     connections_.erase(it);
     for (const auto& d : gone)

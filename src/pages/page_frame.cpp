@@ -65,11 +65,15 @@ PageFrame::PageFrame(AppShell& shell, DeviceLink& device, MainWindow& window, QS
     : shell_(shell), device_(device), window_(window), skinFolder_(std::move(skinFolder))
 {
     QObject::connect(&device_.Battery(), &BatteryIndicator::Changed, &window_, [this] { RefreshBattery(); });
-    QObject::connect(&shell_, &AppShell::LanguageChanged, &window_, [this] { BuildLanguageMenu(); });
     BuildLanguageMenu();
 }
 
 PageFrame::~PageFrame() = default;
+
+std::array<TSkin*, 1 + MainWindow::kPageCount> PageFrame::Surfaces() const
+{
+    return {frame_.get(), pages_[0].get(), pages_[1].get(), pages_[2].get(), pages_[3].get()};
+}
 
 TSkin* PageFrame::Page(int page) const
 {
@@ -161,7 +165,7 @@ void PageFrame::SelectProfile(int profile)
     if (!frame_ || profile < 0 || profile >= kProfileCount)
         return;
     const std::string_view name = kProfileControlNames[static_cast<std::size_t>(profile)];
-    for (TSkin* surface : {frame_.get(), pages_[0].get(), pages_[1].get(), pages_[2].get(), pages_[3].get()}) {
+    for (TSkin* surface : Surfaces()) {
         if (surface != nullptr && !surface->IsChecked(name))
             surface->SetChecked(name, true);
     }
@@ -187,14 +191,13 @@ void PageFrame::RefreshBattery()
 
 void PageFrame::ReloadPages()
 {
-    RefreshPages();
-    SelectProfile(shell_.State().Profiles.ActiveProfile);
+    SelectProfile(shell_.State().Profiles.ActiveProfile);  // which refreshes the pages
     SwitchPage(ButtonPage);
 }
 
 void PageFrame::MouseLeave()
 {
-    for (TSkin* surface : {frame_.get(), pages_[0].get(), pages_[1].get(), pages_[2].get(), pages_[3].get()}) {
+    for (TSkin* surface : Surfaces()) {
         if (surface != nullptr)
             surface->MouseLeave();
     }

@@ -46,6 +46,8 @@ public:
     int CurrentPage() const { return currentPage_; }
 
 private:
+    // The frame, then the pages in page order; null where none was built.
+    std::array<TSkin*, 1 + MainWindow::kPageCount> Surfaces() const;
     void SetupCommonControls(TSkin& surface, int& group);
     void SetupFrame();
     void SetupCaptionLabels(TSkin& surface, const std::vector<std::string_view>& names);
@@ -54,6 +56,8 @@ private:
     void PageCallback(TSkin& surface, TSkinButton& control);
     void PopupAtControl(QMenu& menu, TSkin& surface, const TSkinButton& control);
     void ApplyCommonCaptions(TSkin& surface);
+    // The language items keep their own names whatever the interface
+    // language, so the menu is built once.
     void BuildLanguageMenu();
 
     AppShell& shell_;

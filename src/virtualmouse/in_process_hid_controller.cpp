@@ -88,15 +88,7 @@ void InProcessHidController::Unplug(VirtualReceiver& receiver)
     std::unique_ptr<Unit> unit = std::move(*it);
     units_.erase(it);
     unit->plugged = false;
-    std::vector<std::unique_ptr<Device>> gone;
-    for (auto d = devices_.begin(); d != devices_.end();) {
-        if (&(*d)->Owner() == unit.get()) {
-            gone.push_back(std::move(*d));
-            d = devices_.erase(d);
-        } else {
-            ++d;
-        }
-    }
+    const auto gone = TakeDevices(devices_, [&](const Device& d) { return &d.Owner() == unit.get(); });
     for (const auto& d : gone)
         emit DeviceRemoved(d.get());
 }
