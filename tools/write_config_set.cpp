@@ -24,6 +24,7 @@ int main(int argc, char** argv)
         << "CurrentProfile=0\n"
         << "Language=-1\n"
         << "DPI Indicator=0\n"
+        << "BatteryNotification=1\n"
         << "BatteryMaxVol=420\n"
         << "BatteryMinVol=300\n"
         << "BatteryDetectPercent=50\n"

@@ -57,6 +57,7 @@ LoadedConfiguration LoadConfiguration(const DataFolders& folders, ConfigAccess a
     s.HelpLink = file.ReadString(kSettingSection, "Help");
     s.Language = numbers.Read("Language", -1);
     s.DpiIndicator = numbers.Read("DPI Indicator", 0);
+    s.BatteryNotification = numbers.Read("BatteryNotification", 1);
     const int maxVoltage = numbers.Read("BatteryMaxVol", 420);
     const int minVoltage = numbers.Read("BatteryMinVol", 300);
     const int detectPercent = numbers.Read("BatteryDetectPercent", 50);
@@ -79,6 +80,13 @@ bool SaveProfileSettings(const DataFolders& folders, const AppSettings& settings
     const bool profile = file.WriteString(kSettingSection, "CurrentProfile", FormatNumber(settings.CurrentProfile, NumberFormat::Decimal));
     const bool indicator = file.WriteString(kSettingSection, "DPI Indicator", FormatNumber(settings.DpiIndicator, NumberFormat::Decimal));
     return profile && indicator;
+}
+
+bool SaveBatteryNotification(const DataFolders& folders, const AppSettings& settings)
+{
+    IniFile file(folders.ConfigIni());
+    return file.WriteString(kSettingSection, "BatteryNotification",
+                            FormatNumber(settings.BatteryNotification, NumberFormat::Decimal));
 }
 
 bool SaveLanguage(const DataFolders& folders, const AppSettings& settings)

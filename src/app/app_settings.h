@@ -16,6 +16,8 @@ struct AppSettings {
     std::string HelpLink;
     int Language = -1;
     int DpiIndicator = 0;
+    // Whether the desktop is told when the mouse's battery runs low.
+    int BatteryNotification = 1;
     int BatteryValidMin = 0;
     int BatteryValidMax = 249;
     // Raw 8-bit battery samples for empty and full, computed at load.
@@ -61,6 +63,7 @@ LoadedConfiguration LoadConfiguration(const DataFolders& folders, ConfigAccess a
 
 // Writes "CurrentProfile" and "DPI Indicator".
 bool SaveProfileSettings(const DataFolders& folders, const AppSettings& settings);
+bool SaveBatteryNotification(const DataFolders& folders, const AppSettings& settings);
 bool SaveLanguage(const DataFolders& folders, const AppSettings& settings);
 
 // The CPI level the mouse last reported (0..5), or -1; currentDpi.ini key "DPI".

@@ -3,7 +3,7 @@
 // receiver is plugged in.
 
 #include "app/program.h"
-#include "device/desktop_mouse_settings.h"
+#include "device/kde_mouse_settings.h"
 #include "hid/hid_controllers.h"
 #include "platform/quit_on_signals.h"
 
@@ -53,8 +53,8 @@ int main(int argc, char** argv)
     setup.Folders = ResolveDataFolders(ExecutableFolder());
     setup.Mode = mode;
     const auto controller = MakeSystemHidController();
-    NoDesktopMouseSettings desktop;
-    Program program(setup, *controller, desktop);
+    const auto desktop = MakeDesktopMouseSettings(QProcessEnvironment::systemEnvironment());
+    Program program(setup, *controller, *desktop);
     if (!program.Build()) {
         QMessageBox::critical(nullptr, QStringLiteral("HALCYRIX Wireless Gaming Mouse"), QStringLiteral("No Skin Files!!"));
         return 1;

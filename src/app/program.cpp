@@ -26,17 +26,22 @@ Program::Program(ProgramSetup setup, HidController& controller, DesktopMouseSett
              AppliedProfileOf(State), setup.Timings),
       Tray(FolderText(setup.Folders.ExeFolder), Language),
       Shell(State, Device, Window, Tray, Language, desktop, setup.Mode),
-      Pages(Shell, Device, Window, FolderText(setup.Folders.SkinFolder())), Hint(&Window), setup_(std::move(setup))
+      Pages(Shell, Device, Window, FolderText(setup.Folders.SkinFolder())), Hint(&Window),
+      Dialogs(&Window,
+              [this](const QString& skinFile, const QString& message, const QString& title, const QString& note) {
+                  return ShowMessageBox(Hint, skinFile, message, title, note, &Window,
+                                        MessageBoxCaptionsOf(Language), SkinFolder());
+              }),
+      setup_(std::move(setup))
 {
+    Pages.SetDialogs(Dialogs);
     Device.SetCpiLevelTaker([this](std::uint8_t level) {
         if (TakeReportedCpiLevel(State, level))
             Pages.RefreshPages();
     });
     Shell.SetPages(Pages);
-    Shell.SetWarning([this](const QString& text) {
-        ShowMessageBox(Hint, QStringLiteral("skin_message_hint.ini"), text, {}, {}, &Window,
-                       MessageBoxCaptionsOf(Language), SkinFolder());
-    });
+    Shell.SetWarning(
+        [this](const QString& text) { Dialogs.ShowMessage(QStringLiteral("skin_message_hint.ini"), text, {}, {}); });
 }
 
 QString Program::SkinFolder() const { return FolderText(setup_.Folders.SkinFolder()); }

@@ -49,7 +49,7 @@ public:
     AppShell Shell;
     PageFrame Pages;
     TFormHint Hint;
-    DesktopDialogs Dialogs{&Window};
+    DesktopDialogs Dialogs;
 
 private:
     ProgramSetup setup_;

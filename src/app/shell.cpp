@@ -104,6 +104,11 @@ void AppShell::TellNoTrayOnce()
                          "window, or \"halcyrix-mouse Destroy\" to end it\n");
 }
 
+void AppShell::ShowNotification(const QString& title, const QString& message)
+{
+    tray_.ShowNotification(title, message);
+}
+
 void AppShell::ApplyProfile(bool closeAfterwards)
 {
     if (applying_)

@@ -61,6 +61,9 @@ public:
     void ApplyProfile(bool closeAfterwards);
     bool Applying() const { return applying_; }
 
+    // A desktop notification through the tray icon.
+    void ShowNotification(const QString& title, const QString& message);
+
     // 0 English, 1 Simplified, 2 Traditional Chinese; the same language does nothing.
     void ChangeLanguage(int language);
 

@@ -38,6 +38,12 @@ TrayIcon::TrayIcon(const QString& programFolder, const InterfaceLanguage& langua
 
 void TrayIcon::Show() { icon_.show(); }
 
+void TrayIcon::ShowNotification(const QString& title, const QString& message)
+{
+    icon_.showMessage(title, message, QSystemTrayIcon::Warning);
+    emit NotificationShown(title, message);
+}
+
 void TrayIcon::ShowConnectionState(bool present)
 {
     // The unplugged look only when both icons are there.

@@ -25,6 +25,8 @@ public:
     void ShowConnectionState(bool present);
     void ApplyCaptions();
     void SetEnabled(bool enabled);
+    // A message to the desktop's notification service, through the tray.
+    void ShowNotification(const QString& title, const QString& message);
     bool Available() const { return QSystemTrayIcon::isSystemTrayAvailable(); }
 
     QAction& ConfigAction() { return config_; }
@@ -34,6 +36,7 @@ public:
 signals:
     void ConfigRequested();
     void ExitRequested();
+    void NotificationShown(const QString& title, const QString& message);
 
 private:
     const InterfaceLanguage& language_;

@@ -38,4 +38,16 @@ QString DesktopDialogs::SaveProfileFile(const QString& folder)
                                                                                   : QString();
 }
 
+int DesktopDialogs::ShowMessage(const QString& skinFile, const QString& message, const QString& title,
+                                const QString& note)
+{
+    return messageBox_ ? messageBox_(skinFile, message, title, note) : 2;
+}
+
+int DesktopDialogs::RunSetupDialog(int, const QString&, ButtonSlot&)
+{
+    // The key and macro dialogs are not there yet: the slot stays as it is.
+    return 2;
+}
+
 } // namespace halcyrix

@@ -1,16 +1,20 @@
 #pragma once
 
+#include "profiles/button_slot.h"
+
 #include <QColor>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 class QWidget;
 
 namespace halcyrix {
 
-// The desktop's colour and file dialogs, behind an interface so that tests
-// can answer them.
+// The dialogs the pages open, behind an interface so that tests can answer
+// them: the desktop's colour and file dialogs, the skinned message box and
+// the assignment dialogs.
 class UserDialogs {
 public:
     virtual ~UserDialogs() = default;
@@ -20,18 +24,33 @@ public:
     // starting in `folder`); empty when cancelled.
     virtual QString OpenProfileFile(const QString& folder) = 0;
     virtual QString SaveProfileFile(const QString& folder) = 0;
+    // The skinned message box of `skinFile`: 1 for OK, 2 for Cancel.
+    virtual int ShowMessage(const QString& skinFile, const QString& message, const QString& title,
+                            const QString& note) = 0;
+    // The dialog of `kind` (0 combination key, 1 mouse click, 2 keyboard key,
+    // 3 macro manager) on a working copy of a slot: 1 when it was closed with
+    // OK and `slot` holds the result, 2 otherwise.
+    virtual int RunSetupDialog(int kind, const QString& skinFile, ButtonSlot& slot) = 0;
 };
 
-// The dialogs of the desktop, modal over `parent`.
+// The dialogs of the desktop, modal over `parent`; the message box is the
+// skinned one the program builds.
 class DesktopDialogs final : public UserDialogs {
 public:
-    explicit DesktopDialogs(QWidget* parent) : parent_(parent) {}
+    using MessageBox = std::function<int(const QString& skinFile, const QString& message, const QString& title,
+                                         const QString& note)>;
+
+    DesktopDialogs(QWidget* parent, MessageBox messageBox) : parent_(parent), messageBox_(std::move(messageBox)) {}
     std::optional<QColor> ChooseColour(const QColor& initial) override;
     QString OpenProfileFile(const QString& folder) override;
     QString SaveProfileFile(const QString& folder) override;
+    int ShowMessage(const QString& skinFile, const QString& message, const QString& title,
+                    const QString& note) override;
+    int RunSetupDialog(int kind, const QString& skinFile, ButtonSlot& slot) override;
 
 private:
     QWidget* parent_;
+    MessageBox messageBox_;
 };
 
 } // namespace halcyrix

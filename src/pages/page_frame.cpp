@@ -2,7 +2,11 @@
 
 #include "app/app_state.h"
 #include "app/interface_language.h"
+#include "app/user_dialogs.h"
 #include "device/device_link.h"
+#include "pages/adv_page.h"
+#include "pages/dpi_page.h"
+#include "pages/home_page.h"
 #include "skin/skin.h"
 #include "skin/skin_image_view.h"
 
@@ -47,28 +51,39 @@ constexpr CaptionOf kAdvCaptions[] = {
 constexpr CaptionOf kDpiCaptions[] = {
     {"DPIModeCaption", 93}, {"BrightnessCaption", 96}, {"BreathingCaption", 97}, {"BreathLighFuncCaption", 98},
 };
-constexpr int kCaptionLanguage = 77, kCaptionVersion = 117, kCaptionProfile = 80, kCaptionCpi = 93;
-constexpr int kCaptionProfileColour = 94, kCaptionCpiColour = 95, kCaptionMacroEdit = 116;
+constexpr int kCaptionLanguage = 77, kCaptionVersion = 117, kCaptionProfile = 80, kCaptionMacroEdit = 116;
 constexpr std::array<int, 4> kTabCaptions{113, 114, 115, 79};
 
-std::vector<std::string_view> ControlNames(std::span<const CaptionOf> captions)
-{
-    std::vector<std::string_view> names;
-    for (const CaptionOf& c : captions)
-        names.push_back(c.control);
-    return names;
-}
+// Every dialog cancelled: what the pages meet before the program gives them its dialogs.
+class NoDialogs final : public UserDialogs {
+public:
+    std::optional<QColor> ChooseColour(const QColor&) override { return std::nullopt; }
+    QString OpenProfileFile(const QString&) override { return {}; }
+    QString SaveProfileFile(const QString&) override { return {}; }
+    int ShowMessage(const QString&, const QString&, const QString&, const QString&) override { return 2; }
+    int RunSetupDialog(int, const QString&, ButtonSlot&) override { return 2; }
+};
 
 } // namespace
 
 PageFrame::PageFrame(AppShell& shell, DeviceLink& device, MainWindow& window, QString skinFolder)
     : shell_(shell), device_(device), window_(window), skinFolder_(std::move(skinFolder))
 {
-    QObject::connect(&device_.Battery(), &BatteryIndicator::Changed, &window_, [this] { RefreshBattery(); });
+    QObject::connect(&device_.Battery(), &BatteryIndicator::Changed, &window_, [this] { BatteryChanged(); });
     BuildLanguageMenu();
 }
 
 PageFrame::~PageFrame() = default;
+
+AppState& PageFrame::State() const { return shell_.State(); }
+
+const InterfaceLanguage& PageFrame::Language() const { return shell_.Language(); }
+
+UserDialogs& PageFrame::Dialogs() const
+{
+    static NoDialogs none;
+    return dialogs_ != nullptr ? *dialogs_ : none;
+}
 
 std::array<TSkin*, 1 + MainWindow::kPageCount> PageFrame::Surfaces() const
 {
@@ -96,21 +111,18 @@ bool PageFrame::BuildPages()
     for (int i = 0; i < MainWindow::kPageCount; ++i) {
         pages_[static_cast<std::size_t>(i)] = std::make_unique<TSkin>(
             skinFolder_, kPageFiles[static_cast<std::size_t>(i)], origin.Left, origin.Top, &window_,
-            &window_.PageView(i), [this](TSkin& s, TSkinButton& c) { PageCallback(s, c); });
+            &window_.PageView(i), [this, i](TSkin& s, TSkinButton& c) { PageCallback(i, s, c); });
     }
     place->Visible = false;
 
+    BuildHomePage(*pages_[HomePage]);
     for (const int page : {ButtonPage, AdvPage}) {
         int group = 0;
         SetupCommonControls(*pages_[static_cast<std::size_t>(page)], group);
     }
-    SetupCaptionLabels(*pages_[ButtonPage], {"Macro Edit"});
-    SetupCaptionLabels(*pages_[AdvPage], ControlNames(kAdvCaptions));
-    std::vector<std::string_view> dpiLabels = ControlNames(kDpiCaptions);
-    for (const std::string_view name : {"DPIColorCaption", "DPIColorMode1", "DPIColorMode2", "DPIColorMode3",
-                                        "DPIColorMode4", "DPIColorMode5"})
-        dpiLabels.push_back(name);
-    SetupCaptionLabels(*pages_[DpiPage], dpiLabels);
+    buttonPage_.Build(*pages_[ButtonPage], skinFolder_);
+    BuildAdvancedPage(*pages_[AdvPage]);
+    BuildDpiPage(*pages_[DpiPage]);
     SetupFrame();
 
     window_.setFixedSize(window_.FrameView().size());
@@ -127,12 +139,6 @@ void PageFrame::SetupCommonControls(TSkin& surface, int& group)
     for (const std::string_view name : {"BUTTON_OK", "BUTTON_CANCEL", "BUTTON_APPLY", "Save", "Load", "Reset",
                                         "Reset All", "Profile1", "Profile2", "Profile3", "Profile4", "Profile5"})
         surface.SetLabel(name, {}, 0, 8, kWhite, false, false, {});
-}
-
-void PageFrame::SetupCaptionLabels(TSkin& surface, const std::vector<std::string_view>& names)
-{
-    for (const std::string_view name : names)
-        surface.SetLabel(name, {}, -1, 8, kWhite, true, name == "ResetCaption1", {});
 }
 
 void PageFrame::SetupFrame()
@@ -175,8 +181,14 @@ void PageFrame::SelectProfile(int profile)
 
 void PageFrame::RefreshPages()
 {
-    // The pages' own controls follow the active profile once they have them.
+    RefreshCpiValues(*this);
+    RefreshReportRate(*this);
     RefreshBattery();
+    RefreshAdvancedPage(*this);
+    RefreshColourSwatches(*this);
+    RefreshLighting(*this);
+    RefreshHomePage(*this);
+    buttonPage_.RefreshButtonLabels(-1);
 }
 
 void PageFrame::RefreshBattery()
@@ -187,6 +199,12 @@ void PageFrame::RefreshBattery()
     frame_->SetLevelWarning("Battery", BatteryWarningPercent(shell_.State().Profiles.Active().BatteryWarnLevel));
     frame_->SetLevelValue("Battery", battery.BatteryValue());
     frame_->ShowPicture("BatteryImage", skinFolder_, QString::fromStdString(battery.BatteryImageName()));
+}
+
+void PageFrame::BatteryChanged()
+{
+    RefreshBattery();
+    CheckLowBattery(*this, lowBattery_);
 }
 
 void PageFrame::ReloadPages()
@@ -219,6 +237,7 @@ void PageFrame::ApplyCommonCaptions(TSkin& surface)
 void PageFrame::ApplyCaptions()
 {
     const InterfaceLanguage& l = shell_.Language();
+    buttonPage_.ApplyCaptions();
     if (frame_) {
         ApplyCommonCaptions(*frame_);
         frame_->SetCaption("Language", l.Text(kCaptionLanguage));
@@ -239,15 +258,13 @@ void PageFrame::ApplyCaptions()
         adv->PaintAll();
     }
     if (TSkin* dpi = Page(DpiPage)) {
+        ApplyCommonCaptions(*dpi);
         for (const CaptionOf& c : kDpiCaptions)
             dpi->SetCaption(c.control, l.Text(c.caption));
-        const bool indicator = shell_.State().Settings.DpiIndicator > 0;
-        dpi->SetCaption("DPIColorCaption", l.Text(indicator ? kCaptionCpiColour : kCaptionProfileColour));
-        for (int i = 1; i <= 5; ++i)
-            dpi->SetCaption("DPIColorMode" + std::to_string(i),
-                            l.Text(indicator ? kCaptionCpi : kCaptionProfile) + QString::number(i));
+        RefreshColourSwatches(*this);  // the colour captions follow the indicator
         dpi->PaintAll();
     }
+    ApplyHomeCaptions(*this);
 }
 
 void PageFrame::BuildLanguageMenu()
@@ -279,10 +296,17 @@ bool PageFrame::HandleCommonControl(TSkin&, TSkinButton& control)
         shell_.CloseMainWindow();
         return true;
     case kLoad:
+        RunProfileAction(*this, ProfileAction::Load);
+        return true;
     case kSave:
+        RunProfileAction(*this, ProfileAction::Save);
+        return true;
     case kReset:
+        RunProfileAction(*this, ProfileAction::Reset);
+        return true;
     case kResetAll:
-        return true;  // the profile actions of the home page
+        RunProfileAction(*this, ProfileAction::ResetAll);
+        return true;
     default:
         return false;
     }
@@ -320,10 +344,17 @@ void PageFrame::FrameCallback(TSkin& surface, TSkinButton& control)
     }
 }
 
-void PageFrame::PageCallback(TSkin& surface, TSkinButton& control)
+void PageFrame::PageCallback(int page, TSkin& surface, TSkinButton& control)
 {
-    // The pages' own controls come with their pages; the common ones work now.
-    HandleCommonControl(surface, control);
+    if (HandleCommonControl(surface, control))
+        return;
+    switch (page) {
+    case HomePage: HomePageCallback(*this, surface, control); break;
+    case ButtonPage: buttonPage_.Callback(surface, control); break;
+    case AdvPage: AdvancedPageCallback(*this, surface, control); break;
+    case DpiPage: DpiPageCallback(*this, surface, control); break;
+    default: break;
+    }
 }
 
 void PageFrame::PopupAtControl(QMenu& menu, TSkin& surface, const TSkinButton& control)

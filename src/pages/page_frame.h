@@ -2,6 +2,8 @@
 
 #include "app/main_window.h"
 #include "app/shell.h"
+#include "device/low_battery_alarm.h"
+#include "pages/button_page.h"
 
 #include <QMenu>
 #include <QString>
@@ -12,8 +14,11 @@
 
 namespace halcyrix {
 
+struct AppState;
 class DeviceLink;
+class InterfaceLanguage;
 class TSkin;
+class UserDialogs;
 struct TSkinButton;
 
 // The main window's five skinned surfaces: the frame with its page tabs,
@@ -25,6 +30,9 @@ public:
 
     PageFrame(AppShell& shell, DeviceLink& device, MainWindow& window, QString skinFolder);
     ~PageFrame() override;
+
+    // The dialogs the pages open; until set, every dialog is cancelled.
+    void SetDialogs(UserDialogs& dialogs) { dialogs_ = &dialogs; }
 
     // Builds the five surfaces; false when the frame has no page place (no
     // skin), in which case the program cannot show its window.
@@ -40,22 +48,32 @@ public:
     void ApplyCaptions() override;
     void MouseLeave() override;
 
+    // Opens a menu just below a control, its items as wide as the control.
+    void PopupAtControl(QMenu& menu, TSkin& surface, const TSkinButton& control);
+
     TSkin* Frame() const { return frame_.get(); }
     TSkin* Page(int page) const;
     QMenu& LanguageMenu() { return languageMenu_; }
+    ButtonAssignmentPage& Buttons() { return buttonPage_; }
     int CurrentPage() const { return currentPage_; }
+
+    // What the page controllers work with.
+    AppShell& Shell() const { return shell_; }
+    AppState& State() const;
+    const InterfaceLanguage& Language() const;
+    DeviceLink& Device() const { return device_; }
+    UserDialogs& Dialogs() const;
 
 private:
     // The frame, then the pages in page order; null where none was built.
     std::array<TSkin*, 1 + MainWindow::kPageCount> Surfaces() const;
     void SetupCommonControls(TSkin& surface, int& group);
     void SetupFrame();
-    void SetupCaptionLabels(TSkin& surface, const std::vector<std::string_view>& names);
     bool HandleCommonControl(TSkin& surface, TSkinButton& control);
     void FrameCallback(TSkin& surface, TSkinButton& control);
-    void PageCallback(TSkin& surface, TSkinButton& control);
-    void PopupAtControl(QMenu& menu, TSkin& surface, const TSkinButton& control);
+    void PageCallback(int page, TSkin& surface, TSkinButton& control);
     void ApplyCommonCaptions(TSkin& surface);
+    void BatteryChanged();
     // The language items keep their own names whatever the interface
     // language, so the menu is built once.
     void BuildLanguageMenu();
@@ -67,6 +85,9 @@ private:
     std::unique_ptr<TSkin> frame_;
     std::array<std::unique_ptr<TSkin>, MainWindow::kPageCount> pages_;
     QMenu languageMenu_;
+    ButtonAssignmentPage buttonPage_{*this};
+    UserDialogs* dialogs_ = nullptr;
+    LowBatteryAlarm lowBattery_;
     int currentPage_ = ButtonPage;
 };
 

@@ -45,6 +45,10 @@ constexpr SkinColour InvertColour(SkinColour c) { return ~c & 0xFFFFFF; }
 constexpr int RedOf(SkinColour c) { return static_cast<int>(c & 0xFF); }
 constexpr int GreenOf(SkinColour c) { return static_cast<int>((c >> 8) & 0xFF); }
 constexpr int BlueOf(SkinColour c) { return static_cast<int>((c >> 16) & 0xFF); }
+constexpr SkinColour SkinColourOf(int red, int green, int blue)
+{
+    return static_cast<SkinColour>((red & 0xFF) | (green & 0xFF) << 8 | (blue & 0xFF) << 16);
+}
 
 // Direction of (dx, dy) in degrees, 0 up to 360, growing clockwise on screen
 // (y grows downwards); the zero vector points at 0.

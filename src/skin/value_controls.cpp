@@ -85,7 +85,10 @@ bool FireSpin(TSkinButton& c)
         --c.SpinValue;
         counts = true;
     }
-    StoreSpinValue(c, c.SpinValue, QString());
+    // A step renews the caption (the page sets a text of its own in its
+    // callback); a click that changed nothing keeps what is shown.
+    if (counts)
+        StoreSpinValue(c, c.SpinValue, QString());
     return counts;
 }
 

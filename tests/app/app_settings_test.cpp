@@ -44,7 +44,8 @@ TEST_F(AppSettingsTest, FirstStartWithoutAnyFileWritesEveryNumericKey)
     EXPECT_EQ(Key("VID"), Hex4(DefaultVid));
     EXPECT_EQ(Key("PID"), Hex4(DefaultPid));
     const std::pair<const char*, const char*> defaults[] = {
-        {"CurrentProfile", "0"}, {"Language", "-1"}, {"DPI Indicator", "0"}, {"BatteryMaxVol", "420"},
+        {"CurrentProfile", "0"}, {"Language", "-1"}, {"DPI Indicator", "0"}, {"BatteryNotification", "1"},
+        {"BatteryMaxVol", "420"},
         {"BatteryMinVol", "300"}, {"BatteryDetectPercent", "50"}, {"BatteryValidMin", "0"},
         {"BatteryValidMax", "249"}, {"WWW", "<missing>"}, {"Help", "<missing>"},
     };
@@ -53,7 +54,7 @@ TEST_F(AppSettingsTest, FirstStartWithoutAnyFileWritesEveryNumericKey)
     EXPECT_EQ(loaded.Settings.Vid, DefaultVid);
     EXPECT_EQ(loaded.Settings.BatteryLowRaw, 212);
     EXPECT_EQ(loaded.Settings.BatteryHighRaw, 255);
-    EXPECT_EQ(loaded.Report.KeysAdded.size(), 10u);
+    EXPECT_EQ(loaded.Report.KeysAdded.size(), 11u);
 }
 
 TEST_F(AppSettingsTest, FactorySettingsAreCopiedOnlyWhenThereIsNoConfiguration)
@@ -139,7 +140,7 @@ TEST_F(AppSettingsTest, KeysThatCannotBeWrittenAreNotReportedAsAdded)
     ::chmod(folders.ConfigIni().c_str(), 0444);
     const auto loaded = LoadConfiguration(folders);
     EXPECT_TRUE(loaded.Report.KeysAdded.empty());
-    EXPECT_EQ(loaded.Report.KeysNotWritten.size(), 9u) << "every numeric key but VID";
+    EXPECT_EQ(loaded.Report.KeysNotWritten.size(), 10u) << "every numeric key but VID";
     EXPECT_EQ(ReadText(folders.ConfigIni()), "[Setting]\nVID=3A7C\n") << "a read-only file stays as it is";
 }
 

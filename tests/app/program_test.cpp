@@ -8,8 +8,7 @@
 #include "profiles/factory_profile.h"
 #include "profiles/profile_storage.h"
 #include "skin/skin.h"
-#include "support/device_fixture.h"
-#include "support/temp_dir.h"
+#include "support/program_fixture.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -19,70 +18,7 @@
 namespace halcyrix::test {
 namespace {
 
-class ProgramTest : public testing::Test {
-protected:
-    ProgramTest()
-    {
-        const auto program = dir / "program";
-        std::filesystem::create_directories(program);
-        std::filesystem::create_directory_symlink(SKIN_FOLDER, program / "skins");
-        for (const char* file : {"Icon.ico", "IconUnplug.ico", "config-set.ini"})
-            std::filesystem::copy_file(std::filesystem::path(PROGRAM_FOLDER) / file, program / file);
-        setup.Folders = {program, dir / "data"};
-        std::filesystem::create_directories(setup.Folders.DataFolder);
-        setup.Locale = QLocale(QLocale::English, QLocale::UnitedStates);
-        setup.Timings = {400, 1};
-    }
-
-    ~ProgramTest() override
-    {
-        if (app)
-            app->Device.Stop();
-    }
-
-    void Start(StartMode mode = StartMode::Normal)
-    {
-        setup.Mode = mode;
-        app = std::make_unique<Program>(setup, controller, desktop);
-        ASSERT_TRUE(app->Build());
-        app->Shell.SetWarning([this](const QString& text) { warnings.push_back(text); });
-        app->Start();
-    }
-
-    VirtualReceiver& Plug()
-    {
-        VirtualReceiver& receiver = controller.Plug(DefaultVid, DefaultPid);
-        receiver.SetAckLatency(0);
-        return receiver;
-    }
-
-    // A click on a control of a surface, as the mouse makes it.
-    static void Click(TSkin* surface, std::string_view name)
-    {
-        ASSERT_NE(surface, nullptr);
-        const TSkinButton* c = surface->FindControl(name);
-        ASSERT_NE(c, nullptr) << name;
-        const SkinRect& r = c->MainZone.Bounds;
-        const int x = (r.Left + r.Right) / 2, y = (r.Top + r.Bottom) / 2;
-        surface->ProcessMouse(x, y, true, false);
-        surface->ProcessMouse(x, y, true, true);
-        surface->ProcessMouse(x, y, true, false);
-    }
-
-    static QString CaptionOf(TSkin* surface, std::string_view name)
-    {
-        const TSkinButton* c = surface == nullptr ? nullptr : surface->FindControl(name);
-        return c == nullptr ? QStringLiteral("<no control %1>").arg(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())))
-                            : c->Caption;
-    }
-
-    TempDir dir;
-    ProgramSetup setup;
-    InProcessHidController controller;
-    FakeDesktop desktop;
-    std::unique_ptr<Program> app;
-    std::vector<QString> warnings;
-};
+class ProgramTest : public ProgramFixture {};
 
 // The tray's icon as a picture, to compare with the icon files.
 QImage TrayPicture(TrayIcon& tray) { return tray.Icon().icon().pixmap(16, 16).toImage(); }

@@ -130,10 +130,13 @@ TEST(SpinBox, ZonesAndLimits)
     EXPECT_EQ(c.SpinUpZone.Bounds, (SkinRect{45, 0, 60, 11}));
     EXPECT_EQ(c.SpinDownZone.Bounds, (SkinRect{45, 12, 60, 21}));
 
-    StoreSpinValue(c, 10, {});
+    c.ShowNumber = false;
+    StoreSpinValue(c, 10, QStringLiteral("10000"));
     c.SpinUpZone.Clicked = true;
     EXPECT_FALSE(FireSpin(c)) << "at the limit nothing happens";
     EXPECT_EQ(c.SpinValue, 10);
+    EXPECT_EQ(c.Caption, "10000") << "and the page's text stays";
+    c.ShowNumber = true;
     StoreSpinValue(c, 9, {});
     c.SpinUpZone.Clicked = true;
     EXPECT_TRUE(FireSpin(c));

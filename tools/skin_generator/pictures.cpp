@@ -1,6 +1,7 @@
 #include "pictures.h"
 
 #include "looks.h"
+#include "skin_layout.h"
 #include "theme.h"
 
 #include <QBuffer>
@@ -194,13 +195,15 @@ void DrawHome(QImage& look)
 {
     QPainter p(&look);
     p.setRenderHint(QPainter::Antialiasing);
-    // Accent lines sweeping behind the product.
+    // Accent lines sweeping behind the product, not across the settings card.
+    p.setClipRegion(QRegion(look.rect()).subtracted(QRegion(kHomeBatteryPanel.adjusted(-6, -6, 6, 6))));
     for (int i = 0; i < 6; ++i) {
         QColor line = theme::kAccent;
         line.setAlpha(40 + 25 * i);
         p.setPen(QPen(line, 2));
         p.drawLine(QPointF(40 + 40 * i, 400), QPointF(380 + 40 * i, 24));
     }
+    p.setClipping(false);
     const QImage mouse = DrawMouse(0, QSize(190, 380));
     QImage keyed = mouse.convertToFormat(QImage::Format_ARGB32);
     const QRgb background = theme::kPanel.rgb();

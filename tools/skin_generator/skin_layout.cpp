@@ -57,7 +57,15 @@ Surface Frame()
 Surface HomePage()
 {
     Surface s{"skin_home_control.ini", "home", kPagePlace.size(), false, false, {}, {}, {}};
-    s.panels = {{QRect(QPoint(0, 0), kPagePlace.size()), false}};
+    s.panels = {{QRect(QPoint(0, 0), kPagePlace.size()), false}, {kHomeBatteryPanel, true}};
+    const int x = kHomeBatteryPanel.x() + 12, y = kHomeBatteryPanel.y();
+    s.controls = {
+        C("BatteryWarningCaption", x, y + 8, 300, 20, Shape::Label),
+        C("BatteryWarnAtCaption", x, y + 42, 150, 30, Shape::Label),
+        C("Battery Warning", x + 160, y + 42, 150, 30, Shape::Spin),
+        C("Battery Notification", x, y + 84, 22, 22, Shape::Check),
+        C("BatteryNotificationCaption", x + 30, y + 82, 280, 26, Shape::Label),
+    };
     return s;
 }
 

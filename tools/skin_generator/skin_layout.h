@@ -66,6 +66,8 @@ struct Surface {
 // Where the pages sit in the main window's frame ("Page position"); every
 // page surface has this size.
 inline constexpr QRect kPagePlace(216, 112, 668, 424);
+// The home page's card of battery warning settings, kept clear of its art.
+inline constexpr QRect kHomeBatteryPanel(16, 292, 336, 120);
 
 // Every surface the program builds, with the controls its pages look up.
 std::vector<Surface> AllSurfaces();

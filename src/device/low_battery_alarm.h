@@ -1,0 +1,25 @@
+#pragma once
+
+namespace halcyrix {
+
+// How full the battery is, 0..100, rounded up as the gauge fills its bar; -1
+// while the value is unknown.
+int BatteryPercent(int value, int lowRaw, int highRaw);
+
+// Decides when the low-battery notice is due: once when the battery falls to
+// the warning percentage, never while charging, and again only after the
+// battery was charged or is well above the warning again (a fresh battery),
+// so that a reading wavering at the mark does not repeat it.
+class LowBatteryAlarm {
+public:
+    static constexpr int kRearmMargin = 10;  // percentage points above the warning
+
+    // A new reading; true when the notice is to be shown now.
+    bool Update(int percent, bool charging, int warningPercent);
+    bool Armed() const { return armed_; }
+
+private:
+    bool armed_ = true;
+};
+
+} // namespace halcyrix

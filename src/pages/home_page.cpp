@@ -1,0 +1,160 @@
+#include "pages/home_page.h"
+
+#include "app/app_settings.h"
+#include "app/app_state.h"
+#include "app/interface_language.h"
+#include "app/shell.h"
+#include "app/user_dialogs.h"
+#include "device/device_link.h"
+#include "device/low_battery_alarm.h"
+#include "pages/page_frame.h"
+#include "pages/page_values.h"
+#include "profiles/factory_profile.h"
+#include "profiles/profile_storage.h"
+#include "skin/skin.h"
+
+#include <array>
+
+namespace halcyrix {
+
+namespace {
+
+// Texts of the home page's own controls, which the caption table does not
+// hold, in English, Simplified and Traditional Chinese.
+using Texts = std::array<const char*, 3>;
+constexpr Texts kWarningCaption{"LOW BATTERY WARNING", "低电量提醒", "低電量提醒"};
+constexpr Texts kWarnAtCaption{"Warn at", "提醒电量", "提醒電量"};
+constexpr Texts kNotifyCaption{"Desktop notification", "桌面通知", "桌面通知"};
+constexpr Texts kLowBatteryTitle{"Mouse battery low", "鼠标电量低", "滑鼠電量低"};
+constexpr Texts kLowBatteryMessage{"The battery is at %1 %. Charge the mouse soon.",
+                                   "电池电量为 %1 %，请尽快为鼠标充电。",
+                                   "電池電量為 %1 %，請盡快為滑鼠充電。"};
+constexpr Texts kSaveFailed{"The profile could not be saved to %1.", "无法将配置文件保存到 %1。",
+                            "無法將設定檔儲存到 %1。"};
+
+QString TextOf(const Texts& texts, int language)
+{
+    return QString::fromUtf8(texts[static_cast<std::size_t>(language >= 0 && language < 3 ? language : 0)]);
+}
+
+int LanguageOf(const PageFrame& pages) { return static_cast<int>(pages.Language().Current()); }
+
+constexpr int kMaxWarnLevel = 5;  // 5 % .. 30 % in steps of 5
+
+QString ProfileFolderText(const PageFrame& pages)
+{
+    return QString::fromStdString(pages.State().Folders.ProfileFolder().string());
+}
+
+std::filesystem::path PathOf(const QString& file) { return std::filesystem::path(file.toStdString()); }
+
+void Load(PageFrame& pages)
+{
+    const QString file = pages.Dialogs().OpenProfileFile(ProfileFolderText(pages));
+    // A file that is no profile leaves the shown profile as it was.
+    if (!file.isEmpty() && ImportProfile(pages.State().Profiles, PathOf(file)))
+        pages.RefreshPages();
+}
+
+void Save(PageFrame& pages)
+{
+    const QString file = pages.Dialogs().SaveProfileFile(ProfileFolderText(pages));
+    if (file.isEmpty() || ExportProfile(pages.State().Profiles, PathOf(file)))
+        return;
+    pages.Dialogs().ShowMessage(QStringLiteral("skin_message_hint.ini"),
+                                TextOf(kSaveFailed, LanguageOf(pages)).arg(file), {}, {});
+}
+
+void Reset(PageFrame& pages, bool all)
+{
+    const InterfaceLanguage& l = pages.Language();
+    constexpr int kResetTitle = 100, kResetQuestion = 101, kResetAllTitle = 102, kResetAllQuestion = 103,
+                  kSaveFirst = 104;
+    const int answer = pages.Dialogs().ShowMessage(QStringLiteral("skin_message.ini"),
+                                                   l.Text(all ? kResetAllQuestion : kResetQuestion),
+                                                   l.Text(all ? kResetAllTitle : kResetTitle), l.Text(kSaveFirst));
+    if (answer != 1)
+        return;
+    ProfileSet& profiles = pages.State().Profiles;
+    ResetProfiles(profiles.Table, profiles.ProfileBusy, all ? -1 : profiles.ActiveProfile);
+    pages.RefreshPages();
+    pages.Shell().ApplyProfile(false);
+}
+
+} // namespace
+
+void BuildHomePage(TSkin& home)
+{
+    home.SetLabel("BatteryWarningCaption", {}, -1, 8, kWhite, true, false, {});
+    home.SetLabel("BatteryWarnAtCaption", {}, -1, 8, kWhite, true, false, {});
+    home.MakeSpin("Battery Warning", 0, kMaxWarnLevel, 0, false, {});
+    home.SetColours("Battery Warning", kWhite, kNoColour, false);
+    home.MakeToggle("Battery Notification", -1);
+    home.SetLabel("BatteryNotificationCaption", {}, -1, 8, kWhite, true, false, {});
+}
+
+void HomePageCallback(PageFrame& pages, TSkin& surface, TSkinButton& control)
+{
+    AppState& state = pages.State();
+    if (control.Name == "Battery Warning") {
+        state.Profiles.Active().BatteryWarnLevel = static_cast<std::uint8_t>(control.SpinValue);
+        RefreshHomePage(pages);
+        pages.RefreshBattery();
+    } else if (control.Name == "Battery Notification") {
+        // A preference of the program, not of the mouse: kept at once.
+        state.Settings.BatteryNotification = control.Checked ? 1 : 0;
+        SaveBatteryNotification(state.Folders, state.Settings);
+        surface.SetChecked(control.Name, state.Settings.BatteryNotification != 0);
+    }
+}
+
+void RefreshHomePage(PageFrame& pages)
+{
+    TSkin* home = pages.Page(PageFrame::HomePage);
+    if (home == nullptr)
+        return;
+    const AppState& state = pages.State();
+    const int level = std::min<int>(state.Profiles.Active().BatteryWarnLevel, kMaxWarnLevel);
+    home->SetSpinValue("Battery Warning", level, BatteryWarningText(level));
+    home->SetChecked("Battery Notification", state.Settings.BatteryNotification != 0);
+}
+
+void ApplyHomeCaptions(PageFrame& pages)
+{
+    TSkin* home = pages.Page(PageFrame::HomePage);
+    if (home == nullptr)
+        return;
+    const int language = LanguageOf(pages);
+    home->SetCaption("BatteryWarningCaption", TextOf(kWarningCaption, language));
+    home->SetCaption("BatteryWarnAtCaption", TextOf(kWarnAtCaption, language));
+    home->SetCaption("BatteryNotificationCaption", TextOf(kNotifyCaption, language));
+    home->PaintAll();
+}
+
+void RunProfileAction(PageFrame& pages, ProfileAction action)
+{
+    switch (action) {
+    case ProfileAction::Load: Load(pages); break;
+    case ProfileAction::Save: Save(pages); break;
+    case ProfileAction::Reset: Reset(pages, false); break;
+    case ProfileAction::ResetAll: Reset(pages, true); break;
+    }
+}
+
+void CheckLowBattery(PageFrame& pages, LowBatteryAlarm& alarm)
+{
+    const AppSettings& s = pages.State().Settings;
+    const BatteryIndicator& battery = pages.Device().Battery();
+    const int percent = BatteryPercent(battery.BatteryValue(), s.BatteryLowRaw, s.BatteryHighRaw);
+    const int warning = BatteryWarningPercent(pages.State().Profiles.Active().BatteryWarnLevel);
+    if (alarm.Update(percent, battery.Charging(), warning) && s.BatteryNotification != 0) {
+        const int language = LanguageOf(pages);
+        pages.Shell().ShowNotification(LowBatteryTitle(language), LowBatteryMessage(language, percent));
+    }
+}
+
+QString LowBatteryTitle(int language) { return TextOf(kLowBatteryTitle, language); }
+
+QString LowBatteryMessage(int language, int percent) { return TextOf(kLowBatteryMessage, language).arg(percent); }
+
+} // namespace halcyrix

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+
+namespace halcyrix {
+
+class PageFrame;
+class TSkin;
+struct TSkinButton;
+
+// The home page and the profile actions of every page: Load and Save of a
+// profile file, Reset and Reset All to the factory settings. The home page
+// also sets when the low-battery notice comes.
+
+void BuildHomePage(TSkin& home);
+void HomePageCallback(PageFrame& pages, TSkin& surface, TSkinButton& control);
+// The battery warning controls from the shown profile and the settings.
+void RefreshHomePage(PageFrame& pages);
+void ApplyHomeCaptions(PageFrame& pages);
+
+enum class ProfileAction { Load, Save, Reset, ResetAll };
+void RunProfileAction(PageFrame& pages, ProfileAction action);
+
+class LowBatteryAlarm;
+// Shows the low-battery notice through the tray when the alarm says it is
+// due and the user wants it.
+void CheckLowBattery(PageFrame& pages, LowBatteryAlarm& alarm);
+
+// The low-battery notice in a language (0 English, 1 Simplified, 2
+// Traditional Chinese): its title, and its message for a percentage.
+QString LowBatteryTitle(int language);
+QString LowBatteryMessage(int language, int percent);
+
+} // namespace halcyrix

@@ -1,0 +1,238 @@
+// The button page: the function menu, the one-click rule, the labels, and
+// the typical request from a click on "Btn4" to the commands the mouse gets.
+
+#include "macros/event_sequence.h"
+#include "profiles/assignment_templates.h"
+#include "profiles/factory_profile.h"
+#include "skin/skin.h"
+#include "support/program_fixture.h"
+
+#include <QAction>
+#include <QMenu>
+
+namespace halcyrix::test {
+namespace {
+
+class ButtonPageTest : public ProgramFixture {
+protected:
+    void SetUp() override
+    {
+        Start();
+        mouse = &Plug();
+    }
+
+    TSkin* Buttons() const { return Page(PageFrame::ButtonPage); }
+    ButtonAssignmentPage& Controller() const { return app->Pages.Buttons(); }
+    // Opens the menu on a button and chooses an item in it.
+    void Choose(int button, std::string_view item)
+    {
+        Click(Buttons(), "Btn" + std::to_string(button + 1));
+        ASSERT_TRUE(Controller().Menu().isVisible()) << "no menu for Btn" << button + 1;
+        QAction* action = Controller().MenuItem(item);
+        ASSERT_NE(action, nullptr) << item;
+        Controller().Menu().close();
+        action->trigger();
+    }
+    const ButtonSlot& Slot(int button) const { return Shown().Buttons[static_cast<std::size_t>(button)]; }
+
+    VirtualReceiver* mouse = nullptr;
+};
+
+TEST_F(ButtonPageTest, TheOnlyClickButtonShowsTheNoticeAnotherOpensTheMenu)
+{
+    Click(Buttons(), "Btn1");
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].SkinFile, "skin_message_hint.ini");
+    EXPECT_EQ(dialogs.messages[0].Text, QStringLiteral("At least one key must be \"click.\""));
+    EXPECT_TRUE(dialogs.messages[0].Title.isEmpty());
+    EXPECT_FALSE(Controller().Menu().isVisible());
+
+    Click(Buttons(), "Btn2");
+    EXPECT_TRUE(Controller().Menu().isVisible());
+    EXPECT_EQ(Controller().MenuButton(), 1);
+    EXPECT_EQ(dialogs.messages.size(), 1u);
+    Controller().Menu().close();
+}
+
+TEST_F(ButtonPageTest, ClickMovesToAnotherButtonBeforeTheFirstIsDisabled)
+{
+    Choose(1, "MouseBtnLeft");
+    EXPECT_EQ(Slot(1).Template, TemplateOf(kTemplateMouseBtnLeft));
+    Choose(0, "KeyDisable");
+    EXPECT_EQ(Slot(0).Template, TemplateOf(kTemplateKeyDisable));
+    EXPECT_EQ(CaptionOf(Buttons(), "Btn1"), "Disable");
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
+TEST_F(ButtonPageTest, CpiCycleIsOfferedForBtn7OnlyAndTheHiddenItemsNever)
+{
+    for (int button = 1; button < kButtonCount; ++button) {
+        Click(Buttons(), "Btn" + std::to_string(button + 1));
+        ASSERT_TRUE(Controller().Menu().isVisible()) << button;
+        EXPECT_EQ(Controller().MenuItem("DpiCycle")->isVisible(), button == 6) << button;
+        for (const char* hidden : {"DpiInc", "DpiDec", "FireKey", "Macro"})
+            EXPECT_FALSE(Controller().MenuItem(hidden)->isVisible()) << hidden << " for " << button;
+        Controller().Menu().close();
+    }
+}
+
+TEST_F(ButtonPageTest, CopyOnBtn4TakesTheTemplateAndItsLabelInEveryLanguage)
+{
+    const SlotHead head = Slot(3).Head;
+    Choose(3, "Copy");
+    const AssignmentTemplate& t = Slot(3).Template;
+    EXPECT_EQ(t.FunctionClass, kClassEditing);
+    EXPECT_EQ(t.FunctionId, 36);
+    EXPECT_EQ(t.EventCount, 4);
+    EXPECT_EQ(t.CheckByte, CheckByteOf(4));
+    EXPECT_EQ(t.PressMask[0], 0x03);
+    const std::uint8_t events[] = {127, 3, 3, 127};  // L-CTRL down, C down, C up, L-CTRL up
+    for (int k = 0; k < 4; ++k)
+        EXPECT_EQ(t.EventCodes[static_cast<std::size_t>(k)], events[k]) << k;
+    EXPECT_EQ(t, TemplateOf(kTemplateCopy));
+    EXPECT_EQ(Slot(3).Head, head) << "the head stays";
+    EXPECT_EQ(CaptionOf(Buttons(), "Btn4"), "Copy");
+
+    app->Shell.ChangeLanguage(1);
+    EXPECT_EQ(CaptionOf(Buttons(), "Btn4"), app->Language.Text(36));
+    EXPECT_NE(CaptionOf(Buttons(), "Btn4"), "Copy");
+    EXPECT_EQ(Controller().MenuItem("Copy")->text(), app->Language.Text(36));
+    EXPECT_EQ(Controller().MenuItem("Editor")->text(), app->Language.Text(11));
+}
+
+TEST_F(ButtonPageTest, DialogItemsOpenOnTheSlotAndOnlyOkChangesIt)
+{
+    // A button that holds a combination opens the dialog on it.
+    ButtonSlot combo{};
+    combo.Template = TemplateOf(kTemplateHotKey);
+    SetComboFlag(combo.Head, ComboFlag::Ctrl, true);
+    AppendEvent(combo.Template, 127, true);
+    AppendEvent(combo.Template, 1, true);
+    AppendEvent(combo.Template, 1, false);
+    AppendEvent(combo.Template, 127, false);
+    Shown().Buttons[4] = combo;
+    app->Pages.RefreshPages();
+    EXPECT_EQ(CaptionOf(Buttons(), "Btn5"), "Ctrl+A");
+
+    Choose(4, "HotKey");
+    ASSERT_EQ(dialogs.setupDialogs.size(), 1u);
+    EXPECT_EQ(dialogs.setupDialogs[0].Kind, 0);
+    EXPECT_EQ(dialogs.setupDialogs[0].SkinFile, "skin_combo.ini");
+    EXPECT_EQ(dialogs.setupDialogs[0].Slot, combo);
+    EXPECT_EQ(Slot(4), combo) << "Cancel leaves the slot";
+
+    // A button with another function opens on the empty combination, head kept.
+    Choose(3, "Copy");
+    dialogs.setupAnswer = [](ButtonSlot& slot) {
+        SetComboFlag(slot.Head, ComboFlag::Alt, true);
+        AppendEvent(slot.Template, 131, true);
+        AppendEvent(slot.Template, 131, false);
+        return 1;
+    };
+    Choose(3, "HotKey");
+    ASSERT_EQ(dialogs.setupDialogs.size(), 2u);
+    EXPECT_EQ(dialogs.setupDialogs[1].Slot.Template, TemplateOf(kTemplateHotKey));
+    EXPECT_EQ(Slot(3).Template.FunctionClass, kClassComboKey);
+    EXPECT_EQ(CaptionOf(Buttons(), "Btn4"), "Alt");
+}
+
+TEST_F(ButtonPageTest, TheDialogKindsAndTheMacroLabel)
+{
+    const struct {
+        const char* item;
+        int kind;
+        const char* skin;
+    } cases[] = {{"MouseBtnRepeat", 1, "skin_fire_button.ini"},
+                 {"KeyboardRepeat", 2, "skin_keyboard.ini"},
+                 {"MacroManagement", 3, "skin_macro_manager.ini"}};
+    for (const auto& c : cases) {
+        dialogs.setupDialogs.clear();
+        Choose(5, c.item);
+        ASSERT_EQ(dialogs.setupDialogs.size(), 1u) << c.item;
+        EXPECT_EQ(dialogs.setupDialogs[0].Kind, c.kind) << c.item;
+        EXPECT_EQ(dialogs.setupDialogs[0].SkinFile, c.skin) << c.item;
+    }
+    EXPECT_EQ(Slot(5), FactoryProfile(0).Buttons[5]) << "every dialog was cancelled";
+
+    dialogs.setupAnswer = [](ButtonSlot& slot) {
+        slot.Head.MacroName.setText(u"Reload sequence");
+        AppendEvent(slot.Template, 21, true);
+        return 1;
+    };
+    Choose(5, "MacroManagement");
+    EXPECT_EQ(CaptionOf(Buttons(), "Btn6"), "Reload sequence") << "a macro shows its name, not \"Macro\"";
+}
+
+TEST_F(ButtonPageTest, MacroEditOpensTheManagerAndAssignsNothing)
+{
+    dialogs.setupAnswer = [](ButtonSlot& slot) {
+        slot.Template.FunctionId = 99;
+        return 1;
+    };
+    const ProfileRecord before = Shown();
+    Click(Buttons(), "Macro Edit");
+    ASSERT_EQ(dialogs.setupDialogs.size(), 1u);
+    EXPECT_EQ(dialogs.setupDialogs[0].Kind, 3);
+    EXPECT_EQ(dialogs.setupDialogs[0].Slot.Template, TemplateOf(kTemplateMacro));
+    EXPECT_EQ(Shown(), before);
+}
+
+TEST_F(ButtonPageTest, HoveringAButtonShowsItsMousePicture)
+{
+    const TSkinButton* picture = Buttons()->FindControl("MouseImage");
+    const TSkinButton* btn3 = Buttons()->FindControl("Btn3");
+    ASSERT_NE(picture, nullptr);
+    ASSERT_NE(btn3, nullptr);
+    EXPECT_FALSE(picture->Visible);
+    EXPECT_EQ(btn3->ImageArea, picture->MainZone.Bounds);
+    EXPECT_FALSE(btn3->OwnOverImage.isNull());
+    EXPECT_NE(btn3->OwnOverImage, btn3->OwnNormalImage) << "button 3 highlighted";
+}
+
+// The Overview's typical request: Btn4 becomes "Copy", the polling rate
+// 1000 Hz, and Apply writes it.
+TEST_F(ButtonPageTest, CopyOnBtn4ThenApplySendsItsStreamAndTheModeAndLevels)
+{
+    Click(Page(PageFrame::AdvPage), "1000Hz");
+    Choose(3, "Copy");
+    Click(Frame(), "BUTTON_APPLY");
+    ASSERT_TRUE(PumpUntil([&] { return !app->Shell.Applying(); }));
+    // The mouse confirms the levels with "b"; the next resend tick sends the
+    // profile's own rate once.
+    ASSERT_TRUE(PumpUntil([&] { return mouse->Firmware().ReceivedCommands().size() >= 45; }, 5000));
+
+    const std::vector<DeviceCommand>& got = mouse->Firmware().ReceivedCommands();
+    const auto X = [](int n) { return CheckByteOf(static_cast<std::uint8_t>(n)); };
+    std::vector<DeviceCommand> expected;
+    const std::uint8_t singles[] = {0xB5, 0xB6, 0xB7};
+    for (std::uint8_t j = 0; j < 3; ++j)
+        expected.push_back({0x53, j, 0xFF, X(0xFF), singles[j], 0});
+    // Button 4: index 3, four events, check byte, press mask 03; then L-CTRL
+    // (3A), C (30), C, L-CTRL in the mouse's key numbers.
+    expected.push_back({0x51, 0, 3, 4, X(4), 0x03});
+    expected.push_back({0x51, 4, 0, 0, 0, 0});
+    expected.push_back({0x51, 8, 0x3A, 0x30, 0x30, 0x3A});
+    expected.push_back({0x52, 0x80, 0, 0, 0, 0});
+    expected.push_back({0x53, 4, 0xFF, X(0xFF), 0xB9, 0});
+    const auto disable = [&](std::uint8_t j) {
+        expected.push_back({0x51, 0, j, 1, X(1), 0});
+        expected.push_back({0x51, 4, 0, 0, 0, 0});
+        expected.push_back({0x51, 8, 0, 0, 0, 0});
+        expected.push_back({0x52, 0x80, 0, 0, 0, 0});
+    };
+    disable(5);
+    expected.push_back({0x53, 6, 0, 0, 0, 0});
+    for (std::uint8_t j = 7; j < 13; ++j)
+        disable(j);
+    expected.push_back({0x31, 0x04, 0x04, 0x20, 0, 0});  // 500 Hz until the mouse confirms
+    const std::uint8_t cpiCodes[] = {0x04, 0x00, 0x01, 0x02, 0x05, 0x03};
+    for (const std::uint8_t k : {0, 2, 3, 4, 5, 1})
+        expected.push_back({0xB2, k, 9, 9, 0, cpiCodes[k]});
+    expected.push_back({0x31, 0x08, 0x04, 0x20, 0, 0});  // then the profile's 1000 Hz
+    ASSERT_EQ(got.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(got[i], expected[i]) << "command " << i;
+}
+
+} // namespace
+} // namespace halcyrix::test

@@ -1,0 +1,276 @@
+// The home page's profile actions and the battery on the frame.
+
+#include "device/low_battery_alarm.h"
+#include "pages/home_page.h"
+#include "platform/ini_file.h"
+#include "profiles/factory_profile.h"
+#include "profiles/profile_storage.h"
+#include "skin/skin.h"
+#include "support/expected_commands.h"
+#include "support/program_fixture.h"
+
+#include <QSignalSpy>
+
+#include <fstream>
+
+namespace halcyrix::test {
+namespace {
+
+class ProfileActionsTest : public ProgramFixture {
+protected:
+    void SetUp() override
+    {
+        Start();
+        mouse = &Plug();
+    }
+
+    // A valid profile file unlike any factory profile.
+    std::filesystem::path WriteProfileFile(const std::string& name)
+    {
+        ProfileSet set;
+        set.Table[0] = FactoryProfile(4);
+        set.Table[0].ProfileName.setText(u"Imported", kProfileNameUnits);
+        set.Table[0].Brightness = 0;
+        const auto path = dir / name;
+        EXPECT_TRUE(ExportProfile(set, path));
+        return path;
+    }
+    static QString Text(const std::filesystem::path& p) { return QString::fromStdString(p.string()); }
+
+    VirtualReceiver* mouse = nullptr;
+};
+
+TEST_F(ProfileActionsTest, LoadReplacesTheShownProfileOnlyAndWritesNothing)
+{
+    Click(Frame(), "Profile3");
+    const ProfileTable before = app->State.Profiles.Table;
+    dialogs.openFile = Text(WriteProfileFile("imported.pro"));
+    Click(Frame(), "Load");
+
+    EXPECT_EQ(Shown().ProfileName.text(), u"Imported");
+    EXPECT_EQ(Shown().Brightness, 0);
+    EXPECT_TRUE(Page(PageFrame::DpiPage)->IsChecked("LightLv0")) << "the pages show it";
+    for (const int other : {0, 1, 3, 4})
+        EXPECT_EQ(app->State.Profiles.Table[static_cast<std::size_t>(other)], before[static_cast<std::size_t>(other)]);
+    EXPECT_EQ(app->State.Settings.CurrentProfile, 0);
+    EXPECT_TRUE(mouse->Firmware().ReceivedCommands().empty());
+    ProfileSet fromFiles;
+    LoadProfiles(fromFiles, setup.Folders.ProfileFolder(), 2, 0, -1);
+    EXPECT_EQ(fromFiles.Table[2], before[2]) << "the profile file waits for Apply";
+}
+
+TEST_F(ProfileActionsTest, AFileThatIsNoProfileChangesNothing)
+{
+    const auto good = WriteProfileFile("good.pro");
+    std::vector<char> bytes(std::filesystem::file_size(good));
+    std::ifstream(good, std::ios::binary).read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+
+    std::vector<char> longer = bytes;
+    longer.push_back(0);
+    std::vector<char> badSum = bytes;
+    badSum[100] = static_cast<char>(badSum[100] + 1);
+    for (const auto& [name, content] : {std::pair{"long.pro", longer}, {"badsum.pro", badSum}}) {
+        std::ofstream(dir / name, std::ios::binary).write(content.data(), static_cast<std::streamsize>(content.size()));
+        const ProfileRecord before = Shown();
+        dialogs.openFile = Text(dir / name);
+        Click(Frame(), "Load");
+        EXPECT_EQ(Shown(), before) << name;
+    }
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
+TEST_F(ProfileActionsTest, SaveWritesTheShownProfileToAnyUnicodePath)
+{
+    Click(Frame(), "Profile2");
+    const auto path = dir / "配置 Ünïcode.pro";
+    dialogs.saveFile = Text(path);
+    Click(Frame(), "Save");
+    ProfileSet loaded;
+    ASSERT_TRUE(ImportProfile(loaded, path));
+    EXPECT_EQ(loaded.Active().ProfileName.text(), u"Default2");
+
+    Click(Frame(), "Profile5");
+    dialogs.openFile = Text(path);
+    Click(Frame(), "Load");
+    EXPECT_EQ(Shown().LightColor, FactoryProfile(1).LightColor);
+}
+
+TEST_F(ProfileActionsTest, ASaveThatFailsSaysSoAndLeavesAReadOnlyFile)
+{
+    const auto path = dir / "locked.pro";
+    std::ofstream(path) << "keep";
+    std::filesystem::permissions(path, std::filesystem::perms::owner_read);
+    dialogs.saveFile = Text(path);
+    Click(Frame(), "Save");
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_TRUE(dialogs.messages[0].Text.contains("could not be saved")) << dialogs.messages[0].Text.toStdString();
+    EXPECT_EQ(std::filesystem::file_size(path), 4u);
+}
+
+TEST_F(ProfileActionsTest, ResetAllAsksAndOnlyOkRestoresSavesAndWrites)
+{
+    for (ProfileRecord& p : app->State.Profiles.Table)
+        p.Brightness = 0;
+    Click(Frame(), "Profile3");
+    const ProfileTable edited = app->State.Profiles.Table;
+
+    dialogs.messageAnswer = 2;
+    Click(Frame(), "Reset All");
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].SkinFile, "skin_message.ini");
+    EXPECT_EQ(dialogs.messages[0].Title, "Reset All profile to factory settings");
+    EXPECT_EQ(dialogs.messages[0].Note, "We recommend saving before resetting your profile!");
+    EXPECT_EQ(app->State.Profiles.Table, edited);
+    EXPECT_TRUE(mouse->Firmware().ReceivedCommands().empty());
+
+    dialogs.messageAnswer = 1;
+    Click(Frame(), "Reset All");
+    ASSERT_TRUE(PumpUntil([&] { return !app->Shell.Applying(); }));
+    for (int i = 0; i < kProfileCount; ++i)
+        EXPECT_EQ(app->State.Profiles.Table[static_cast<std::size_t>(i)], FactoryProfile(i)) << i;
+    EXPECT_EQ(app->State.Settings.CurrentProfile, 2);
+    const auto expected = FactoryProfileCommands(2);
+    const auto& sent = mouse->Firmware().ReceivedCommands();
+    ASSERT_GE(sent.size(), expected.size());
+    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), sent.begin()));
+    ProfileSet fromFiles;
+    LoadProfiles(fromFiles, setup.Folders.ProfileFolder(), -1, 2, -1);
+    EXPECT_EQ(fromFiles.Table[0].Brightness, FactoryProfile(0).Brightness) << "all five saved";
+}
+
+TEST_F(ProfileActionsTest, ResetRestoresTheShownProfileOnly)
+{
+    for (ProfileRecord& p : app->State.Profiles.Table)
+        p.Brightness = 0;
+    Click(Frame(), "Profile4");
+    dialogs.messageAnswer = 1;
+    Click(Frame(), "Reset");
+    ASSERT_TRUE(PumpUntil([&] { return !app->Shell.Applying(); }));
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].Title, "Reset current profile to factory settings");
+    EXPECT_EQ(app->State.Profiles.Table[3], FactoryProfile(3));
+    EXPECT_EQ(app->State.Profiles.Table[0].Brightness, 0);
+    EXPECT_EQ(Page(PageFrame::DpiPage)->FindControl("Light")->SliderValue, FactoryProfile(3).Brightness);
+}
+
+class BatteryDisplayTest : public ProfileActionsTest {
+protected:
+    // Whether the frame's battery picture shows a picture file.
+    bool Shows(const char* file) const
+    {
+        const SkinRect r = Frame()->FindControl("BatteryImage")->MainZone.Bounds;
+        const QImage picture(QString::fromStdString((setup.Folders.SkinFolder() / file).string()));
+        const QImage shown = Frame()->WorkImage().copy(r.Left, r.Top, picture.width(), picture.height());
+        return !picture.isNull() && shown.convertToFormat(QImage::Format_RGB32) == picture.convertToFormat(QImage::Format_RGB32);
+    }
+    void Report(std::uint8_t value) { mouse->SendInputReport({0x75, value, 0, 0, 0}); }
+};
+
+TEST_F(BatteryDisplayTest, PicturesFollowTheSamplesAndTheChargingAnimationFallsBack)
+{
+    EXPECT_TRUE(Shows("BatteryStateNone.bmp"));
+    Report(212);
+    EXPECT_TRUE(Shows("BatteryState0.bmp"));
+    app->Device.Battery().ResetBatteryAverage();
+    Report(230);
+    EXPECT_TRUE(Shows("BatteryState2.bmp"));
+    app->Device.Battery().ResetBatteryAverage();
+    Report(249);
+    EXPECT_TRUE(Shows("BatteryState6.bmp"));
+    Report(255);  // above the valid maximum: dropped
+    EXPECT_EQ(Frame()->FindControl("Battery")->LevelValue, 249);
+
+    Report(0x00);  // charging
+    ASSERT_TRUE(PumpUntil([&] { return Shows("BatteryState1.bmp"); }, 2000)) << "the first frame after a tick";
+    ASSERT_TRUE(PumpUntil([&] { return Shows("BatteryStateNone.bmp"); }, 5000))
+        << "without charging reports it falls back";
+}
+
+TEST_F(BatteryDisplayTest, TheWarningLevelIsChosenOnTheHomePage)
+{
+    TSkin* home = Page(PageFrame::HomePage);
+    EXPECT_EQ(CaptionOf(home, "Battery Warning"), "15 %");
+    EXPECT_EQ(Frame()->FindControl("Battery")->LevelWarning, 15);
+    ClickSpin(home, "Battery Warning", true);
+    EXPECT_EQ(Shown().BatteryWarnLevel, 3);
+    EXPECT_EQ(CaptionOf(home, "Battery Warning"), "20 %");
+    EXPECT_EQ(Frame()->FindControl("Battery")->LevelWarning, 20);
+    for (int i = 0; i < 5; ++i)
+        ClickSpin(home, "Battery Warning", true);
+    EXPECT_EQ(Shown().BatteryWarnLevel, 5);
+    EXPECT_EQ(CaptionOf(home, "Battery Warning"), "30 %");
+    EXPECT_EQ(CaptionOf(home, "BatteryWarningCaption"), "LOW BATTERY WARNING");
+}
+
+TEST_F(BatteryDisplayTest, LowBatteryIsToldOncePerDischarge)
+{
+    QSignalSpy notices(&app->Tray, &TrayIcon::NotificationShown);
+    // Defaults: 212 empty, 255 full; warning level 2 is 15 %, at 218 and below.
+    for (const std::uint8_t sample : {240, 230, 220})
+        Report(sample), app->Device.Battery().ResetBatteryAverage();
+    EXPECT_EQ(notices.count(), 0);
+    Report(218);
+    ASSERT_EQ(notices.count(), 1);
+    EXPECT_EQ(notices[0][0].toString(), "Mouse battery low");
+    EXPECT_EQ(notices[0][1].toString(), "The battery is at 14 %. Charge the mouse soon.");
+    Report(216);
+    Report(219);
+    Report(214);
+    EXPECT_EQ(notices.count(), 1) << "a wavering reading does not repeat it";
+
+    Report(0x00);  // charging for a moment, then off the charger while still low
+    ASSERT_TRUE(PumpUntil([&] { return Shows("BatteryState1.bmp"); }, 2000));
+    app->Device.Battery().SetChargingAnimation(false);
+    app->Device.Battery().ResetBatteryAverage();
+    Report(215);
+    EXPECT_EQ(notices.count(), 2);
+}
+
+TEST_F(BatteryDisplayTest, TheNoticeCanBeTurnedOffAndTheChoiceIsKept)
+{
+    QSignalSpy notices(&app->Tray, &TrayIcon::NotificationShown);
+    TSkin* home = Page(PageFrame::HomePage);
+    EXPECT_TRUE(home->IsChecked("Battery Notification"));
+    Click(home, "Battery Notification");
+    EXPECT_EQ(app->State.Settings.BatteryNotification, 0);
+    EXPECT_EQ(IniFile(setup.Folders.ConfigIni()).ReadString("Setting", "BatteryNotification"), "0");
+    Report(213);
+    EXPECT_EQ(notices.count(), 0);
+}
+
+TEST(LowBatteryAlarm, OncePerDischarge)
+{
+    // percent, charging, due
+    const struct {
+        int percent;
+        bool charging;
+        bool due;
+    } steps[] = {{-1, false, false}, {40, false, false}, {15, false, true}, {15, false, false}, {10, false, false},
+                 {24, false, false}, {14, false, false}, {26, false, false}, {14, false, true}, {14, true, false},
+                 {14, false, true},  {0, false, false}};
+    LowBatteryAlarm alarm;
+    for (std::size_t i = 0; i < std::size(steps); ++i)
+        EXPECT_EQ(alarm.Update(steps[i].percent, steps[i].charging, 15), steps[i].due) << "step " << i;
+}
+
+TEST(LowBatteryAlarm, PercentRoundsUpAsTheGaugeFills)
+{
+    EXPECT_EQ(BatteryPercent(-1, 212, 255), -1);
+    EXPECT_EQ(BatteryPercent(212, 212, 255), 0);
+    EXPECT_EQ(BatteryPercent(218, 212, 255), 14);
+    EXPECT_EQ(BatteryPercent(219, 212, 255), 17);
+    EXPECT_EQ(BatteryPercent(255, 212, 255), 100);
+    EXPECT_EQ(BatteryPercent(100, 212, 212), 0);
+    EXPECT_EQ(BatteryPercent(300, 212, 212), 100);
+}
+
+TEST(LowBatteryTexts, EveryLanguageNamesThePercentage)
+{
+    for (int language = 0; language < 3; ++language) {
+        EXPECT_FALSE(LowBatteryTitle(language).isEmpty());
+        EXPECT_TRUE(LowBatteryMessage(language, 14).contains("14")) << language;
+    }
+}
+
+} // namespace
+} // namespace halcyrix::test
