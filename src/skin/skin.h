@@ -85,6 +85,7 @@ public:
     // State, for the owner and for tests.
     const QImage& WorkImage() const { return workImage_; }
     const QImage& NormalImage() const { return normalImage_; }
+    const QImage& DownImage() const { return downImage_; }
     const std::vector<std::unique_ptr<TSkinButton>>& Controls() const { return controls_; }
     SkinPoint StartPoint() const { return startPoint_; }
     bool Dragging() const { return dragging_; }
