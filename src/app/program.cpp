@@ -27,13 +27,24 @@ Program::Program(ProgramSetup setup, HidController& controller, DesktopMouseSett
       Tray(FolderText(setup.Folders.ExeFolder), Language),
       Shell(State, Device, Window, Tray, Language, desktop, setup.Mode),
       Pages(Shell, Device, Window, FolderText(setup.Folders.SkinFolder())), Hint(&Window),
-      Dialogs(&Window,
-              [this](const QString& skinFile, const QString& message, const QString& title, const QString& note) {
-                  return ShowMessageBox(Hint, skinFile, message, title, note, &Window,
-                                        MessageBoxCaptionsOf(Language), SkinFolder());
-              }),
+      Setup({FolderText(setup.Folders.SkinFolder()), State.Folders.ProfileFolder(), &Language,
+             [this](const QString& skinFile, const QString& text, const QString& title, const QString& note) {
+                 return Dialogs.ShowMessage(skinFile, text, title, note);
+             }},
+            &Window),
+      Dialogs(
+          &Window,
+          [this](const QString& skinFile, const QString& message, const QString& title, const QString& note) {
+              return ShowMessageBox(Hint, skinFile, message, title, note, &Window, MessageBoxCaptionsOf(Language),
+                                    SkinFolder());
+          },
+          [this](int kind, const QString& skinFile, ButtonSlot& slot) {
+              return Setup.RunSetupDialog(kind, skinFile, slot);
+          }),
       setup_(std::move(setup))
 {
+    // A dialog open when the receiver goes ends as Cancel does; the window goes to the tray.
+    QObject::connect(&Device.Link(), &ReceiverLink::Detached, &Setup, [this] { Setup.CancelDialog(); });
     Pages.SetDialogs(Dialogs);
     Device.SetCpiLevelTaker([this](std::uint8_t level) {
         if (TakeReportedCpiLevel(State, level))

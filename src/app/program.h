@@ -8,6 +8,7 @@
 #include "app/tray_icon.h"
 #include "app/user_dialogs.h"
 #include "device/device_link.h"
+#include "macros/dialogs/setup_dialog.h"
 #include "pages/page_frame.h"
 #include "skin/message_box.h"
 
@@ -49,6 +50,7 @@ public:
     AppShell Shell;
     PageFrame Pages;
     TFormHint Hint;
+    TFormSetup Setup;
     DesktopDialogs Dialogs;
 
 private:

@@ -44,10 +44,9 @@ int DesktopDialogs::ShowMessage(const QString& skinFile, const QString& message,
     return messageBox_ ? messageBox_(skinFile, message, title, note) : 2;
 }
 
-int DesktopDialogs::RunSetupDialog(int, const QString&, ButtonSlot&)
+int DesktopDialogs::RunSetupDialog(int kind, const QString& skinFile, ButtonSlot& slot)
 {
-    // The key and macro dialogs are not there yet: the slot stays as it is.
-    return 2;
+    return setupDialog_ ? setupDialog_(kind, skinFile, slot) : 2;
 }
 
 } // namespace halcyrix

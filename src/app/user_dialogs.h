@@ -39,8 +39,12 @@ class DesktopDialogs final : public UserDialogs {
 public:
     using MessageBox = std::function<int(const QString& skinFile, const QString& message, const QString& title,
                                          const QString& note)>;
+    using SetupDialog = std::function<int(int kind, const QString& skinFile, ButtonSlot& slot)>;
 
-    DesktopDialogs(QWidget* parent, MessageBox messageBox) : parent_(parent), messageBox_(std::move(messageBox)) {}
+    DesktopDialogs(QWidget* parent, MessageBox messageBox, SetupDialog setupDialog)
+        : parent_(parent), messageBox_(std::move(messageBox)), setupDialog_(std::move(setupDialog))
+    {
+    }
     std::optional<QColor> ChooseColour(const QColor& initial) override;
     QString OpenProfileFile(const QString& folder) override;
     QString SaveProfileFile(const QString& folder) override;
@@ -51,6 +55,7 @@ public:
 private:
     QWidget* parent_;
     MessageBox messageBox_;
+    SetupDialog setupDialog_;
 };
 
 } // namespace halcyrix

@@ -1,0 +1,297 @@
+#include "macros/dialogs/setup_dialog.h"
+
+#include "app/interface_language.h"
+#include "macros/key_table.h"
+#include "skin/skin.h"
+#include "skin/skin_image_view.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QRegularExpressionValidator>
+
+namespace halcyrix {
+
+namespace {
+
+constexpr SkinColour kTitleColour = 0x2C99B9;  // red 185, green 153, blue 44
+constexpr int kTitleCaptions[] = {19, 18, 17, 54};
+const std::vector<std::string_view> kEndingNames{"OK", "BUTTON_OK", "Cancel", "BUTTON_CANCEL", "Exit", "BUTTON_EXIT"};
+
+void SetUpNumberField(QLineEdit& field)
+{
+    field.setAlignment(Qt::AlignCenter);
+    field.setFrame(false);
+    field.setMaxLength(3);
+    field.setContextMenuPolicy(Qt::NoContextMenu);  // no clipboard commands
+    field.setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), &field));
+}
+
+} // namespace
+
+TFormSetup::TFormSetup(Environment environment, QWidget* mainWindow)
+    : QDialog(mainWindow, Qt::FramelessWindowHint | Qt::Dialog), env_(std::move(environment)),
+      mainWindow_(mainWindow), imageMain_(new SkinImageView(this)),
+      capture_([this](int vk, int flags) { return OnHookedKey(vk, flags); })
+{
+    setWindowTitle(QStringLiteral("FormSetup"));
+    imageMain_->move(0, 0);
+    for (QWidget* w : {static_cast<QWidget*>(&speedField_), static_cast<QWidget*>(&repeatField_),
+                       static_cast<QWidget*>(&keyField_), static_cast<QWidget*>(&macroList_),
+                       static_cast<QWidget*>(&nameEditor_), static_cast<QWidget*>(&eventList_)}) {
+        w->setParent(this);
+        w->hide();
+    }
+    for (QLineEdit* field : {&speedField_, &repeatField_, &keyField_}) {
+        SetUpNumberField(*field);
+        field->setReadOnly(true);
+    }
+    keyField_.setValidator(nullptr);
+    keyField_.setMaxLength(32);
+    connect(&speedField_, &QLineEdit::textChanged, this, [this] { ClampNumberField(speedField_); });
+    connect(&repeatField_, &QLineEdit::textChanged, this, [this] { ClampNumberField(repeatField_); });
+
+    macroList_.setFrameShape(QFrame::NoFrame);
+    macroList_.setUniformItemSizes(true);
+    connect(&macroList_, &QListWidget::itemClicked, this, [this] { ReloadFromSelection(); });
+    nameEditor_.setFrame(false);
+    nameEditor_.setMaxLength(static_cast<int>(kMacroNameUnits));
+    nameEditor_.installEventFilter(this);
+    eventList_.setFrameShape(QFrame::NoFrame);
+    eventList_.setEditTriggers(QAbstractItemView::NoEditTriggers);
+    eventList_.setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(&eventList_, &QListWidget::customContextMenuRequested, this, &TFormSetup::OpenEditMenu);
+    BuildEditMenu();
+
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, &TFormSetup::ApplicationStateChanged);
+}
+
+TFormSetup::~TFormSetup() { capture_.SetInstalled(false); }
+
+QString TFormSetup::Caption(int index) const
+{
+    return env_.Language != nullptr ? env_.Language->Text(index) : QString();
+}
+
+int TFormSetup::RunSetupDialog(int kind, const QString& skinFile, ButtonSlot& slot)
+{
+    if (isVisible() || kind < ComboKey || kind > MacroManager)
+        return 2;  // one dialog at a time
+    // 1-2. The kind and the working copy; the mouse-button menu is the click dialog's.
+    kind_ = kind;
+    working_ = slot;
+    buttonMenu_.clear();
+    // 3. A fresh surface; a missing skin file gives an empty one.
+    surface_.reset();
+    surface_ = std::make_unique<TSkin>(env_.SkinFolder, skinFile, 0, 0, this, imageMain_,
+                                       [this](TSkin& s, TSkinButton& c) { Callback(s, c); });
+    // 4-5. Placement, then every native control hidden until placed.
+    PlaceForm();
+    for (QWidget* w : {static_cast<QWidget*>(&speedField_), static_cast<QWidget*>(&repeatField_),
+                       static_cast<QWidget*>(&keyField_), static_cast<QWidget*>(&macroList_),
+                       static_cast<QWidget*>(&nameEditor_), static_cast<QWidget*>(&eventList_)})
+        w->hide();
+    // 6. The kind's own set-up.
+    if (kind == MacroManager)
+        SetupManager();
+    else
+        SetupKeyDialog();
+    // 7. Controls above the picture; no key capture yet.
+    imageMain_->lower();
+    SetKeyboardHook(false, true);
+    // 8-9. The library and the working slot into the controls.
+    if (kind == MacroManager) {
+        OpenManagerLibrary();
+        FillFromWorkingSlot();
+    } else {
+        FillKeyDialog();
+    }
+    // 10. The key dialogs take keys at once.
+    if (kind == ComboKey || kind == KeyboardKey)
+        SetKeyboardHook(true, true);
+    // 11-12. Labels, then the modal run.
+    ApplyLabels();
+    surface_->PaintAll();
+    const int result = exec();
+    if (result == 1)
+        slot = working_;
+    SetKeyboardHook(false, true);
+    surface_.reset();
+    kind_ = -1;
+    return result == 1 ? 1 : 2;
+}
+
+void TFormSetup::CancelDialog()
+{
+    if (isVisible())
+        EndDialog(2);
+}
+
+void TFormSetup::PlaceForm()
+{
+    const QSize size = imageMain_->size();
+    setFixedSize(size);
+    if (mainWindow_ != nullptr) {
+        const QRect main = mainWindow_->frameGeometry();
+        const SkinPoint start = surface_->StartPoint();
+        const int left = start.X >= 0 ? main.left() + start.X : main.left() + (main.width() - size.width()) / 2;
+        const int top = start.Y >= 0 ? main.top() + start.Y : main.top() + (main.height() - size.height()) / 2;
+        move(left, top);
+    }
+    surface_->ApplyWindowShape(kWhite);
+}
+
+void TFormSetup::PlaceOn(QWidget& widget, std::string_view controlName)
+{
+    TSkinButton* c = surface_->FindControl(controlName);
+    if (c == nullptr)
+        return;
+    const SkinRect& r = c->MainZone.Bounds;
+    widget.setGeometry(r.Left, r.Top, r.Width(), r.Height());
+    widget.show();
+    widget.raise();
+    c->Visible = false;
+    // The native control wears the colours of the skin control it covers.
+    QPalette palette = widget.palette();
+    const QColor face(RedOf(c->BackColour), GreenOf(c->BackColour), BlueOf(c->BackColour));
+    const QColor text(RedOf(c->TextColour), GreenOf(c->TextColour), BlueOf(c->TextColour));
+    const QColor under = surface_->NormalImage().pixelColor(r.Left + r.Width() / 2, r.Top + r.Height() / 2);
+    palette.setColor(QPalette::Base, c->BackColour == kWhite ? under : face);
+    palette.setColor(QPalette::Text, c->BackColour == kWhite ? QColor(Qt::white) : text);
+    widget.setPalette(palette);
+}
+
+void TFormSetup::ApplyLabels()
+{
+    TSkin& s = *surface_;
+    const SkinRect own{};
+    const long long unchanged = -1;
+    s.SetLabel("Caption Title", Caption(kTitleCaptions[kind_]), 0, 14, kTitleColour, true, false, own);
+    s.SetLabel("Caption Single Key", Caption(107), -1, 8, unchanged, true, false, own);
+    s.SetLabel("Caption Macro Select", Caption(108), 0, 8, unchanged, true, false, own);
+    s.SetLabel("Caption Key Sequence", Caption(109), 0, 8, unchanged, true, false, own);
+    s.SetLabel("Btn Caption", Caption(137), 1, 8, kWhite, true, false, own);
+    s.SetLabel("Repeat Caption", Caption(138), 1, 8, kWhite, true, false, own);
+    s.SetLabel("Repeat Hint Caption", Caption(139), 0, 8, kWhite, true, true, own);
+    for (const std::string_view ok : {"OK", "BUTTON_OK"})
+        s.SetLabel(ok, Caption(85), 0, 10, kWhite, false, false, own);
+    for (const std::string_view cancel : {"Cancel", "BUTTON_CANCEL"})
+        s.SetLabel(cancel, Caption(86), 0, 10, kWhite, false, false, own);
+    s.SetLabel("BUTTON_New", Caption(72), 0, 10, kWhite, false, false, own);
+    s.SetLabel("BUTTON_Delete", Caption(73), 0, 10, kWhite, false, false, own);
+    s.SetLabel("BUTTON_Start_Record", Caption(recording_ ? 70 : 69), 0, 10, kWhite, false, false, own);
+}
+
+void TFormSetup::Callback(TSkin&, TSkinButton& control)
+{
+    const int ending = IndexOfName(control.Name, kEndingNames);
+    if (ending >= 0) {
+        bool committed = false;
+        if (ending <= 1)
+            committed = kind_ == MacroManager ? CommitManager() : CommitKeyDialog();
+        if (ending <= 1 && kind_ == MacroManager)
+            library_.Save(env_.ProfileFolder);  // OK saves the library, whatever the commit did
+        EndDialog(committed ? 1 : 2);
+        return;
+    }
+    if (kind_ == MacroManager)
+        ManagerCallback(control);
+    else
+        KeyDialogCallback(control);
+}
+
+void TFormSetup::EndDialog(int result)
+{
+    SetKeyboardHook(false, true);
+    if (recording_) {
+        // A recording ends with the dialog and is not committed.
+        recording_ = false;
+        insertPosition_ = -1;
+    }
+    nameEditor_.hide();
+    if (kind_ == MacroManager)
+        EnableManager(true);
+    done(result);
+}
+
+void TFormSetup::SetKeyboardHook(bool on, bool remember)
+{
+    lastVk_ = 0;
+    lastFlags_ = 0;
+    if (remember)
+        hookWanted_ = on;
+    capture_.SetInstalled(on);
+}
+
+void TFormSetup::ApplicationStateChanged(Qt::ApplicationState state)
+{
+    // Keys typed into another application are none of the dialog's business.
+    SetKeyboardHook(state == Qt::ApplicationActive && hookWanted_, false);
+}
+
+bool TFormSetup::OnHookedKey(int vk, int flags)
+{
+    // 1-3. Where the key goes, and only the flags that matter.
+    const bool active = QApplication::activeWindow() == this;
+    const bool keyField = keyField_.isVisible() && keyField_.hasFocus();
+    flags &= KeyCapture::kExtendedFlag | KeyCapture::kKeyUpFlag;
+    // 4-5. A held key repeats its press; only the first one counts.
+    if (vk != lastVk_ || flags != lastFlags_) {
+        lastVk_ = vk;
+        lastFlags_ = flags;
+        const bool press = (flags & KeyCapture::kKeyUpFlag) == 0;
+        // 6-9. A key the program numbers goes into the key field or the recording.
+        const KeyInfo key = KeyOfVirtualKey(vk, (flags & KeyCapture::kExtendedFlag) != 0);
+        if (key.Code != 0) {
+            const QString name = QString::fromLatin1(key.Name.data(), static_cast<qsizetype>(key.Name.size()));
+            if (keyField) {
+                if (press) {
+                    keyField_.setText(name);
+                    keyField_.setProperty("tag", key.Code);
+                }
+            } else if (recording_) {
+                RecordKey(name, key.Code, press);
+            }
+        }
+    }
+    // 10. Swallowed only when the dialog is active and takes the key.
+    return active && (keyField || recording_);
+}
+
+void TFormSetup::ClampNumberField(QLineEdit& field)
+{
+    const int min = &field == &speedField_ ? 2 : repeatMin_;
+    const int max = &field == &speedField_ ? 255 : repeatMax_;
+    bool number = false;
+    const int value = field.text().toInt(&number);
+    if (!number)
+        return;  // an empty field counts as the minimum and stays empty
+    if (value < min)
+        field.setText(QString::number(min));
+    else if (value > max)
+        field.setText(QString::number(max));
+}
+
+void TFormSetup::keyPressEvent(QKeyEvent* event)
+{
+    // Only the skin's own controls end the dialog; Esc and Enter do not.
+    if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+bool TFormSetup::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == &nameEditor_ && event->type() == QEvent::KeyPress && nameEditor_.isVisible()) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape) {
+            FinishNaming(key != Qt::Key_Escape);
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+} // namespace halcyrix
