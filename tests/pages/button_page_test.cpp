@@ -2,6 +2,7 @@
 // the typical request from a click on "Btn4" to the commands the mouse gets.
 
 #include "macros/event_sequence.h"
+#include "macros/macro_library.h"
 #include "profiles/assignment_templates.h"
 #include "profiles/factory_profile.h"
 #include "skin/skin.h"
@@ -9,6 +10,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QTimer>
 
 namespace halcyrix::test {
 namespace {
@@ -187,6 +189,47 @@ TEST_F(ButtonPageTest, HoveringAButtonShowsItsMousePicture)
     EXPECT_EQ(btn3->ImageArea, picture->MainZone.Bounds);
     EXPECT_FALSE(btn3->OwnOverImage.isNull());
     EXPECT_NE(btn3->OwnOverImage, btn3->OwnNormalImage) << "button 3 highlighted";
+}
+
+// A library macro given to a button through the manager: the button keeps
+// its repeat mode, shows the macro's name, and Apply sends the events in the
+// mouse's key numbers.
+TEST_F(ButtonPageTest, AMacroFromTheManagerIsTheButtonsFunction)
+{
+    MacroLibrary library;
+    library.Load(setup.Folders.ProfileFolder());
+    ButtonSlot macro = NewMacroSlot();
+    macro.Head.MacroName.setText(u"Reload");
+    AppendEvent(macro.Template, 18, true);  // R
+    AppendEvent(macro.Template, 18, false);
+    library.AddMacro(macro);
+    ASSERT_TRUE(library.Save(setup.Folders.ProfileFolder()));
+    Shown().Buttons[5].Head.RepeatMode = {0, 0, 1};
+
+    dialogs.setupForward = [this](int kind, const QString& skin, ButtonSlot& slot) {
+        QTimer::singleShot(0, &app->Setup, [this] {
+            app->Setup.MacroList().setCurrentRow(0);
+            emit app->Setup.MacroList().itemClicked(app->Setup.MacroList().item(0));
+            Click(app->Setup.Surface(), "OK");
+        });
+        return app->Setup.RunSetupDialog(kind, skin, slot);
+    };
+    Choose(5, "MacroManagement");
+    const ButtonSlot& slot = Slot(5);
+    EXPECT_EQ(slot.Head.MacroName.text(), u"Reload");
+    EXPECT_EQ(slot.Head.RepeatMode, (std::array<std::uint8_t, 3>{0, 0, 1})) << "the button's own repeat mode";
+    EXPECT_EQ(CaptionOf(Buttons(), "Btn6"), "Reload");
+
+    Click(Frame(), "BUTTON_APPLY");
+    ASSERT_TRUE(PumpUntil([&] { return !app->Shell.Applying(); }));
+    const auto& sent = mouse->Firmware().ReceivedCommands();
+    const DeviceCommand head{0x51, 0, 5, 2, CheckByteOf(2), 0x01};
+    const auto at = std::find(sent.begin(), sent.end(), head);
+    ASSERT_NE(at, sent.end());
+    ASSERT_LT(at + 3, sent.end());
+    EXPECT_EQ(at[1], (DeviceCommand{0x51, 4, 0, 0, 0, 0}));
+    EXPECT_EQ(at[2], (DeviceCommand{0x51, 8, 0x14, 0x14, 0, 0})) << "R is key position 20";
+    EXPECT_EQ(at[3], (DeviceCommand{0x52, 0x80, 0, 0, 0, 0}));
 }
 
 // The Overview's typical request: Btn4 becomes "Copy", the polling rate

@@ -20,6 +20,8 @@ int FakeDialogs::ShowMessage(const QString& skinFile, const QString& text, const
 int FakeDialogs::RunSetupDialog(int kind, const QString& skinFile, ButtonSlot& slot)
 {
     setupDialogs.push_back({kind, skinFile, slot});
+    if (setupForward)
+        return setupForward(kind, skinFile, slot);
     return setupAnswer ? setupAnswer(slot) : 2;
 }
 

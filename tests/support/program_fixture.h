@@ -44,6 +44,8 @@ public:
     std::vector<Message> messages;
     // Edits the working slot and answers 1 (OK) or 2; unset, every dialog is cancelled.
     std::function<int(ButtonSlot&)> setupAnswer;
+    // Or hands the dialog to the program's own dialogs.
+    std::function<int(int kind, const QString& skinFile, ButtonSlot& slot)> setupForward;
     std::vector<SetupDialog> setupDialogs;
 };
 

@@ -10,6 +10,8 @@
 
 #include <QScrollBar>
 
+#include <algorithm>
+
 namespace halcyrix {
 
 namespace {
@@ -186,8 +188,11 @@ void TFormSetup::ReloadFromSelection()
     const int row = SelectedMacro();
     const auto repeatMode = working_.Head.RepeatMode;
     working_ = row >= 0 ? library_.MacroAt(row) : NewMacroSlot();
-    if (row >= 0)
-        working_.Head.RepeatMode = repeatMode;  // the button's own repeat mode stays
+    // The button's own repeat mode stays, also across a moment without a
+    // chosen macro, so that the macro finally given to it has it. A slot
+    // without one (the manager opened on its own) takes the macro's.
+    if (std::count(repeatMode.begin(), repeatMode.end(), 1) == 1)
+        working_.Head.RepeatMode = repeatMode;
     FillFromWorkingSlot();
     surface_->SetEnabled("BUTTON_Delete", row >= 0);
     repeatField_.setEnabled(row >= 0);

@@ -1,0 +1,509 @@
+// The skinned dialogs of the button functions, opened modally on the shipped
+// skin and driven from inside their run: clicks on skin controls, and keys
+// built as the X11 platform delivers them (the native scan code is the X
+// keycode, evdev code + 8).
+
+#include "macros/dialogs/setup_dialog.h"
+
+#include "app/interface_language.h"
+#include "macros/event_sequence.h"
+#include "macros/slot_display_text.h"
+#include "profiles/assignment_templates.h"
+#include "skin/skin.h"
+#include "support/temp_dir.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QTimer>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+namespace halcyrix::test {
+namespace {
+
+// X keycodes.
+constexpr int kA = 38, kB = 56, kC = 54, kF5 = 71, kLeft = 113, kKeypad4 = 83, kKeypadEnter = 104, kRightCtrl = 105;
+
+class SetupDialogTest : public testing::Test {
+protected:
+    SetupDialogTest()
+    {
+        std::filesystem::create_directories(profiles);
+        main.resize(900, 600);
+    }
+
+    // Runs a dialog and plays `steps` inside it; a dialog still open after 5 s
+    // is cancelled and the test fails, so nothing hangs.
+    int Run(int kind, ButtonSlot& slot, const std::function<void()>& steps)
+    {
+        static const char* skins[] = {"skin_combo.ini", "skin_fire_button.ini", "skin_keyboard.ini",
+                                      "skin_macro_manager.ini"};
+        QTimer::singleShot(0, &dialog, [&] {
+            QApplication::setActiveWindow(&dialog);
+            steps();
+        });
+        QTimer guard;
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, &dialog, [this] {
+            ADD_FAILURE() << "the dialog was still open";
+            dialog.CancelDialog();
+        });
+        guard.start(5000);
+        return dialog.RunSetupDialog(kind, QString::fromLatin1(skins[kind]), slot);
+    }
+
+    void Click(std::string_view name)
+    {
+        TSkin* s = dialog.Surface();
+        ASSERT_NE(s, nullptr);
+        const TSkinButton* c = s->FindControl(name);
+        ASSERT_NE(c, nullptr) << name;
+        const SkinRect& r = c->MainZone.Bounds;
+        const int x = (r.Left + r.Right) / 2, y = (r.Top + r.Bottom) / 2;
+        s->ProcessMouse(0, 0, true, false);  // the pointer comes from elsewhere
+        s->ProcessMouse(x, y, true, false);
+        s->ProcessMouse(x, y, true, true);
+        s->ProcessMouse(x, y, true, false);
+    }
+
+    // A key as the window system delivers it; whether it was swallowed
+    // before any widget saw it.
+    bool Key(QEvent::Type type, int xKeycode, bool autoRepeat = false)
+    {
+        QKeyEvent event(type, Qt::Key_unknown, Qt::NoModifier, static_cast<quint32>(xKeycode), 0, 0, QString(),
+                        autoRepeat);
+        const int before = widgetKeys.seen;
+        QCoreApplication::sendEvent(dialog.windowHandle(), &event);
+        return widgetKeys.seen == before;
+    }
+
+    // Counts the key events that reach widgets.
+    struct WidgetKeys : QObject {
+        WidgetKeys() { qApp->installEventFilter(this); }
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (watched->isWidgetType() && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease))
+                ++seen;
+            return false;
+        }
+        int seen = 0;
+    } widgetKeys;
+    void Type(int xKeycode)
+    {
+        Key(QEvent::KeyPress, xKeycode);
+        Key(QEvent::KeyRelease, xKeycode);
+    }
+
+    std::vector<std::pair<QString, int>> Rows()
+    {
+        std::vector<std::pair<QString, int>> rows;
+        for (int i = 0; i < dialog.EventList().count(); ++i)
+            rows.emplace_back(dialog.EventList().item(i)->text(),
+                              dialog.EventList().item(i)->data(Qt::UserRole).toInt());
+        return rows;
+    }
+
+    // A library with one macro of `events` key events (A, B, A, B ...).
+    void WriteLibrary(std::initializer_list<const char16_t*> names, int events, bool delayFlag = false)
+    {
+        MacroLibrary library;
+        library.Load(profiles);
+        for (const char16_t* name : names) {
+            ButtonSlot slot = NewMacroSlot();
+            slot.Head.MacroName.setText(name);
+            slot.Head.DelayFlag = delayFlag ? 1 : 0;
+            for (int k = 0; k < events; ++k)
+                AppendEvent(slot.Template, static_cast<KeyCode>(k % 2 == 0 ? 1 : 2), k % 4 < 2);
+            library.AddMacro(slot);
+        }
+        library.Save(profiles);
+    }
+    std::vector<char> LibraryBytes() const
+    {
+        std::ifstream in(MacroLibrary::FilePath(profiles), std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+
+    TempDir dir;
+    std::filesystem::path profiles = dir / "config";
+    InterfaceLanguage language{0, QLocale(QLocale::English)};
+    std::vector<QString> messages;
+    int messageAnswer = 1;
+    QWidget main;
+    TFormSetup dialog{{QStringLiteral(SKIN_FOLDER "/"), profiles, &language,
+                       [this](const QString&, const QString& text, const QString&, const QString&) {
+                           messages.push_back(text);
+                           return messageAnswer;
+                       }},
+                      &main};
+};
+
+ButtonSlot MacroFor(const char16_t* name)
+{
+    ButtonSlot slot{};
+    slot.Template = TemplateOf(kTemplateMacro);
+    slot.Head.MacroName.setText(name);
+    return slot;
+}
+
+TEST_F(SetupDialogTest, RecordingTakesEachKeyOnceByItsOwnName)
+{
+    WriteLibrary({u"Keys"}, 0);
+    ButtonSlot slot = MacroFor(u"Keys");
+    const int result = Run(TFormSetup::MacroManager, slot, [&] {
+        EXPECT_EQ(dialog.MacroList().currentRow(), 0);
+        Click("BUTTON_Start_Record");
+        EXPECT_TRUE(dialog.Recording());
+        // A held key repeats its press; it is one press and one release.
+        EXPECT_TRUE(Key(QEvent::KeyPress, kA)) << "a recorded key is swallowed";
+        Key(QEvent::KeyRelease, kA, true);
+        Key(QEvent::KeyPress, kA, true);
+        Key(QEvent::KeyPress, kA, true);
+        Key(QEvent::KeyRelease, kA);
+        for (const int key : {kRightCtrl, kKeypad4, kLeft, kKeypadEnter})
+            Type(key);
+        Click("BUTTON_Start_Record");
+        EXPECT_FALSE(dialog.Recording());
+        Click("OK");
+    });
+    EXPECT_EQ(result, 1);
+    const std::vector<std::pair<QString, int>> expected{
+        {"A", 0x101},          {"A", 1},  {"R-CTRL", 0x180}, {"R-CTRL", 128}, {"NPAD 4", 0x161},
+        {"NPAD 4", 97},        {"Left", 0x13C}, {"Left", 60}, {"NPAD Enter", 0x16C}, {"NPAD Enter", 108}};
+    EXPECT_EQ(Rows(), expected);
+    EXPECT_EQ(slot.Template.EventCount, 10);
+    EXPECT_EQ(slot.Template.EventCodes[2], 128);
+    EXPECT_TRUE(IsPress(slot.Template, 2));
+    EXPECT_FALSE(IsPress(slot.Template, 3));
+}
+
+TEST_F(SetupDialogTest, RecordingStopsAtFortyRowsOrThirtyNineWithTheDelayFlag)
+{
+    for (const bool delay : {false, true}) {
+        std::filesystem::remove_all(profiles);
+        std::filesystem::create_directories(profiles);
+        WriteLibrary({u"Long"}, 6, delay);
+        ButtonSlot slot = MacroFor(u"Long");
+        Run(TFormSetup::MacroManager, slot, [&] {
+            Click("BUTTON_Start_Record");
+            EXPECT_EQ(dialog.EventList().count(), 0) << "a fresh recording empties the list";
+            for (int i = 0; i < 25; ++i)
+                Type(i % 2 == 0 ? kA : kB);
+            EXPECT_FALSE(dialog.Recording());
+            EXPECT_FALSE(Key(QEvent::KeyPress, kC)) << "after the limit keys go through";
+            Click("Cancel");
+        });
+        EXPECT_EQ(dialog.EventList().count(), delay ? 39 : 40) << "delay flag " << delay;
+    }
+}
+
+TEST_F(SetupDialogTest, RecordingAfterARowInsertsThere)
+{
+    WriteLibrary({u"Five"}, 5);
+    ButtonSlot slot = MacroFor(u"Five");
+    Run(TFormSetup::MacroManager, slot, [&] {
+        const auto before = Rows();
+        ASSERT_EQ(before.size(), 5u);
+        dialog.EventList().setCurrentRow(2);
+        dialog.EditMenuItem("StartRecordAfter")->trigger();
+        Key(QEvent::KeyPress, kC);
+        Key(QEvent::KeyRelease, kC);
+        Key(QEvent::KeyPress, kF5);
+        const auto rows = Rows();
+        ASSERT_EQ(rows.size(), 8u);
+        EXPECT_EQ(rows[3].first, "C");
+        EXPECT_EQ(rows[4].second, 3);
+        EXPECT_EQ(rows[5].first, "F5");
+        EXPECT_EQ(dialog.EventList().currentRow(), 5);
+        EXPECT_EQ(rows[6], before[3]);
+        EXPECT_EQ(rows[7], before[4]);
+        Click("BUTTON_Start_Record");
+        Click("Cancel");
+    });
+}
+
+TEST_F(SetupDialogTest, KeysForAnotherApplicationAreNeitherRecordedNorSwallowed)
+{
+    WriteLibrary({u"Keys"}, 0);
+    ButtonSlot slot = MacroFor(u"Keys");
+    Run(TFormSetup::MacroManager, slot, [&] {
+        Click("BUTTON_Start_Record");
+        dialog.ApplicationStateChanged(Qt::ApplicationInactive);
+        EXPECT_FALSE(dialog.HookInstalled());
+        EXPECT_FALSE(Key(QEvent::KeyPress, kA));
+        Key(QEvent::KeyRelease, kA);
+        EXPECT_EQ(dialog.EventList().count(), 0);
+        dialog.ApplicationStateChanged(Qt::ApplicationActive);
+        Type(kB);
+        EXPECT_EQ(dialog.EventList().count(), 2) << "coming back resumes capturing";
+        Click("Cancel");
+    });
+}
+
+TEST_F(SetupDialogTest, TheKeyFieldShowsAKeyAndSwallowsIt)
+{
+    ButtonSlot slot{};
+    slot.Template = TemplateOf(kTemplateKeyboardRepeat);  // as the menu item opens it
+    const int result = Run(TFormSetup::KeyboardKey, slot, [&] {
+        dialog.KeyField().setFocus();
+        EXPECT_TRUE(dialog.KeyField().text().isEmpty()) << "the keyboard function opens empty";
+        EXPECT_TRUE(Key(QEvent::KeyPress, kF5));
+        EXPECT_EQ(dialog.KeyField().text(), "F5");
+        EXPECT_EQ(dialog.KeyField().property("tag").toInt(), 73);
+        EXPECT_TRUE(Key(QEvent::KeyRelease, kF5));
+        EXPECT_EQ(dialog.KeyField().text(), "F5") << "the release changes nothing";
+        dialog.RepeatField().setText(QStringLiteral("30"));
+        EXPECT_EQ(dialog.RepeatField().text(), "20");
+        dialog.RepeatField().setText(QStringLiteral("0"));
+        Click("OK");
+    });
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(slot.Template.FunctionClass, kClassKeyboardKey);
+    EXPECT_EQ(slot.Template.SingleKey, 73);
+    EXPECT_EQ(slot.Head.RepeatCount, 0);
+    const auto caption = [this](int i) { return language.Text(i); };
+    EXPECT_EQ(SlotDisplayText(SlotTextMode::KeyboardKey, slot, caption), "F5");
+
+    // Reopened, it shows what it stored; A three times replaces the single key.
+    Run(TFormSetup::KeyboardKey, slot, [&] {
+        EXPECT_EQ(dialog.KeyField().text(), "F5");
+        EXPECT_EQ(dialog.RepeatField().text(), "0");
+        dialog.KeyField().setFocus();
+        Type(kA);
+        dialog.RepeatField().setText(QStringLiteral("3"));
+        Click("OK");
+    });
+    EXPECT_EQ(slot.Template.SingleKey, 0);
+    EXPECT_EQ(slot.Head.RepeatCount, 3);
+    ASSERT_EQ(slot.Template.EventCount, 6);
+    for (int k = 0; k < 6; ++k) {
+        EXPECT_EQ(slot.Template.EventCodes[static_cast<std::size_t>(k)], 1);
+        EXPECT_EQ(IsPress(slot.Template, k), k % 2 == 0);
+    }
+}
+
+TEST_F(SetupDialogTest, AKeyboardKeyNeedsAKey)
+{
+    ButtonSlot slot{};
+    slot.Template = TemplateOf(kTemplateKeyboardRepeat);
+    const ButtonSlot before = slot;
+    EXPECT_EQ(Run(TFormSetup::KeyboardKey, slot, [&] { Click("OK"); }), 2);
+    EXPECT_EQ(slot, before);
+}
+
+TEST_F(SetupDialogTest, MouseClicks)
+{
+    ButtonSlot slot{};
+    slot.Template = TemplateOf(kTemplateMouseBtnRepeat);
+    Run(TFormSetup::MouseClick, slot, [&] {
+        EXPECT_EQ(dialog.Surface()->FindControl("btn")->Caption, "LB");
+        Click("btn");
+        EXPECT_TRUE(dialog.ButtonMenu().isVisible());
+        dialog.ButtonMenu().close();
+        dialog.ButtonMenu().actions().at(1)->trigger();
+        EXPECT_EQ(dialog.Surface()->FindControl("btn")->Caption, "RB");
+        dialog.RepeatField().setText(QStringLiteral("0"));
+        Click("OK");
+    });
+    EXPECT_EQ(slot.Template.SingleKey, 136);
+    const auto caption = [this](int i) { return language.Text(i); };
+    EXPECT_EQ(SlotDisplayText(SlotTextMode::MouseClick, slot, caption), "RB Click");
+
+    Run(TFormSetup::MouseClick, slot, [&] {
+        EXPECT_EQ(dialog.Surface()->FindControl("btn")->Caption, "RB");
+        EXPECT_EQ(dialog.RepeatField().text(), "0");
+        dialog.ButtonMenu().actions().at(2)->trigger();
+        dialog.RepeatField().setText(QStringLiteral("2"));
+        Click("OK");
+    });
+    EXPECT_EQ(slot.Template.SingleKey, 0);
+    ASSERT_EQ(slot.Template.EventCount, 4);
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_EQ(slot.Template.EventCodes[static_cast<std::size_t>(k)], 137);
+        EXPECT_EQ(IsPress(slot.Template, k), k % 2 == 0);
+    }
+}
+
+TEST_F(SetupDialogTest, CombinationKeys)
+{
+    ButtonSlot slot{};
+    slot.Template = TemplateOf(kTemplateHotKey);
+    Run(TFormSetup::ComboKey, slot, [&] {
+        Click("Ctrl");
+        Click("Shift");
+        dialog.KeyField().setFocus();
+        Type(kA);
+        Click("OK");
+    });
+    const KeyCode events[] = {127, 129, 1, 1, 129, 127};
+    ASSERT_EQ(slot.Template.EventCount, 6);
+    for (int k = 0; k < 6; ++k) {
+        EXPECT_EQ(slot.Template.EventCodes[static_cast<std::size_t>(k)], events[k]) << k;
+        EXPECT_EQ(IsPress(slot.Template, k), k < 3) << k;
+    }
+    const auto& flags = slot.Head.MacroName.bytes();
+    EXPECT_EQ((std::array{flags[0], flags[1], flags[2], flags[3], flags[4]}),
+              (std::array<std::uint8_t, 5>{0, 1, 1, 0, 0}));
+    const auto caption = [this](int i) { return language.Text(i); };
+    EXPECT_EQ(SlotDisplayText(SlotTextMode::ComboKey, slot, caption), "Ctrl+Shift+A");
+
+    // Reopened on the combination; then Win alone.
+    Run(TFormSetup::ComboKey, slot, [&] {
+        EXPECT_EQ(dialog.KeyField().text(), "A");
+        EXPECT_TRUE(dialog.Surface()->IsChecked("Ctrl"));
+        Click("Ctrl");
+        Click("Shift");
+        Click("Win+");
+        dialog.KeyField().setProperty("tag", 0);
+        Click("OK");
+    });
+    ASSERT_EQ(slot.Template.EventCount, 2);
+    EXPECT_EQ(slot.Template.EventCodes[0], 133);
+    EXPECT_EQ(SlotDisplayText(SlotTextMode::ComboKey, slot, caption), "Win");
+
+    // Neither key nor modifier: nothing changes.
+    const ButtonSlot before = slot;
+    EXPECT_EQ(Run(TFormSetup::ComboKey, slot, [&] {
+                  Click("Win+");
+                  dialog.KeyField().setProperty("tag", 0);
+                  Click("OK");
+              }),
+              2);
+    EXPECT_EQ(slot, before);
+}
+
+TEST_F(SetupDialogTest, NamingANewMacro)
+{
+    WriteLibrary({u"Fire", u"Reload"}, 2);
+    ButtonSlot slot = MacroFor(u"");
+    Run(TFormSetup::MacroManager, slot, [&] {
+        const auto newMacro = [&](const QString& name, int key) {
+            Click("BUTTON_New");
+            EXPECT_TRUE(dialog.NameEditor().isVisible());
+            EXPECT_FALSE(dialog.Surface()->FindControl("OK")->Enabled) << "OK waits for the name";
+            dialog.NameEditor().setText(name);
+            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+            QCoreApplication::sendEvent(&dialog.NameEditor(), &press);
+            EXPECT_FALSE(dialog.NameEditor().isVisible());
+        };
+        newMacro(QStringLiteral("Reload"), Qt::Key_Return);
+        EXPECT_EQ(dialog.MacroList().count(), 2) << "a taken name: the new row goes";
+        EXPECT_EQ(dialog.MacroList().currentRow(), 1) << "and the macro with the name is chosen";
+        newMacro(QStringLiteral("Jump"), Qt::Key_Escape);
+        EXPECT_EQ(dialog.MacroList().count(), 2);
+        newMacro(QString(), Qt::Key_Return);
+        EXPECT_EQ(dialog.MacroList().count(), 2);
+        newMacro(QStringLiteral("Jump and crouch!!"), Qt::Key_Enter);
+        ASSERT_EQ(dialog.MacroList().count(), 3);
+        EXPECT_EQ(dialog.MacroList().item(2)->text(), "Jump and crouch") << "15 characters";
+        EXPECT_TRUE(dialog.Surface()->FindControl("OK")->Enabled);
+        Click("OK");
+    });
+    MacroLibrary saved;
+    saved.Load(profiles);
+    EXPECT_EQ(saved.Count(), 3) << "OK saves the library";
+    EXPECT_EQ(saved.FindMacroByName(u"Jump and crouch"), 2);
+    EXPECT_EQ(saved.MacroAt(2).Head.RepeatMode, (std::array<std::uint8_t, 3>{1, 0, 0}))
+        << "opened on its own, the manager gives a new macro the first repeat mode";
+}
+
+TEST_F(SetupDialogTest, CancelLeavesTheFileAndAFullLibraryHasNoNew)
+{
+    std::vector<const char16_t*> names;
+    static std::vector<std::u16string> storage;
+    storage.clear();
+    for (int i = 0; i < 100; ++i)
+        storage.push_back(u"M" + std::u16string(1, static_cast<char16_t>(u'0' + i / 10)) +
+                          std::u16string(1, static_cast<char16_t>(u'0' + i % 10)));
+    MacroLibrary library;
+    library.Load(profiles);
+    for (const auto& name : storage) {
+        ButtonSlot s = NewMacroSlot();
+        s.Head.MacroName.setText(name);
+        library.AddMacro(s);
+    }
+    library.Save(profiles);
+    const std::vector<char> before = LibraryBytes();
+    ButtonSlot slot = MacroFor(u"M05");
+    messageAnswer = 1;
+    Run(TFormSetup::MacroManager, slot, [&] {
+        EXPECT_EQ(dialog.MacroList().currentRow(), 5);
+        EXPECT_FALSE(dialog.Surface()->FindControl("BUTTON_New")->Enabled);
+        Click("BUTTON_Delete");
+        EXPECT_EQ(dialog.MacroList().count(), 99);
+        EXPECT_TRUE(dialog.Surface()->FindControl("BUTTON_New")->Enabled);
+        Click("Cancel");
+    });
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], "Sure to delete the selected macro?");
+    EXPECT_EQ(LibraryBytes(), before);
+}
+
+TEST_F(SetupDialogTest, TheEventListMenu)
+{
+    WriteLibrary({u"Five", u"Long"}, 5);
+    ButtonSlot slot = MacroFor(u"Five");
+    Run(TFormSetup::MacroManager, slot, [&] {
+        const auto before = Rows();
+        dialog.EventList().setCurrentRow(2);
+        dialog.EditMenuItem("LeftClick")->trigger();
+        const auto rows = Rows();
+        ASSERT_EQ(rows.size(), 7u);
+        EXPECT_EQ(rows[2], (std::pair<QString, int>{"Left", 0x100 | 135}));
+        EXPECT_EQ(rows[3], (std::pair<QString, int>{"Left", 135}));
+        EXPECT_EQ(rows[4], before[2]);
+
+        // Another macro and back: the unsaved edits are gone.
+        dialog.MacroList().setCurrentRow(1);
+        emit dialog.MacroList().itemClicked(dialog.MacroList().item(1));
+        dialog.MacroList().setCurrentRow(0);
+        emit dialog.MacroList().itemClicked(dialog.MacroList().item(0));
+        EXPECT_EQ(Rows(), before);
+
+        // The repeat field in the manager is 1..255.
+        dialog.RepeatField().setText(QStringLiteral("0"));
+        EXPECT_EQ(dialog.RepeatField().text(), "1");
+        dialog.RepeatField().setText(QStringLiteral("300"));
+        EXPECT_EQ(dialog.RepeatField().text(), "255");
+        Click("Cancel");
+    });
+}
+
+TEST_F(SetupDialogTest, ALongListOffersOnlyDelete)
+{
+    WriteLibrary({u"Long"}, 39);
+    ButtonSlot slot = MacroFor(u"Long");
+    Run(TFormSetup::MacroManager, slot, [&] {
+        dialog.EventList().setCurrentRow(3);
+        const QPoint at = dialog.EventList().visualItemRect(dialog.EventList().item(3)).center();
+        emit dialog.EventList().customContextMenuRequested(at);
+        EXPECT_TRUE(dialog.EditMenu().isVisible());
+        for (const char* hidden : {"StartRecordBefore", "StartRecordAfter", "InsertMouseEvent", "InsertDelay",
+                                   "EditDelay"})
+            EXPECT_FALSE(dialog.EditMenuItem(hidden)->isVisible()) << hidden;
+        EXPECT_TRUE(dialog.EditMenuItem("Delete")->isVisible());
+        dialog.EditMenu().close();
+        Click("Cancel");
+    });
+}
+
+TEST_F(SetupDialogTest, RecordingNeedsAChosenMacro)
+{
+    ButtonSlot slot = MacroFor(u"");
+    Run(TFormSetup::MacroManager, slot, [&] {
+        Click("BUTTON_Start_Record");
+        EXPECT_FALSE(dialog.Recording());
+        EXPECT_FALSE(dialog.Surface()->IsChecked("BUTTON_Start_Record"));
+        Click("OK");
+    });
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], "Before you start recording, please select the macro!");
+    EXPECT_TRUE(std::filesystem::exists(MacroLibrary::FilePath(profiles))) << "OK saves even without a macro";
+}
+
+} // namespace
+} // namespace halcyrix::test
