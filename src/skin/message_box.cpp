@@ -21,7 +21,7 @@ TFormHint::TFormHint(QWidget* parent) : QDialog(parent, Qt::FramelessWindowHint 
 TFormHint::~TFormHint() = default;
 
 int ShowMessageBox(TFormHint& form, const QString& skinFile, const QString& message, const QString& title,
-                   const QString& note, const QWidget* mainWindow, const MessageBoxCaptions& captions,
+                   const QString& note, QWidget* mainWindow, const MessageBoxCaptions& captions,
                    const QString& skinFolder)
 {
     form.surface_.reset();
@@ -56,6 +56,10 @@ int ShowMessageBox(TFormHint& form, const QString& skinFile, const QString& mess
 
     const int result = form.exec();
     form.surface_.reset();
+    // The window the box came from takes the clicks back, also where no
+    // window manager hands them on.
+    if (mainWindow != nullptr && mainWindow->isVisible())
+        mainWindow->activateWindow();
     return result == 1 ? 1 : 2;
 }
 

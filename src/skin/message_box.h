@@ -31,7 +31,7 @@ public:
 
 private:
     friend int ShowMessageBox(TFormHint&, const QString&, const QString&, const QString&, const QString&,
-                              const QWidget*, const MessageBoxCaptions&, const QString&);
+                              QWidget*, const MessageBoxCaptions&, const QString&);
     SkinImageView* imageHint_;  // owned by the dialog as its child
     std::unique_ptr<TSkin> surface_;
 };
@@ -40,7 +40,7 @@ private:
 // `note` on the skin `skinFile` of `skinFolder`, centred over `mainWindow`,
 // modally. Returns 1 for OK and 2 for Cancel (also when closed otherwise).
 int ShowMessageBox(TFormHint& form, const QString& skinFile, const QString& message, const QString& title,
-                   const QString& note, const QWidget* mainWindow, const MessageBoxCaptions& captions,
+                   const QString& note, QWidget* mainWindow, const MessageBoxCaptions& captions,
                    const QString& skinFolder);
 
 } // namespace halcyrix

@@ -118,6 +118,10 @@ int TFormSetup::RunSetupDialog(int kind, const QString& skinFile, ButtonSlot& sl
     SetKeyboardHook(false, true);
     surface_.reset();
     kind_ = -1;
+    // The window the dialog came from takes the keyboard and the clicks back,
+    // also where no window manager hands them on.
+    if (mainWindow_ != nullptr && mainWindow_->isVisible())
+        mainWindow_->activateWindow();
     return result == 1 ? 1 : 2;
 }
 

@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# A macro recorded from keys typed on a real X display: the program on Xvfb
+# with the virtual mouse; clicks through the X server (xdotool), keys by X
+# keycode through XTEST (right Ctrl and the keypad with NumLock off, which
+# keysym-based tools cannot type). Btn6 gets the macro and Apply sends it.
+#   macro_session_test.sh PROGRAM VIRTUAL_MOUSE XTEST_KEYS
+set -euo pipefail
+program=$1
+virtual_mouse=$2
+keys=$3
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*" >&2; [ -f "$work/program.log" ] && cat "$work/program.log" >&2; exit 1; }
+wait_for() {
+  local tries=$1; shift
+  for _ in $(seq "$tries"); do "$@" && return 0; sleep 0.1; done
+  return 1
+}
+
+mkdir -p "$work/program" "$work/runtime" "$work/devices"
+chmod 700 "$work/runtime" "$work/devices"
+cp "$program" "$work/program/"
+ln -s "$(dirname "$program")/skins" "$work/program/skins"
+cp "$(dirname "$program")"/{Icon.ico,IconUnplug.ico,config-set.ini} "$work/program/"
+
+Xvfb -displayfd 5 -screen 0 1280x800x24 -nolisten tcp 5>"$work/display" 2>/dev/null &
+pids+=($!)
+wait_for 100 test -s "$work/display" || fail "Xvfb did not start"
+export DISPLAY=":$(cat "$work/display")"
+export HALCYRIX_VIRTUAL_DEVICE_DIR="$work/devices" XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=xcb
+"$virtual_mouse" --quiet --log "$work/commands.log" </dev/null &
+pids+=($!)
+wait_for 100 compgen -G "$work/devices/*.sock" >/dev/null || fail "the virtual mouse did not plug in"
+"$work/program/halcyrix-mouse" >"$work/program.log" 2>&1 &
+pids+=($!)
+
+window=$(timeout 20 xdotool search --sync --onlyvisible --name "^HALCYRIX Wireless Gaming Mouse$" | head -1) \
+  || fail "no main window"
+
+# Btn6 (page 12,294 in the page place at 216,112), then the first item of
+# its menu, "Macro Manager", chosen with the keyboard (the menu moves up
+# where the screen ends below it).
+xdotool mousemove --window "$window" 328 428 click 1
+sleep 0.5
+"$keys" tap 116 36                # Down, Enter
+dialog=$(timeout 10 xdotool search --sync --onlyvisible --name "^FormSetup$" | head -1) || fail "no macro manager"
+
+click() { xdotool mousemove --window "$dialog" "$1" "$2" click 1; sleep 0.3; }
+click 78 401                     # BUTTON_New
+"$keys" tap 27 26 46 32 38 40 36  # R E L O A D, Enter
+sleep 0.3
+click 356 401                    # BUTTON_Start_Record
+"$keys" tap 27 105 83            # R, right Ctrl, keypad 4 (NumLock off)
+sleep 0.3
+click 356 401                    # stop
+click 472 443                    # OK
+wait_for 50 bash -c "! xwininfo -id $dialog | grep -q IsViewable" || fail "the macro manager did not close"
+
+# Apply (BUTTON_APPLY at 588,552 94x36): Btn6's stream is the macro, in the
+# mouse's key numbers: R 14, right Ctrl 40, keypad 4 5C; presses 0, 2, 4.
+xdotool mousemove --window "$window" 635 570 click 1
+expected=("51 00 05 06 A3 15" "51 04 00 00 00 00" "51 08 14 14 40 40" "51 0C 5C 5C 00 00")
+has_stream() { for line in "${expected[@]}"; do grep -qx "$line" "$work/commands.log" 2>/dev/null || return 1; done; }
+wait_for 100 has_stream || { cat "$work/commands.log" >&2; fail "the mouse did not get the macro's stream"; }
+echo "macro session: a macro recorded from XTEST keys reached the mouse on Btn6"
