@@ -232,6 +232,23 @@ TEST_F(ButtonPageTest, AMacroFromTheManagerIsTheButtonsFunction)
     EXPECT_EQ(at[3], (DeviceCommand{0x52, 0x80, 0, 0, 0, 0}));
 }
 
+TEST_F(ButtonPageTest, UnpluggingTheReceiverEndsAnOpenDialog)
+{
+    int result = 0;
+    dialogs.setupForward = [&](int kind, const QString& skin, ButtonSlot& slot) {
+        QTimer::singleShot(0, &app->Setup, [&] {
+            EXPECT_TRUE(app->Setup.isVisible());
+            controller.Unplug(*mouse);
+        });
+        result = app->Setup.RunSetupDialog(kind, skin, slot);
+        return result;
+    };
+    Click(Buttons(), "Macro Edit");
+    EXPECT_EQ(result, 2);
+    EXPECT_FALSE(app->Setup.isVisible());
+    EXPECT_FALSE(app->Window.isVisible()) << "the window went to the tray";
+}
+
 // The Overview's typical request: Btn4 becomes "Copy", the polling rate
 // 1000 Hz, and Apply writes it.
 TEST_F(ButtonPageTest, CopyOnBtn4ThenApplySendsItsStreamAndTheModeAndLevels)
