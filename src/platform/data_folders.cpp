@@ -24,14 +24,22 @@ std::filesystem::path UserDataFolder()
     return base / ".config" / "halcyrix-mouse";
 }
 
-DataFolders ResolveDataFolders(const std::filesystem::path& exeFolder)
+std::filesystem::path InstalledDataFolder(const std::filesystem::path& binFolder)
 {
-    if (::access(exeFolder.c_str(), W_OK) == 0)
-        return {exeFolder, exeFolder};
+    return binFolder.parent_path() / "share" / "halcyrix-mouse";
+}
+
+DataFolders ResolveDataFolders(const std::filesystem::path& binFolder)
+{
     std::error_code ec;
+    const bool unpacked = std::filesystem::is_directory(binFolder / "skins", ec);
+    // Only an unpacked copy keeps its files beside itself: an installed one
+    // never writes into the system's folders, not even when run as root.
+    if (unpacked && ::access(binFolder.c_str(), W_OK) == 0)
+        return {binFolder, binFolder};
     const auto user = UserDataFolder();
     std::filesystem::create_directories(user, ec);
-    return {exeFolder, user};
+    return {unpacked ? binFolder : InstalledDataFolder(binFolder), user};
 }
 
 } // namespace halcyrix

@@ -5,10 +5,12 @@
 namespace halcyrix {
 
 // Where the program reads its shipped data and writes its own files.
-// Shipped data (skins, icons, config-set.ini) always comes from the program's
-// folder. The files the program writes go there too when it is writable (a
-// copy unpacked in a folder of its own), otherwise (an installed copy) to
-// $XDG_CONFIG_HOME/halcyrix-mouse.
+// Shipped data (skins, icons, config-set.ini) comes from the program's
+// folder: the folder of the program file when it holds skins/ (a copy
+// unpacked in a folder of its own), else the installed data folder
+// <prefix>/share/halcyrix-mouse beside <prefix>/bin. The files the program
+// writes go to the program file's folder for an unpacked copy that may be
+// written, otherwise (an installed copy) to $XDG_CONFIG_HOME/halcyrix-mouse.
 struct DataFolders {
     std::filesystem::path ExeFolder;
     std::filesystem::path DataFolder;
@@ -27,8 +29,11 @@ std::filesystem::path ExecutableFolder();
 // ~/.config/halcyrix-mouse.
 std::filesystem::path UserDataFolder();
 
-// Chooses the data folder for a program folder as described above, creating
-// the per-user folder when it is needed.
-DataFolders ResolveDataFolders(const std::filesystem::path& exeFolder);
+// The installed data folder for a program file in <prefix>/bin.
+std::filesystem::path InstalledDataFolder(const std::filesystem::path& binFolder);
+
+// Chooses both folders for the folder of the program file as described
+// above, creating the per-user folder when it is needed.
+DataFolders ResolveDataFolders(const std::filesystem::path& binFolder);
 
 } // namespace halcyrix

@@ -122,6 +122,12 @@ bool WritePictures(const QDir& skins, const QDir& program)
         ok &= icon.open(QIODevice::WriteOnly | QIODevice::Truncate)
             && icon.write(EncodeIco({DrawTrayIcon(16, connected), DrawTrayIcon(32, connected), DrawTrayIcon(48, connected)})) > 0;
     }
+    // The menu icon in the sizes of the hicolor theme.
+    for (const int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+        const QString folder = QStringLiteral("icons/hicolor/%1x%1/apps").arg(size);
+        ok &= program.mkpath(folder)
+            && DrawAppIcon(size).save(program.filePath(folder + "/halcyrix-mouse.png"), "PNG");
+    }
     return ok;
 }
 

@@ -131,13 +131,11 @@ QImage DrawBattery(int step, QSize size)
     return image;
 }
 
-QImage DrawTrayIcon(int size, bool connected)
+namespace {
+
+// The mouse seen from above, in a 32-unit square.
+void DrawMouseGlyph(QPainter& p, bool connected)
 {
-    QImage image(size, size, QImage::Format_ARGB32);
-    image.fill(Qt::transparent);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.scale(size / 32.0, size / 32.0);
     QPainterPath body;
     body.addRoundedRect(QRectF(8, 2, 16, 28), 8, 8);
     p.setPen(QPen(connected ? theme::kAccentLight : QColor(0x80, 0x84, 0x8c), 1.5));
@@ -146,11 +144,46 @@ QImage DrawTrayIcon(int size, bool connected)
     p.setPen(QPen(QColor(0x10, 0x10, 0x12), 1.6));
     p.drawLine(QPointF(16, 3), QPointF(16, 13));
     p.drawLine(QPointF(8.5, 13), QPointF(23.5, 13));
+}
+
+} // namespace
+
+QImage DrawTrayIcon(int size, bool connected)
+{
+    QImage image(size, size, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(size / 32.0, size / 32.0);
+    DrawMouseGlyph(p, connected);
     if (!connected) {
         // Unplugged: a red stroke across.
         p.setPen(QPen(theme::kAccent, 3, Qt::SolidLine, Qt::RoundCap));
         p.drawLine(QPointF(4, 28), QPointF(28, 4));
     }
+    return image;
+}
+
+QImage DrawAppIcon(int size)
+{
+    QImage image(size, size, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(size / 64.0, size / 64.0);
+    QLinearGradient tile(0, 0, 0, 64);
+    tile.setColorAt(0, theme::kBackgroundTop.lighter(130));
+    tile.setColorAt(1, theme::kBackgroundBottom);
+    p.setPen(QPen(theme::kPanelBorder, 1.5));
+    p.setBrush(tile);
+    p.drawRoundedRect(QRectF(3, 3, 58, 58), 14, 14);
+    // The accent stripes of the product mark, then the mouse.
+    p.setPen(Qt::NoPen);
+    p.setBrush(theme::kAccent);
+    p.drawRoundedRect(QRectF(10, 51, 44, 3), 1.5, 1.5);
+    p.translate(10, 5);
+    p.scale(1.4, 1.4);
+    DrawMouseGlyph(p, true);
     return image;
 }
 

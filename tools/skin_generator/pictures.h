@@ -15,6 +15,8 @@ QImage DrawBattery(int step, QSize size);
 
 // The tray icon at one size, connected or unplugged.
 QImage DrawTrayIcon(int size, bool connected);
+// The program's icon in the desktop's menu: the mouse on a dark tile.
+QImage DrawAppIcon(int size);
 
 // An .ico file holding the images (PNG-compressed entries).
 QByteArray EncodeIco(const std::vector<QImage>& images);

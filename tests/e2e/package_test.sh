@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# The Debian package as a user gets it: built from the build tree, linted,
+# unpacked into an empty root, and its program started there on Xvfb with the
+# package's own virtual mouse. It must find its skins under share/, write the
+# user's files to $XDG_CONFIG_HOME only, and show its window.
+#   package_test.sh BUILD_DIR
+set -euo pipefail
+build=$(cd "$1" && pwd)
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*" >&2; [ -f "$work/program.log" ] && cat "$work/program.log" >&2; exit 1; }
+wait_for() {
+  local tries=$1; shift
+  for _ in $(seq "$tries"); do "$@" && return 0; sleep 0.1; done
+  return 1
+}
+
+cpack --config "$build/CPackConfig.cmake" -B "$work/package" >"$work/cpack.log" 2>&1 || { cat "$work/cpack.log" >&2; fail "cpack"; }
+deb=$(ls "$work"/package/halcyrix-mouse_*_*.deb)
+[ -n "$deb" ] || fail "no package"
+dpkg-deb -f "$deb" Depends | grep -q libqt6widgets6 || fail "Depends lacks the Qt runtime: $(dpkg-deb -f "$deb" Depends)"
+lintian --fail-on error --suppress-tags no-manual-page "$deb" 2>&1 | grep -v "root privileges" || true
+lintian --fail-on error "$deb" >/dev/null 2>&1 || fail "lintian reports errors"
+
+root="$work/root"
+dpkg -x "$deb" "$root"
+for entry in usr/share/applications/halcyrix-mouse.desktop etc/xdg/autostart/halcyrix-mouse.desktop; do
+  desktop-file-validate "$root/$entry" || fail "$entry is no valid desktop entry"
+done
+for f in usr/bin/halcyrix-mouse usr/share/halcyrix-mouse/skins/skin_config.ini usr/share/halcyrix-mouse/config-set.ini \
+         usr/share/applications/halcyrix-mouse.desktop etc/xdg/autostart/halcyrix-mouse.desktop \
+         usr/share/icons/hicolor/48x48/apps/halcyrix-mouse.png usr/share/metainfo/halcyrix-mouse.metainfo.xml \
+         usr/lib/udev/rules.d/70-halcyrix-mouse.rules; do
+  [ -e "$root/$f" ] || fail "the package has no $f"
+done
+grep -qx "Exec=halcyrix-mouse Hide" "$root/etc/xdg/autostart/halcyrix-mouse.desktop" || fail "autostart does not start hidden"
+
+mkdir -p "$work/runtime" "$work/devices" "$work/config"
+chmod 700 "$work/runtime" "$work/devices"
+Xvfb -displayfd 5 -screen 0 1280x800x24 -nolisten tcp 5>"$work/display" 2>/dev/null &
+pids+=($!)
+wait_for 100 test -s "$work/display" || fail "Xvfb did not start"
+export DISPLAY=":$(cat "$work/display")" QT_QPA_PLATFORM=xcb
+export HALCYRIX_VIRTUAL_DEVICE_DIR="$work/devices" XDG_RUNTIME_DIR="$work/runtime" XDG_CONFIG_HOME="$work/config"
+"$root/usr/bin/halcyrix-virtual-mouse" --quiet </dev/null &
+pids+=($!)
+wait_for 100 compgen -G "$work/devices/*.sock" >/dev/null || fail "the virtual mouse did not plug in"
+"$root/usr/bin/halcyrix-mouse" >"$work/program.log" 2>&1 &
+pids+=($!)
+timeout 20 xdotool search --sync --onlyvisible --name "^HALCYRIX Wireless Gaming Mouse$" >/dev/null \
+  || fail "the installed program showed no window"
+
+user="$work/config/halcyrix-mouse"
+for f in config.ini config/Default1.pro config/Default5.pro; do
+  wait_for 50 test -s "$user/$f" || fail "no $f in \$XDG_CONFIG_HOME/halcyrix-mouse"
+done
+written=$(find "$root" -newer "$deb" -type f | head -5)
+[ -z "$written" ] || fail "the program wrote into its installed folders: $written"
+echo "package: $(basename "$deb") installs, passes lintian and runs from its own folders"
