@@ -75,6 +75,10 @@ protected:
 
 TEST_F(ProgramProcessTest, DestroyEndsTheRunningCopy)
 {
+    // The copy must end within the two seconds Destroy waits; a sanitizer's
+    // leak scan at exit is no part of that and can take longer under load.
+    const QString sanitizer = env.value(QStringLiteral("ASAN_OPTIONS"));
+    env.insert(QStringLiteral("ASAN_OPTIONS"), sanitizer + (sanitizer.isEmpty() ? "" : ":") + "detect_leaks=0");
     StartFirst();
     int ms = 0;
     EXPECT_EQ(Run({"Destroy"}, &ms), 0);

@@ -2,10 +2,13 @@
 
 #include "macros/dialogs/setup_dialog.h"
 
+#include "app/interface_language.h"
 #include "macros/event_sequence.h"
 #include "macros/slot_display_text.h"
 #include "skin/skin.h"
 #include "skin/skin_menu.h"
+
+#include <algorithm>
 
 namespace halcyrix {
 
@@ -15,11 +18,15 @@ struct Modifier {
     std::string_view Control;
     ComboFlag Flag;
     KeyCode Code;
+    int Caption;  // its name on the control: "CTRL", "SHIFT", "ALT", "WIN"
 };
-constexpr Modifier kModifiers[] = {{"Ctrl", ComboFlag::Ctrl, 127},
-                                   {"Shift", ComboFlag::Shift, 129},
-                                   {"Alt", ComboFlag::Alt, 131},
-                                   {"Win+", ComboFlag::Win, 133}};
+constexpr Modifier kModifiers[] = {{"Ctrl", ComboFlag::Ctrl, 127, 62},
+                                   {"Shift", ComboFlag::Shift, 129, 64},
+                                   {"Alt", ComboFlag::Alt, 131, 63},
+                                   {"Win+", ComboFlag::Win, 133, 57}};
+// The caption table has no word for "no modifier"; the dialog's own, in
+// English, Simplified and Traditional Chinese.
+constexpr const char* kNoModifier[] = {"NONE", "无", "無"};
 constexpr KeyCode kMouseCodes[] = {135, 136, 137};  // left, right, middle
 constexpr int kMaxRepeat = 20;
 
@@ -54,9 +61,14 @@ void TFormSetup::SetupKeyDialog()
     repeatMin_ = 0;
     repeatMax_ = kMaxRepeat;
     if (kind_ == ComboKey) {
+        // The toggles carry their names, so that the user sees which is which.
+        const int language = env_.Language != nullptr ? static_cast<int>(env_.Language->Current()) : 0;
         s.MakeToggle("None", -1);
-        for (const Modifier& m : kModifiers)
+        s.SetLabel("None", QString::fromUtf8(kNoModifier[std::clamp(language, 0, 2)]), 0, 9, kWhite, false, false, {});
+        for (const Modifier& m : kModifiers) {
             s.MakeToggle(m.Control, -1);
+            s.SetLabel(m.Control, Caption(m.Caption), 0, 9, kWhite, false, false, {});
+        }
         PlaceOn(keyField_, "Single Key");
     } else if (kind_ == MouseClick) {
         for (int button = 0; button < 3; ++button) {
