@@ -33,6 +33,18 @@ add_custom_command(OUTPUT ${halcyrix_changelog}
 add_custom_target(debian_changelog ALL DEPENDS ${halcyrix_changelog})
 install(FILES ${halcyrix_changelog} DESTINATION ${halcyrix_doc})
 
+# Manual pages, compressed as Debian wants them.
+foreach(page halcyrix-mouse halcyrix-mousectl halcyrix-virtual-mouse)
+  set(compressed ${CMAKE_BINARY_DIR}/man/${page}.1.gz)
+  add_custom_command(OUTPUT ${compressed}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/man
+    COMMAND gzip -9n -c ${PROJECT_SOURCE_DIR}/packaging/man/${page}.1 > ${compressed}
+    DEPENDS ${PROJECT_SOURCE_DIR}/packaging/man/${page}.1)
+  list(APPEND halcyrix_man_pages ${compressed})
+endforeach()
+add_custom_target(man_pages ALL DEPENDS ${halcyrix_man_pages})
+install(FILES ${halcyrix_man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME halcyrix-mouse)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})

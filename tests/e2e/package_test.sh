@@ -25,8 +25,7 @@ cpack --config "$build/CPackConfig.cmake" -B "$work/package" >"$work/cpack.log" 
 deb=$(ls "$work"/package/halcyrix-mouse_*_*.deb)
 [ -n "$deb" ] || fail "no package"
 dpkg-deb -f "$deb" Depends | grep -q libqt6widgets6 || fail "Depends lacks the Qt runtime: $(dpkg-deb -f "$deb" Depends)"
-lintian --fail-on error --suppress-tags no-manual-page "$deb" 2>&1 | grep -v "root privileges" || true
-lintian --fail-on error "$deb" >/dev/null 2>&1 || fail "lintian reports errors"
+lint=$(lintian --fail-on error "$deb" 2>&1) || { echo "$lint" >&2; fail "lintian reports errors"; }
 
 root="$work/root"
 dpkg -x "$deb" "$root"
