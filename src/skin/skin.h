@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -108,6 +109,9 @@ private:
     void ApplyChecked(TSkinButton& c, bool checked);
     void HoverTick();
     void MoveOwnerWithCursor();
+    // A picture part for a control's own looks, decoded once however many
+    // controls show it (the controls share its pixels).
+    QImage StateImage(const QString& path, const SkinRect& rect);
 
     PixelBudget budget_;  // what the images this surface keeps may take
     QImage normalImage_, overImage_, downImage_, disableImage_;
@@ -124,6 +128,7 @@ private:
     bool dirty_ = false;
     SkinRect dirtyArea_;  // what changed since the last present
     QString maskPath_;
+    std::map<QString, QImage> stateImages_;
     QImage workImage_;
     SkinPoint startPoint_{-1, -1};
 };

@@ -169,17 +169,27 @@ void TSkin::SetStateImages(std::string_view name, const QString& folder, const Q
     TSkinButton* c = FindControl(name);
     if (c == nullptr)
         return;
-    c->OwnNormalImage = LoadImagePart(folder + normalFile, rect, &budget_);
-    c->OwnOverImage = LoadImagePart(folder + overFile, rect, &budget_);
-    c->OwnDownImage = LoadImagePart(folder + downFile, rect, &budget_);
+    c->OwnNormalImage = StateImage(folder + normalFile, rect);
+    c->OwnOverImage = StateImage(folder + overFile, rect);
+    c->OwnDownImage = StateImage(folder + downFile, rect);
     c->OwnImageMask = QImage();
     if (!c->OwnNormalImage.isNull() && !c->OwnOverImage.isNull() && !c->OwnDownImage.isNull()) {
-        c->OwnImageMask = maskFile.isEmpty() ? QImage() : LoadImagePart(folder + maskFile, rect, &budget_);
+        c->OwnImageMask = maskFile.isEmpty() ? QImage() : StateImage(folder + maskFile, rect);
         c->ImageArea = rect;
     } else {
         c->OwnNormalImage = c->OwnOverImage = c->OwnDownImage = QImage();
         c->ImageArea = {};
     }
+}
+
+QImage TSkin::StateImage(const QString& path, const SkinRect& rect)
+{
+    const QString key = QStringLiteral("%1|%2,%3,%4,%5").arg(path).arg(rect.Left).arg(rect.Top).arg(rect.Right).arg(rect.Bottom);
+    if (const auto found = stateImages_.find(key); found != stateImages_.end())
+        return found->second;
+    QImage image = LoadImagePart(path, rect, &budget_);
+    stateImages_.emplace(key, image);
+    return image;
 }
 
 void TSkin::SetImageArea(std::string_view name, std::string_view areaName)
