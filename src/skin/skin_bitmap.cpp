@@ -84,8 +84,31 @@ QImage DecodeBitmap24(std::span<const std::uint8_t> d, std::int64_t maxPixels)
     return image;
 }
 
-// A 24-bit bitmap file read row by row into the image, with no buffer for
-// the file in between; nullopt when the file is not one (or not whole).
+// Reads `size` bytes at `offset`, however many calls the kernel needs.
+bool ReadFully(int fd, std::uint8_t* into, std::int64_t size, std::int64_t offset)
+{
+    while (size > 0) {
+        const ssize_t got = ::pread(fd, into, static_cast<std::size_t>(size), offset);
+        if (got <= 0)
+            return false;
+        into += got;
+        size -= got;
+        offset += got;
+    }
+    return true;
+}
+
+// A bottom-up bitmap read in one piece has its rows the wrong way round.
+void FlipRows(QImage& image)
+{
+    const auto rowBytes = static_cast<std::size_t>(image.bytesPerLine());
+    for (int top = 0, bottom = image.height() - 1; top < bottom; ++top, --bottom)
+        std::swap_ranges(image.scanLine(top), image.scanLine(top) + rowBytes, image.scanLine(bottom));
+}
+
+// A 24-bit bitmap file read straight into the image, with no buffer for the
+// file in between: the file's rows have the image's own padding, so the whole
+// pixel block is one read; nullopt when the file is not one (or not whole).
 std::optional<QImage> ReadBitmap24(const std::string& path, std::int64_t maxPixels)
 {
     const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
@@ -101,10 +124,16 @@ std::optional<QImage> ReadBitmap24(const std::string& path, std::int64_t maxPixe
     QImage image(static_cast<int>(layout->width), static_cast<int>(layout->height), kSkinFormat);
     if (image.isNull())
         return std::nullopt;
-    const auto rowBytes = static_cast<std::size_t>(3 * layout->width);
+    if (image.bytesPerLine() == layout->stride) {
+        if (!ReadFully(fd.get(), image.bits(), layout->stride * layout->height, layout->offset))
+            return std::nullopt;
+        if (layout->bottomUp)
+            FlipRows(image);
+        return image;
+    }
+    const auto rowBytes = static_cast<std::int64_t>(3 * layout->width);
     for (std::int64_t y = 0; y < layout->height; ++y) {
-        if (::pread(fd.get(), image.scanLine(static_cast<int>(y)), rowBytes, layout->RowAt(y))
-            != static_cast<ssize_t>(rowBytes))
+        if (!ReadFully(fd.get(), image.scanLine(static_cast<int>(y)), rowBytes, layout->RowAt(y)))
             return std::nullopt;
     }
     return image;
