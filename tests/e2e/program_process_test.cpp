@@ -8,6 +8,11 @@
 
 #include <sys/stat.h>
 
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+
 #include <gtest/gtest.h>
 
 namespace halcyrix::test {
@@ -41,7 +46,29 @@ protected:
 
     QString Program() const { return QString::fromStdString((dir / "program/halcyrix-mouse").string()); }
 
-    // Starts the first copy and waits until it listens for later starts.
+    // CPU time the process has used, in clock ticks; -1 when it is gone.
+    static long long CpuTicks(qint64 pid)
+    {
+        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+        std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+        const auto close = text.rfind(')');
+        if (close == std::string::npos)
+            return -1;
+        std::istringstream fields(text.substr(close + 2));
+        std::string field;
+        long long utime = 0, stime = 0;
+        for (int i = 3; i <= 15 && fields >> field; ++i) {
+            if (i == 14)
+                utime = std::stoll(field);
+            if (i == 15)
+                stime = std::stoll(field);
+        }
+        return utime + stime;
+    }
+
+    // Starts the first copy and waits until it listens for later starts and
+    // is past its start-up: it listens before it has built its window, and it
+    // handles requests once it idles (an idle copy uses no CPU at all).
     void StartFirst()
     {
         first.setProcessEnvironment(env);
@@ -53,6 +80,13 @@ protected:
             first.waitForFinished(50);
         ASSERT_TRUE(std::filesystem::exists(dir / "runtime/halcyrix-mouse/instance.sock"))
             << first.readAllStandardError().toStdString();
+        long long before = CpuTicks(first.processId());
+        for (int still = 0; still < 3 && clock.elapsed() < 30000;) {
+            first.waitForFinished(100);
+            const long long now = CpuTicks(first.processId());
+            still = now == before ? still + 1 : 0;
+            before = now;
+        }
     }
 
     int Run(const QStringList& arguments, int* ms = nullptr)
@@ -84,7 +118,8 @@ TEST_F(ProgramProcessTest, DestroyEndsTheRunningCopy)
     EXPECT_EQ(Run({"Destroy"}, &ms), 0);
     EXPECT_LT(ms, 5000);
     EXPECT_TRUE(first.waitForFinished(3000)) << "the first copy ended";
-    EXPECT_EQ(first.exitStatus(), QProcess::NormalExit) << "it ended by itself, not by force";
+    EXPECT_EQ(first.exitStatus(), QProcess::NormalExit)
+        << "it ended by itself, not by force:\n" << first.readAllStandardError().toStdString();
 }
 
 TEST_F(ProgramProcessTest, ASecondStartAsksTheFirstToShowAndEnds)
