@@ -10,13 +10,13 @@ constexpr ComboFlag kModifiers[] = {ComboFlag::Ctrl, ComboFlag::Shift, ComboFlag
 constexpr const char* kModifierWords[] = {"Ctrl", "Shift", "Alt", "Win"};
 constexpr int kCaptionClick = 3;
 
-QString NameOf(KeyCode key)
+} // namespace
+
+QString KeyNameText(KeyCode key)
 {
     const auto name = KeyName(key);
     return name ? QString::fromLatin1(name->data(), static_cast<qsizetype>(name->size())) : QString();
 }
-
-} // namespace
 
 KeyCode ComboKeyOf(const ButtonSlot& slot)
 {
@@ -63,7 +63,7 @@ QString SlotDisplayText(SlotTextMode mode, const ButtonSlot& slot, const std::fu
                     parts << QString::fromLatin1(kModifierWords[i]);
             }
         }
-        if (const QString key = NameOf(ComboKeyOf(slot)); !key.isEmpty())
+        if (const QString key = KeyNameText(ComboKeyOf(slot)); !key.isEmpty())
             parts << key;
         return parts.join(QLatin1Char('+'));
     }
@@ -72,7 +72,7 @@ QString SlotDisplayText(SlotTextMode mode, const ButtonSlot& slot, const std::fu
         return button.isEmpty() ? button : button + caption(kCaptionClick);
     }
     case SlotTextMode::KeyboardKey:
-        return NameOf(KeyboardKeyOf(slot));
+        return KeyNameText(KeyboardKeyOf(slot));
     case SlotTextMode::Macro:
         return QString::fromStdU16String(slot.Head.MacroName.text()).left(15);
     }

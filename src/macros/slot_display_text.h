@@ -25,6 +25,9 @@ MouseClickButton MouseClickButtonOf(const ButtonSlot& slot);
 // else none.
 KeyCode KeyboardKeyOf(const ButtonSlot& slot);
 
+// The name of a key as text; empty for a code without a name.
+QString KeyNameText(KeyCode key);
+
 // How the button page labels a configured slot.
 enum class SlotTextMode { ComboKey = 0, MouseClick = 1, KeyboardKey = 2, Macro = 4 };
 

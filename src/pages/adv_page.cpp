@@ -12,7 +12,7 @@ namespace {
 
 using Names = std::vector<std::string_view>;
 const Names kReportRateNames(kReportRateControls.begin(), kReportRateControls.end());
-const Names kModeNames{"Mode1", "Mode2", "Mode3", "Mode4", "Mode5", "Mode6"};
+const Names kModeNames(kLevelRadioNames.begin(), kLevelRadioNames.end());
 const Names kWheelModeNames{"Radio scrollspeed_ON_OFF", "Radio one page"};
 const Names kCaptionNames{"ReportRateCaption", "Lower Power", "Moderate Power", "High Power",
                           "EnhancePointCaption", "PointSpeedCaption", "DoubleClickSpeedCaption",

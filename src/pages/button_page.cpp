@@ -166,7 +166,7 @@ void ButtonAssignmentPage::Build(TSkin& button, const QString& skinFolder)
     button.MakeSwatch("BreathLightColor");
 }
 
-void ButtonAssignmentPage::Callback(TSkin&, TSkinButton& control)
+void ButtonAssignmentPage::Callback(TSkin& surface, TSkinButton& control)
 {
     if (const int j = IndexOfName(control.Name, kButtonNames); j >= 0) {
         if (OtherButtonHasClick(j)) {
@@ -175,7 +175,7 @@ void ButtonAssignmentPage::Callback(TSkin&, TSkinButton& control)
             MenuItem("FireKey")->setVisible(false);
             MenuItem("DpiCycle")->setVisible(j == kCpiCycleButton);
             menuButton_ = j;
-            pages_.PopupAtControl(menu_, *pages_.Page(PageFrame::ButtonPage), control);
+            pages_.PopupAtControl(menu_, surface, control);
         } else {
             WarnClickNeeded();
         }

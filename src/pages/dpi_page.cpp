@@ -12,7 +12,7 @@ namespace halcyrix {
 namespace {
 
 using Names = std::vector<std::string_view>;
-const Names kModeNames{"Mode1", "Mode2", "Mode3", "Mode4", "Mode5", "Mode6"};
+const Names kModeNames(kLevelRadioNames.begin(), kLevelRadioNames.end());
 const Names kCheckNames{"DPICheck1", "DPICheck2", "DPICheck3", "DPICheck4", "DPICheck5", "DPICheck6"};
 const Names kSpinNames{"DPI1", "DPI2", "DPI3", "DPI4", "DPI5", "DPI6"};
 const Names kSwatchNames{"DPIColor1", "DPIColor2", "DPIColor3", "DPIColor4", "DPIColor5", "DPIColor6"};

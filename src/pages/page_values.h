@@ -18,6 +18,9 @@ int ControlOfPointerSpeed(int speed);
 int DoubleClickTimeOfControl(int control);
 int ControlOfDoubleClickTime(int milliseconds);
 
+// The CPI level radios, on the advanced and on the CPI page; Mode k+1 is level k.
+inline constexpr std::array<std::string_view, 6> kLevelRadioNames{"Mode1", "Mode2", "Mode3", "Mode4", "Mode5", "Mode6"};
+
 // The report-rate radios, in the order of their codes 1, 2, 4, 8.
 inline constexpr std::array<std::string_view, 4> kReportRateControls{"125Hz", "250Hz", "500Hz", "1000Hz"};
 inline constexpr std::array<std::uint8_t, 4> kReportRateCodes{1, 2, 4, 8};

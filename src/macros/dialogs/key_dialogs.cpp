@@ -30,12 +30,6 @@ constexpr const char* kNoModifier[] = {"NONE", "无", "無"};
 constexpr KeyCode kMouseCodes[] = {135, 136, 137};  // left, right, middle
 constexpr int kMaxRepeat = 20;
 
-QString NameOf(KeyCode key)
-{
-    const auto name = KeyName(key);
-    return name ? QString::fromLatin1(name->data(), static_cast<qsizetype>(name->size())) : QString();
-}
-
 // The repeat field as a count: 0 when it holds no number, never above 20.
 int RepeatCountOf(const QLineEdit& field)
 {
@@ -92,7 +86,7 @@ void TFormSetup::FillKeyDialog()
 {
     const AssignmentTemplate& t = working_.Template;
     const auto showKey = [this](KeyCode key) {
-        const QString name = NameOf(key);
+        const QString name = KeyNameText(key);
         keyField_.setText(name);
         keyField_.setProperty("tag", name.isEmpty() ? 0 : key);
     };

@@ -5,6 +5,7 @@
 
 #include "macros/event_sequence.h"
 #include "macros/key_table.h"
+#include "macros/slot_display_text.h"
 #include "profiles/assignment_templates.h"
 #include "skin/skin.h"
 
@@ -164,13 +165,13 @@ void TFormSetup::FillFromWorkingSlot()
     const AssignmentTemplate& t = working_.Template;
     for (int k = 0; k < EventCountOf(t); ++k) {
         const KeyCode code = t.EventCodes[static_cast<std::size_t>(k)];
-        QString name;
-        if (const auto keyName = KeyName(code))
-            name = QString::fromLatin1(keyName->data(), static_cast<qsizetype>(keyName->size()));
-        else if (const MouseButtonCode* b = MouseButtonOfCode(code))
-            name = QString::fromLatin1(b->Name);
-        else
-            continue;  // a code without a name has no row
+        QString name = KeyNameText(code);
+        if (name.isEmpty()) {
+            const MouseButtonCode* button = MouseButtonOfCode(code);
+            if (button == nullptr)
+                continue;  // a code without a name has no row
+            name = QString::fromLatin1(button->Name);
+        }
         eventList_.addItem(MakeRow(name, code, IsPress(t, k)));
     }
     eventList_.setUpdatesEnabled(true);
