@@ -6,49 +6,18 @@
 set -euo pipefail
 program=$1
 virtual_mouse=$2
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; [ -f "$work/program.log" ] && cat "$work/program.log" >&2; exit 1; }
+. "$(dirname "$0")/session_lib.sh"
 
-# Waits up to $1 tenths of a second for the command after it to succeed.
-wait_for() {
-  local tries=$1; shift
-  for _ in $(seq "$tries"); do "$@" && return 0; sleep 0.1; done
-  return 1
-}
-
-mkdir -p "$work/program" "$work/runtime" "$work/devices"
-chmod 700 "$work/runtime" "$work/devices"
-cp "$program" "$work/program/"
-ln -s "$(dirname "$program")/skins" "$work/program/skins"
-cp "$(dirname "$program")"/{Icon.ico,IconUnplug.ico,config-set.ini} "$work/program/"
-
-Xvfb -displayfd 5 -screen 0 1280x800x24 -nolisten tcp 5>"$work/display" 2>/dev/null &
-pids+=($!)
-wait_for 100 test -s "$work/display" || fail "Xvfb did not start"
-export DISPLAY=":$(cat "$work/display")"
-trayer --edge top --align right --widthtype request --height 24 --SetDockType true >/dev/null 2>&1 &
-pids+=($!)
-
-export HALCYRIX_VIRTUAL_DEVICE_DIR="$work/devices" XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=xcb
-"$virtual_mouse" --quiet --log "$work/commands.log" </dev/null &
-pids+=($!)
-wait_for 100 compgen -G "$work/devices/*.sock" >/dev/null || fail "the virtual mouse did not plug in"
-
-"$work/program/halcyrix-mouse" >"$work/program.log" 2>&1 &
-program_pid=$!
-pids+=($program_pid)
+session_begin
+session_copy_program "$program"
+session_start_xvfb 1280x800x24
+session_spawn trayer --edge top --align right --widthtype request --height 24 --SetDockType true >/dev/null 2>&1
+session_start_virtual_mouse "$virtual_mouse" --log "$work/commands.log"
+session_start_program "$work/program/halcyrix-mouse"
 
 # The window shows itself on the receiver's arrival; the tray icon is the
 # program's 22-pixel window in the panel.
-window=$(timeout 20 xdotool search --sync --onlyvisible --name "^HALCYRIX Wireless Gaming Mouse$" | head -1) \
-  || fail "no main window"
+window=$(session_main_window) || fail "no main window"
 visible() { xwininfo -id "$window" | grep -q IsViewable; }
 find_tray_icon() {
   for w in $(xdotool search --class halcyrix-mouse); do

@@ -6,20 +6,8 @@
 #   package_test.sh BUILD_DIR
 set -euo pipefail
 build=$(cd "$1" && pwd)
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; [ -f "$work/program.log" ] && cat "$work/program.log" >&2; exit 1; }
-wait_for() {
-  local tries=$1; shift
-  for _ in $(seq "$tries"); do "$@" && return 0; sleep 0.1; done
-  return 1
-}
+. "$(dirname "$0")/session_lib.sh"
+session_begin
 
 cpack --config "$build/CPackConfig.cmake" -B "$work/package" >"$work/cpack.log" 2>&1 || { cat "$work/cpack.log" >&2; fail "cpack"; }
 deb=$(ls "$work"/package/halcyrix-mouse_*_*.deb)
@@ -40,20 +28,12 @@ for f in usr/bin/halcyrix-mouse usr/share/halcyrix-mouse/skins/skin_config.ini u
 done
 grep -qx "Exec=halcyrix-mouse Hide" "$root/etc/xdg/autostart/halcyrix-mouse.desktop" || fail "autostart does not start hidden"
 
-mkdir -p "$work/runtime" "$work/devices" "$work/config"
-chmod 700 "$work/runtime" "$work/devices"
-Xvfb -displayfd 5 -screen 0 1280x800x24 -nolisten tcp 5>"$work/display" 2>/dev/null &
-pids+=($!)
-wait_for 100 test -s "$work/display" || fail "Xvfb did not start"
-export DISPLAY=":$(cat "$work/display")" QT_QPA_PLATFORM=xcb
-export HALCYRIX_VIRTUAL_DEVICE_DIR="$work/devices" XDG_RUNTIME_DIR="$work/runtime" XDG_CONFIG_HOME="$work/config"
-"$root/usr/bin/halcyrix-virtual-mouse" --quiet </dev/null &
-pids+=($!)
-wait_for 100 compgen -G "$work/devices/*.sock" >/dev/null || fail "the virtual mouse did not plug in"
-"$root/usr/bin/halcyrix-mouse" >"$work/program.log" 2>&1 &
-pids+=($!)
-timeout 20 xdotool search --sync --onlyvisible --name "^HALCYRIX Wireless Gaming Mouse$" >/dev/null \
-  || fail "the installed program showed no window"
+mkdir -p "$work/config"
+export XDG_CONFIG_HOME="$work/config"
+session_start_xvfb 1280x800x24
+session_start_virtual_mouse "$root/usr/bin/halcyrix-virtual-mouse"
+session_start_program "$root/usr/bin/halcyrix-mouse"
+session_main_window >/dev/null || fail "the installed program showed no window"
 
 user="$work/config/halcyrix-mouse"
 for f in config.ini config/Default1.pro config/Default5.pro; do
