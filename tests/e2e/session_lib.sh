@@ -88,3 +88,48 @@ session_start_program() {
 session_main_window() {
   timeout "${1:-20}" xdotool search --sync --onlyvisible --name "^HALCYRIX Wireless Gaming Mouse$" | head -1
 }
+
+# A private session bus for the rest of the session (DBUS_SESSION_BUS_ADDRESS).
+session_start_bus() {
+  dbus-daemon --session --nofork --nopidfile --print-address=5 5>"$work/bus" 2>/dev/null &
+  session_pids+=($!)
+  wait_for 100 test -s "$work/bus" || fail "the session bus did not start"
+  DBUS_SESSION_BUS_ADDRESS=$(head -1 "$work/bus")
+  export DBUS_SESSION_BUS_ADDRESS
+}
+
+stand_ins="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/desktop_stand_ins.py"
+
+# A stand-in tray (StatusNotifierWatcher with a host) or notification server
+# on the session bus; each logs its calls as JSON lines to $work/KIND.log.
+session_start_stand_in() {
+  local kind=$1
+  "$stand_ins" "$kind" "$work/$kind.log" 2>>"$work/stand_ins.log" &
+  session_pids+=($!)
+  wait_for 100 grep -q '"ready"' "$work/$kind.log" 2>/dev/null || fail "the stand-in $kind did not start"
+}
+
+# A headless sway as the display server (WAYLAND_DISPLAY, SWAYSOCK); sway
+# refuses to run as root, so session tests that use it run as an ordinary
+# user (session_leave_root).
+session_start_sway() {
+  local size=${1:-1280x800}
+  printf 'output HEADLESS-1 resolution %s\ndefault_border none\nfocus_follows_mouse no\n' "$size" >"$work/sway.config"
+  WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 \
+    sway -c "$work/sway.config" >"$work/sway.log" 2>&1 &
+  session_pids+=($!)
+  wait_for 100 compgen -G "$XDG_RUNTIME_DIR/sway-ipc.*.sock" >/dev/null || fail "sway did not start"
+  SWAYSOCK=$(compgen -G "$XDG_RUNTIME_DIR/sway-ipc.*.sock" | head -1)
+  wait_for 100 compgen -G "$XDG_RUNTIME_DIR/wayland-*" >/dev/null || fail "sway has no Wayland socket"
+  WAYLAND_DISPLAY=$(basename "$(compgen -G "$XDG_RUNTIME_DIR/wayland-[0-9]" | head -1)")
+  export SWAYSOCK WAYLAND_DISPLAY QT_QPA_PLATFORM=wayland
+  unset DISPLAY
+}
+
+# Run as root, starts the calling script again as the unprivileged user
+# "nobody" (the build tree must be readable by it); otherwise does nothing.
+#   session_leave_root "$0" "$@"
+session_leave_root() {
+  [ "$(id -u)" -eq 0 ] || return 0
+  exec setpriv --reuid=nobody --regid=nogroup --clear-groups env HOME=/tmp "$@"
+}
