@@ -175,11 +175,12 @@ void ButtonAssignmentPage::Callback(TSkin& surface, TSkinButton& control)
             MenuItem("FireKey")->setVisible(false);
             MenuItem("DpiCycle")->setVisible(j == kCpiCycleButton);
             menuButton_ = j;
-            pages_.PopupAtControl(menu_, surface, control);
+            // The highlights go once the menu has closed, not while it shows.
+            pages_.PopupAtControl(menu_, surface, control, [this] { pages_.MouseLeave(); });
         } else {
             WarnClickNeeded();
+            pages_.MouseLeave();
         }
-        pages_.MouseLeave();
     } else if (control.Name == "Macro Edit") {
         // The macro manager on its own: whatever it returns, no button changes.
         ButtonSlot slot{};

@@ -336,8 +336,7 @@ void PageFrame::FrameCallback(TSkin& surface, TSkinButton& control)
         break;
     }
     case kLanguage:
-        PopupAtControl(languageMenu_, surface, control);
-        MouseLeave();
+        PopupAtControl(languageMenu_, surface, control, [this] { MouseLeave(); });
         break;
     default:
         break;
@@ -357,9 +356,9 @@ void PageFrame::PageCallback(int page, TSkin& surface, TSkinButton& control)
     }
 }
 
-void PageFrame::PopupAtControl(QMenu& menu, TSkin& surface, const TSkinButton& control)
+void PageFrame::PopupAtControl(QMenu& menu, TSkin& surface, const TSkinButton& control, std::function<void()> closed)
 {
-    halcyrix::PopupAtControl(menu, surface, control);
+    halcyrix::PopupAtControl(menu, surface, control, std::move(closed));
 }
 
 } // namespace halcyrix

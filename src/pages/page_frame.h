@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string_view>
 
@@ -48,8 +49,9 @@ public:
     void ApplyCaptions() override;
     void MouseLeave() override;
 
-    // Opens a menu just below a control, its items as wide as the control.
-    void PopupAtControl(QMenu& menu, TSkin& surface, const TSkinButton& control);
+    // Opens a menu just below a control, its items as wide as the control;
+    // `closed` runs once it has closed.
+    void PopupAtControl(QMenu& menu, TSkin& surface, const TSkinButton& control, std::function<void()> closed = {});
 
     TSkin* Frame() const { return frame_.get(); }
     TSkin* Page(int page) const;

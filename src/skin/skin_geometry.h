@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QColor>
+
 #include <cstdint>
 
 namespace halcyrix {
@@ -49,6 +51,7 @@ constexpr SkinColour SkinColourOf(int red, int green, int blue)
 {
     return static_cast<SkinColour>((red & 0xFF) | (green & 0xFF) << 8 | (blue & 0xFF) << 16);
 }
+inline QColor QColorOf(SkinColour c) { return QColor(RedOf(c), GreenOf(c), BlueOf(c)); }
 
 // Direction of (dx, dy) in degrees, 0 up to 360, growing clockwise on screen
 // (y grows downwards); the zero vector points at 0.

@@ -294,5 +294,76 @@ TEST_F(ButtonPageTest, CopyOnBtn4ThenApplySendsItsStreamAndTheModeAndLevels)
         EXPECT_EQ(got[i], expected[i]) << "command " << i;
 }
 
+
+// Every item of the menu and its submenus is the button's width less 19
+// pixels, in every language; a text too long for that is cut and shows
+// whole as the item's tooltip, and is whole again once the menu closed.
+TEST_F(ButtonPageTest, MenuItemsAreTheButtonsWidthLessNineteenWhateverTheirTexts)
+{
+    const int width = Buttons()->FindControl("Btn2")->MainZone.Bounds.Width() - 19;
+    const std::pair<int, QString> longTexts[] = {
+        {0, QStringLiteral("A macro manager whose name is far too long for any button of the page")},
+        {1, QString::fromUtf8("一个名字长得任何按钮都放不下的宏管理器，名字还在继续变长")},
+        {2, QString::fromUtf8("一個名字長得任何按鈕都放不下的巨集管理器，名字還在繼續變長")},
+    };
+    for (const auto& [language, whole] : longTexts) {
+        SCOPED_TRACE(language);
+        app->Shell.ChangeLanguage(language);
+        QAction* item = Controller().MenuItem("MacroManagement");
+        item->setText(whole);
+        Click(Buttons(), "Btn2");
+        QMenu& menu = Controller().Menu();
+        ASSERT_TRUE(menu.isVisible());
+        QMenu* editor = QMenu::menuInAction(Controller().MenuItem("Editor"));
+        editor->ensurePolished();
+        for (QMenu* m : {&menu, editor}) {
+            for (QAction* a : m->actions()) {
+                if (!a->isVisible())
+                    continue;
+                EXPECT_EQ(m->actionGeometry(a).width(), width) << a->objectName().toStdString();
+                EXPECT_EQ(m->actionGeometry(a).height(), 19) << a->objectName().toStdString();
+            }
+        }
+        EXPECT_TRUE(item->text().endsWith(QChar(0x2026))) << item->text().toStdString();
+        EXPECT_LE(menu.fontMetrics().horizontalAdvance(item->text()), width);
+        EXPECT_EQ(item->toolTip(), whole);
+        EXPECT_EQ(Controller().MenuItem("MouseBtnLeft")->text(), app->Language.Text(13)) << "short texts stay whole";
+        menu.close();
+        EXPECT_EQ(item->text(), whole);
+    }
+}
+
+// A menu opened under a control leaves the highlights of every surface as
+// they are while it shows; they go once it has closed.
+TEST_F(ButtonPageTest, HighlightsGoWhenTheMenuHasClosedNotWhileItShows)
+{
+    struct Opening {
+        TSkin* Surface;
+        std::string_view Control;
+        QMenu* Menu;
+        TSkin* Highlighted;  // another surface, with the pointer over one of its controls
+        std::string_view Under;
+    };
+    const Opening openings[] = {
+        {Buttons(), "Btn2", &Controller().Menu(), Frame(), "Profile2"},
+        {Frame(), "Language", &app->Pages.LanguageMenu(), Buttons(), "Btn5"},
+    };
+    for (const Opening& o : openings) {
+        SCOPED_TRACE(o.Control);
+        const TSkinButton* under = o.Highlighted->FindControl(o.Under);
+        ASSERT_NE(under, nullptr);
+        const SkinRect& r = under->MainZone.Bounds;
+        o.Highlighted->ProcessMouse((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2, true, false);
+        ASSERT_TRUE(under->MainZone.Hover);
+        Click(o.Surface, o.Control);
+        ASSERT_TRUE(o.Menu->isVisible());
+        EXPECT_EQ(o.Menu->actionGeometry(o.Menu->actions().front()).width(),
+                  o.Surface->FindControl(o.Control)->MainZone.Bounds.Width() - 19);
+        EXPECT_TRUE(under->MainZone.Hover) << "the menu is still open";
+        o.Menu->close();
+        EXPECT_FALSE(under->MainZone.Hover);
+    }
+}
+
 } // namespace
 } // namespace halcyrix::test

@@ -157,11 +157,9 @@ void TFormSetup::PlaceOn(QWidget& widget, std::string_view controlName)
     c->Visible = false;
     // The native control wears the colours of the skin control it covers.
     QPalette palette = widget.palette();
-    const QColor face(RedOf(c->BackColour), GreenOf(c->BackColour), BlueOf(c->BackColour));
-    const QColor text(RedOf(c->TextColour), GreenOf(c->TextColour), BlueOf(c->TextColour));
     const QColor under = surface_->NormalImage().pixelColor(r.Left + r.Width() / 2, r.Top + r.Height() / 2);
-    palette.setColor(QPalette::Base, c->BackColour == kWhite ? under : face);
-    palette.setColor(QPalette::Text, c->BackColour == kWhite ? QColor(Qt::white) : text);
+    palette.setColor(QPalette::Base, c->BackColour == kWhite ? under : QColorOf(c->BackColour));
+    palette.setColor(QPalette::Text, c->BackColour == kWhite ? QColor(Qt::white) : QColorOf(c->TextColour));
     widget.setPalette(palette);
 }
 
