@@ -7,12 +7,12 @@
 #include "pages/adv_page.h"
 #include "pages/dpi_page.h"
 #include "pages/home_page.h"
+#include "pages/link_target.h"
 #include "skin/skin.h"
 #include "skin/skin_menu.h"
 #include "skin/skin_image_view.h"
 
 #include <QDesktopServices>
-#include <QUrl>
 
 namespace halcyrix {
 
@@ -331,8 +331,10 @@ void PageFrame::FrameCallback(TSkin& surface, TSkinButton& control)
     case kWww:
     case kHelp: {
         const std::string& link = control.Name == "WWW" ? s.WwwLink : s.HelpLink;
-        if (!link.empty())
-            QDesktopServices::openUrl(QUrl::fromUserInput(QString::fromStdString(link)));
+        const QUrl target = LinkTarget(QString::fromStdString(link),
+                                       QString::fromStdString(shell_.State().Folders.ExeFolder.string()));
+        if (!target.isEmpty())
+            QDesktopServices::openUrl(target);
         break;
     }
     case kLanguage:
