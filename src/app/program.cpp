@@ -43,8 +43,12 @@ Program::Program(ProgramSetup setup, HidController& controller, DesktopMouseSett
           }),
       setup_(std::move(setup))
 {
-    // A dialog open when the receiver goes ends as Cancel does; the window goes to the tray.
-    QObject::connect(&Device.Link(), &ReceiverLink::Detached, &Setup, [this] { Setup.CancelDialog(); });
+    // A message or dialog open when the receiver goes ends as Cancel does
+    // (the message first: it may stand over a dialog); the window goes to the tray.
+    QObject::connect(&Device.Link(), &ReceiverLink::Detached, &Setup, [this] {
+        Hint.Cancel();
+        Setup.CancelDialog();
+    });
     Pages.SetDialogs(Dialogs);
     Device.SetCpiLevelTaker([this](std::uint8_t level) {
         if (TakeReportedCpiLevel(State, level))

@@ -20,6 +20,12 @@ TFormHint::TFormHint(QWidget* parent) : QDialog(parent, Qt::FramelessWindowHint 
 
 TFormHint::~TFormHint() = default;
 
+void TFormHint::Cancel()
+{
+    if (isVisible())
+        done(2);
+}
+
 int ShowMessageBox(TFormHint& form, const QString& skinFile, const QString& message, const QString& title,
                    const QString& note, QWidget* mainWindow, const MessageBoxCaptions& captions,
                    const QString& skinFolder)

@@ -26,6 +26,10 @@ public:
     explicit TFormHint(QWidget* parent = nullptr);
     ~TFormHint() override;
 
+    // Ends a message that is showing as Cancel does (the receiver went, the
+    // program ends): its question is answered no.
+    void Cancel();
+
     SkinImageView* ImageHint() const { return imageHint_; }
     TSkin* Surface() const { return surface_.get(); }
 

@@ -10,6 +10,7 @@
 #include "support/program_fixture.h"
 
 #include <QSignalSpy>
+#include <QTimer>
 
 #include <fstream>
 
@@ -270,6 +271,44 @@ TEST(LowBatteryTexts, EveryLanguageNamesThePercentage)
         EXPECT_FALSE(LowBatteryTitle(language).isEmpty());
         EXPECT_TRUE(LowBatteryMessage(language, 14).contains("14")) << language;
     }
+}
+
+
+// Unplugging the receiver answers an open question with Cancel: Reset All
+// then resets, saves and sends nothing.
+TEST_F(ProfileActionsTest, UnpluggingAnswersAnOpenResetQuestionWithCancel)
+{
+    app->Pages.SetDialogs(app->Dialogs);  // the program's own skinned message box
+    for (ProfileRecord& p : app->State.Profiles.Table)
+        p.Brightness = 0;
+    const ProfileTable edited = app->State.Profiles.Table;
+    std::vector<std::string> files;
+    for (int i = 1; i <= kProfileCount; ++i)
+        files.push_back(ReadText(setup.Folders.ProfileFolder() / ("Default" + std::to_string(i) + ".pro")));
+
+    bool asked = false;
+    QTimer::singleShot(0, &app->Hint, [&] {
+        asked = app->Hint.isVisible();
+        controller.Unplug(*mouse);
+    });
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, &app->Hint, [this] {
+        ADD_FAILURE() << "the question was still open";
+        app->Hint.done(1);
+    });
+    guard.start(5000);
+    Click(Frame(), "Reset All");
+
+    EXPECT_TRUE(asked);
+    EXPECT_FALSE(app->Hint.isVisible());
+    EXPECT_FALSE(app->Window.isVisible()) << "the window went to the tray";
+    EXPECT_EQ(app->State.Profiles.Table, edited);
+    EXPECT_TRUE(mouse->Firmware().ReceivedCommands().empty());
+    for (int i = 1; i <= kProfileCount; ++i)
+        EXPECT_EQ(ReadText(setup.Folders.ProfileFolder() / ("Default" + std::to_string(i) + ".pro")),
+                  files[static_cast<std::size_t>(i - 1)])
+            << i;
 }
 
 } // namespace
