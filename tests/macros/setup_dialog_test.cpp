@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QTest>
 #include <QTimer>
 #include <QWindow>
 
@@ -121,6 +122,25 @@ protected:
             library.AddMacro(slot);
         }
         library.Save(profiles);
+    }
+    // A library whose macros each hold their own key, pressed and released.
+    MacroLibrary WriteDistinctLibrary(std::initializer_list<const char16_t*> names)
+    {
+        std::filesystem::remove(MacroLibrary::FilePath(profiles));
+        MacroLibrary library;
+        library.Load(profiles);
+        KeyCode key = 1;
+        for (const char16_t* name : names) {
+            ButtonSlot slot = NewMacroSlot();
+            slot.Head.MacroName.setText(name);
+            ClearEvents(slot.Template);  // as the manager stores a macro
+            AppendEvent(slot.Template, key, true);
+            AppendEvent(slot.Template, key, false);
+            ++key;
+            library.AddMacro(slot);
+        }
+        EXPECT_TRUE(library.Save(profiles));
+        return library;
     }
     std::vector<char> LibraryBytes() const
     {
@@ -489,6 +509,96 @@ TEST_F(SetupDialogTest, ALongListOffersOnlyDelete)
         dialog.EditMenu().close();
         Click("Cancel");
     });
+}
+
+// However another macro gets chosen, the working slot follows it: OK stores
+// each macro's own name and events under its own row.
+TEST_F(SetupDialogTest, AMacroChosenWithoutAClickIsTheOneOkStores)
+{
+    struct Way {
+        const char* Name;
+        const char16_t* OpenedOn;
+        std::function<void(QListWidget&)> Choose;
+        int Chosen;
+    };
+    const auto rowCentre = [](QListWidget& list, int row) { return list.visualItemRect(list.item(row)).center(); };
+    const Way ways[] = {
+        {"arrow down", u"Fire", [](QListWidget& l) { QTest::keyClick(&l, Qt::Key_Down); }, 1},
+        {"end", u"Fire", [](QListWidget& l) { QTest::keyClick(&l, Qt::Key_End); }, 2},
+        {"home", u"Reload", [](QListWidget& l) { QTest::keyClick(&l, Qt::Key_Home); }, 0},
+        {"type-ahead", u"Fire", [](QListWidget& l) { QTest::keyClicks(&l, QStringLiteral("re")); }, 2},
+        {"press on one row, release on another", u"Fire",
+         [&](QListWidget& l) {
+             QTest::mousePress(l.viewport(), Qt::LeftButton, {}, rowCentre(l, 0));
+             QTest::mouseMove(l.viewport(), rowCentre(l, 2));
+             QTest::mouseRelease(l.viewport(), Qt::LeftButton, {}, rowCentre(l, 2));
+         },
+         2},
+    };
+    const MacroLibrary library = WriteDistinctLibrary({u"Fire", u"Jump", u"Reload"});
+    const std::vector<char> before = LibraryBytes();
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.Name);
+        ButtonSlot slot = MacroFor(way.OpenedOn);  // the manager on its own: no repeat mode of a button
+        const int result = Run(TFormSetup::MacroManager, slot, [&] {
+            way.Choose(dialog.MacroList());
+            EXPECT_EQ(dialog.MacroList().currentRow(), way.Chosen);
+            EXPECT_EQ(dialog.WorkingSlot(), library.MacroAt(way.Chosen)) << "shown at once";
+            Click("OK");
+        });
+        EXPECT_EQ(result, 1);
+        EXPECT_EQ(slot, library.MacroAt(way.Chosen));
+        EXPECT_EQ(LibraryBytes(), before) << "every macro as it was";
+    }
+}
+
+// The manager's own choices (filling the list, New, Delete, the end of a
+// recording) are no user's: each shows the macro it chose, and the list
+// left chosen by an earlier opening does not choose for the next one.
+TEST_F(SetupDialogTest, TheManagersOwnChoicesShowTheMacroTheyChose)
+{
+    const MacroLibrary library = WriteDistinctLibrary({u"Fire", u"Jump", u"Reload"});
+    ButtonSlot slot = MacroFor(u"Jump");
+    slot.Head.RepeatMode = {0, 0, 1};
+    Run(TFormSetup::MacroManager, slot, [&] {
+        dialog.MacroList().setCurrentRow(2);
+        Click("Cancel");
+    });
+    int result = Run(TFormSetup::MacroManager, slot, [&] {
+        EXPECT_EQ(dialog.MacroList().currentRow(), 1) << "the button's macro, not the row left chosen";
+        EXPECT_EQ(dialog.WorkingSlot().Head.MacroName.text(), u"Jump");
+        Click("BUTTON_Start_Record");
+        Type(kC);
+        Click("BUTTON_Start_Record");
+        EXPECT_EQ(dialog.MacroList().currentRow(), 1);
+        Click("OK");
+    });
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(slot.Head.MacroName.text(), u"Jump");
+    EXPECT_EQ(slot.Head.RepeatMode, (std::array<std::uint8_t, 3>{0, 0, 1})) << "the button's own repeat mode";
+    ASSERT_EQ(slot.Template.EventCount, 2);
+    EXPECT_EQ(slot.Template.EventCodes[0], 3) << "the recorded C";
+
+    messageAnswer = 1;
+    result = Run(TFormSetup::MacroManager, slot, [&] {
+        Click("BUTTON_New");
+        QTest::keyClicks(&dialog.NameEditor(), QStringLiteral("Crouch"));
+        QTest::keyClick(&dialog.NameEditor(), Qt::Key_Return);
+        EXPECT_EQ(dialog.MacroList().currentRow(), 3);
+        EXPECT_EQ(dialog.WorkingSlot().Head.MacroName.text(), u"Crouch");
+        EXPECT_EQ(dialog.EventList().count(), 0);
+        Click("BUTTON_Delete");
+        EXPECT_EQ(dialog.MacroList().currentRow(), 2);
+        EXPECT_EQ(dialog.WorkingSlot(), library.MacroAt(2));
+        Click("OK");
+    });
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(slot, library.MacroAt(2));
+    MacroLibrary saved;
+    saved.Load(profiles);
+    ASSERT_EQ(saved.Count(), 3);
+    EXPECT_EQ(saved.MacroAt(0), library.MacroAt(0));
+    EXPECT_EQ(saved.MacroAt(2), library.MacroAt(2));
 }
 
 TEST_F(SetupDialogTest, RecordingNeedsAChosenMacro)

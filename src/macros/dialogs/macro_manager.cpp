@@ -10,8 +10,10 @@
 #include "skin/skin.h"
 
 #include <QScrollBar>
+#include <QSignalBlocker>
 
 #include <algorithm>
+#include <array>
 
 namespace halcyrix {
 
@@ -132,9 +134,14 @@ void TFormSetup::SetupManager()
 void TFormSetup::OpenManagerLibrary()
 {
     library_.Load(env_.ProfileFolder);
-    macroList_.clear();
-    for (const std::u16string& name : library_.Names())
-        macroList_.addItem(QString::fromStdU16String(name));
+    {
+        // Filling the list chooses nothing yet: the working slot still
+        // names the macro to choose.
+        const QSignalBlocker quiet(macroList_);
+        macroList_.clear();
+        for (const std::u16string& name : library_.Names())
+            macroList_.addItem(QString::fromStdU16String(name));
+    }
     const int row = library_.FindMacroByName(working_.Head.MacroName.text());
     surface_->SetCaption("Macro", row >= 0 ? macroList_.item(row)->text() : QString());
     surface_->Present(false);
@@ -151,11 +158,28 @@ int TFormSetup::SelectedMacro() const
 
 void TFormSetup::SelectMacro(int row)
 {
+    // The manager's own choice: its caller reloads when it should, so the
+    // list's signals would only reload too early.
+    const QSignalBlocker quiet(macroList_);
     macroList_.clearSelection();
     if (row >= 0 && row < macroList_.count()) {
         macroList_.setCurrentRow(row);
         macroList_.item(row)->setSelected(true);
     }
+}
+
+void TFormSetup::RemoveMacroRow(int row)
+{
+    const QSignalBlocker quiet(macroList_);  // the list must not choose a neighbour by itself
+    delete macroList_.takeItem(row);
+}
+
+void TFormSetup::MacroSelectionChanged()
+{
+    // Whatever chose another macro, the working slot becomes that one, so that
+    // OK and the end of a recording store each macro's own events in it.
+    if (SelectedMacro() != shownMacro_)
+        ReloadFromSelection();
 }
 
 void TFormSetup::FillFromWorkingSlot()
@@ -189,6 +213,7 @@ void TFormSetup::ReloadFromSelection()
     const int row = SelectedMacro();
     const auto repeatMode = working_.Head.RepeatMode;
     working_ = row >= 0 ? library_.MacroAt(row) : NewMacroSlot();
+    shownMacro_ = row;
     // The button's own repeat mode stays, also across a moment without a
     // chosen macro, so that the macro finally given to it has it. A slot
     // without one (the manager opened on its own) takes the macro's.
@@ -229,7 +254,10 @@ void TFormSetup::NewMacro()
     const int index = library_.AddMacro(NewMacroSlot());
     if (index < 0)
         return;
-    macroList_.addItem(QString());
+    {
+        const QSignalBlocker quiet(macroList_);
+        macroList_.addItem(QString());
+    }
     working_ = NewMacroSlot();
     SelectMacro(index);
     ReloadFromSelection();
@@ -256,12 +284,12 @@ void TFormSetup::FinishNaming(bool accept)
             SelectMacro(existing);
             ReloadFromSelection();
             const int select = library_.DeleteMacro(index, existing);
-            delete macroList_.takeItem(index);
+            RemoveMacroRow(index);
             SelectMacro(select);
         }
     } else {
         const int select = library_.DeleteMacro(index, index);
-        delete macroList_.takeItem(index);
+        RemoveMacroRow(index);
         SelectMacro(select);
         ReloadFromSelection();
     }
@@ -277,7 +305,7 @@ void TFormSetup::DeleteSelectedMacro()
     if (index < 0)
         return;
     const int select = library_.DeleteMacro(index, index);
-    delete macroList_.takeItem(index);
+    RemoveMacroRow(index);
     SelectMacro(select);
     ReloadFromSelection();
     surface_->SetEnabled("BUTTON_New", library_.Count() < kMaxMacros);
@@ -354,7 +382,9 @@ void TFormSetup::RecordKey(const QString& name, int code, bool press)
 bool TFormSetup::CommitManager()
 {
     const int index = SelectedMacro();
-    if (eventList_.count() > kMaxRows || index < 0)
+    // The working slot holds the macro it was loaded from; stored under
+    // another row it would replace that macro.
+    if (eventList_.count() > kMaxRows || index < 0 || index != shownMacro_)
         return false;
     ClearEvents(working_.Template);
     for (int i = 0; i < eventList_.count(); ++i) {

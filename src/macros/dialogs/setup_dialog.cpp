@@ -53,7 +53,11 @@ TFormSetup::TFormSetup(Environment environment, QWidget* mainWindow)
 
     macroList_.setFrameShape(QFrame::NoFrame);
     macroList_.setUniformItemSizes(true);
+    // A click reloads the macro even when it was already chosen; arrow keys,
+    // Home and End, type-ahead and a press dragged to another row choose
+    // another without a click.
     connect(&macroList_, &QListWidget::itemClicked, this, [this] { ReloadFromSelection(); });
+    connect(&macroList_, &QListWidget::itemSelectionChanged, this, &TFormSetup::MacroSelectionChanged);
     nameEditor_.setFrame(false);
     nameEditor_.setMaxLength(static_cast<int>(kMacroNameUnits));
     nameEditor_.installEventFilter(this);

@@ -93,6 +93,7 @@ private:
     void OpenManagerLibrary();
     void FillFromWorkingSlot();
     void ReloadFromSelection();
+    void MacroSelectionChanged();
     void ManagerCallback(TSkinButton& control);
     void NewMacro();
     void DeleteSelectedMacro();
@@ -107,6 +108,7 @@ private:
     void EditMenuChosen(const QString& item);
     int SelectedMacro() const;
     void SelectMacro(int row);
+    void RemoveMacroRow(int row);
 
     // The key dialogs (key_dialogs.cpp).
     void SetupKeyDialog();
@@ -135,6 +137,7 @@ private:
     int lastVk_ = 0, lastFlags_ = 0;
     bool recording_ = false;
     int insertPosition_ = -1;
+    int shownMacro_ = -1;  // the library row the working slot was loaded from
 };
 
 } // namespace halcyrix
