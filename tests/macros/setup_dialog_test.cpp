@@ -601,6 +601,37 @@ TEST_F(SetupDialogTest, TheManagersOwnChoicesShowTheMacroTheyChose)
     EXPECT_EQ(saved.MacroAt(2), library.MacroAt(2));
 }
 
+TEST_F(SetupDialogTest, AWindowManagerCloseEndsTheDialogAsCancelDoes)
+{
+    WriteLibrary({u"Keys"}, 2);
+    const std::vector<char> before = LibraryBytes();
+    ButtonSlot slot = MacroFor(u"Keys");
+    for (const bool recording : {false, true}) {
+        SCOPED_TRACE(recording ? "while recording" : "while naming");
+        const ButtonSlot opened = slot;
+        const int result = Run(TFormSetup::MacroManager, slot, [&] {
+            if (recording)
+                Click("BUTTON_Start_Record");
+            else
+                Click("BUTTON_New");
+            EXPECT_FALSE(dialog.MacroList().isEnabled());
+            dialog.windowHandle()->close();  // as Alt+F4 or a task switcher asks
+        });
+        EXPECT_EQ(result, 2);
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_EQ(slot, opened);
+        EXPECT_FALSE(dialog.Recording());
+        EXPECT_FALSE(dialog.HookInstalled());
+    }
+    Run(TFormSetup::MacroManager, slot, [&] {
+        EXPECT_TRUE(dialog.MacroList().isEnabled());
+        EXPECT_TRUE(dialog.EventList().isEnabled()) << "the next opening has its event list";
+        EXPECT_TRUE(dialog.NameEditor().isHidden());
+        Click("Cancel");
+    });
+    EXPECT_EQ(LibraryBytes(), before);
+}
+
 TEST_F(SetupDialogTest, RecordingNeedsAChosenMacro)
 {
     ButtonSlot slot = MacroFor(u"");

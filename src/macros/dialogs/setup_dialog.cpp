@@ -220,6 +220,12 @@ void TFormSetup::EndDialog(int result)
     done(result);
 }
 
+void TFormSetup::reject()
+{
+    if (isVisible())
+        EndDialog(2);
+}
+
 void TFormSetup::SetKeyboardHook(bool on, bool remember)
 {
     lastVk_ = 0;

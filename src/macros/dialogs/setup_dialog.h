@@ -75,6 +75,9 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // A close from outside (the window manager, a task switcher) ends the
+    // dialog as Cancel does.
+    void reject() override;
 
 private:
     // The dialog host (setup_dialog.cpp).
