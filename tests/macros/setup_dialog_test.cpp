@@ -632,6 +632,21 @@ TEST_F(SetupDialogTest, AWindowManagerCloseEndsTheDialogAsCancelDoes)
     EXPECT_EQ(LibraryBytes(), before);
 }
 
+TEST_F(SetupDialogTest, TheKeyFieldHasTheFocusWhenTheDialogShows)
+{
+    for (const int kind : {TFormSetup::KeyboardKey, TFormSetup::ComboKey}) {
+        SCOPED_TRACE(kind);
+        ButtonSlot slot{};
+        slot.Template = TemplateOf(kind == TFormSetup::KeyboardKey ? kTemplateKeyboardRepeat : kTemplateHotKey);
+        Run(kind, slot, [&] {
+            EXPECT_TRUE(dialog.KeyField().hasFocus());
+            EXPECT_TRUE(Key(QEvent::KeyPress, kF5)) << "the first key goes into the field";
+            EXPECT_EQ(dialog.KeyField().text(), "F5");
+            Click("Cancel");
+        });
+    }
+}
+
 TEST_F(SetupDialogTest, RecordingNeedsAChosenMacro)
 {
     ButtonSlot slot = MacroFor(u"");

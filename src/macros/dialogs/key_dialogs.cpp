@@ -78,7 +78,9 @@ void TFormSetup::SetupKeyDialog()
         speedField_.setReadOnly(s.FindControl("speed") == nullptr);
         repeatField_.setReadOnly(s.FindControl("times") == nullptr);
     }
-    if (keyField_.isVisible())
+    // The dialog is not shown yet, so the field is not visible either; one
+    // that was placed takes the focus when the dialog shows.
+    if (!keyField_.isHidden())
         keyField_.setFocus();
 }
 
