@@ -69,6 +69,7 @@ std::filesystem::path MacroLibrary::FilePath(const std::filesystem::path& profil
 
 StoredFileOutcome MacroLibrary::Load(const std::filesystem::path& profileFolder)
 {
+    keepsUnreadFile_ = false;
     const StoredFileHandlers handlers{
         [this](std::span<const std::uint8_t> bytes) {
             std::string problem = MacroLibraryProblem(bytes);
@@ -80,13 +81,19 @@ StoredFileOutcome MacroLibrary::Load(const std::filesystem::path& profileFolder)
         [this, &profileFolder] { return SaveFile(profileFolder); },
     };
     StoredFileOutcome outcome = LoadStoredFile(FilePath(profileFolder), kMacroLibrarySize, handlers);
+    keepsUnreadFile_ = outcome.State == StoredFileState::LeftAlone;
     // Names never run past 15 units, whatever the file holds.
     for (int i = 0; i < Count(); ++i)
         image_.Entries[static_cast<std::size_t>(i)].Head.MacroName.setUnit(kMacroNameUnits, 0);
     return outcome;
 }
 
-bool MacroLibrary::Save(const std::filesystem::path& profileFolder) { return SaveFile(profileFolder) == 0; }
+bool MacroLibrary::Save(const std::filesystem::path& profileFolder)
+{
+    // What is in memory stands for a file nobody could read: writing it
+    // would destroy the macros that file may still hold.
+    return !keepsUnreadFile_ && SaveFile(profileFolder) == 0;
+}
 
 int MacroLibrary::SaveFile(const std::filesystem::path& profileFolder)
 {

@@ -54,7 +54,12 @@ public:
     // rejected one moved aside) by an empty library on disk, one that cannot
     // be read is left alone. The outcome says which.
     StoredFileOutcome Load(const std::filesystem::path& profileFolder);
+    // Writes the library to config/macro.mlb; false when that failed, or was
+    // refused because the last Load left an unread file there.
     bool Save(const std::filesystem::path& profileFolder);
+    // Whether the last Load could not read the file and left it alone: the
+    // library then holds none of its macros and never writes over it.
+    bool KeepsUnreadFile() const { return keepsUnreadFile_; }
 
     int Count() const { return image_.MacroCount.value(); }
     std::vector<std::u16string> Names() const;
@@ -76,6 +81,7 @@ private:
     int SaveFile(const std::filesystem::path& profileFolder);
 
     MacroLibraryImage image_{};
+    bool keepsUnreadFile_ = false;
 };
 
 } // namespace halcyrix

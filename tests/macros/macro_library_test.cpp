@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstring>
 
 namespace halcyrix {
@@ -103,6 +105,27 @@ TEST_F(MacroFileTest, SaveAndLoadRoundTrip)
     MacroLibrary reread;
     EXPECT_EQ(reread.Load(dir.path()).State, StoredFileState::Loaded);
     EXPECT_EQ(reread.Names(), std::vector<std::u16string>{u"Fire"});
+}
+
+TEST_F(MacroFileTest, AFileThatCouldNotBeReadIsNeverWrittenOver)
+{
+    // A FIFO cannot be read, by root neither; by the save a file stands there again.
+    ASSERT_EQ(::mkfifo(File().c_str(), 0600), 0);
+    EXPECT_EQ(library.Load(dir.path()).State, StoredFileState::LeftAlone);
+    EXPECT_TRUE(library.KeepsUnreadFile());
+    std::filesystem::remove(File());
+    const auto kept = ValidImage(2);
+    WriteBytes(File(), kept);
+    library.AddMacro(Named(u"new"));
+    EXPECT_FALSE(library.Save(dir.path()));
+    EXPECT_EQ(ReadBytes(File()), kept);
+
+    // Read again, it is the library's own and saves as any.
+    ASSERT_EQ(library.Load(dir.path()).State, StoredFileState::Loaded);
+    EXPECT_FALSE(library.KeepsUnreadFile());
+    library.AddMacro(Named(u"new"));
+    EXPECT_TRUE(library.Save(dir.path()));
+    EXPECT_NE(ReadBytes(File()), kept);
 }
 
 TEST(NewMacroSlot, IsTheMacroFunctionWithTheCreationSettings)

@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
 #include <iterator>
 
@@ -645,6 +647,50 @@ TEST_F(SetupDialogTest, TheKeyFieldHasTheFocusWhenTheDialogShows)
             Click("Cancel");
         });
     }
+}
+
+// A file that could not be read when the manager opened is never written
+// over, whatever stands there by OK; the user is told once.
+TEST_F(SetupDialogTest, OkKeepsAMacroFileThatCouldNotBeRead)
+{
+    const auto file = MacroLibrary::FilePath(profiles);
+    ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);  // unreadable for root too, unlike a file without permissions
+    const std::string kept = "macros nobody could read";
+    ButtonSlot slot = MacroFor(u"");
+    Run(TFormSetup::MacroManager, slot, [&] {
+        EXPECT_EQ(dialog.MacroList().count(), 0);
+        std::filesystem::remove(file);
+        WriteText(file, kept);
+        Click("BUTTON_New");
+        QTest::keyClicks(&dialog.NameEditor(), QStringLiteral("Jump"));
+        QTest::keyClick(&dialog.NameEditor(), Qt::Key_Return);
+        Click("OK");
+    });
+    EXPECT_EQ(ReadText(file), kept);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], "The macro file (macro.mlb) could not be read, so the macros were not saved and the file "
+                           "is left as it is.");
+}
+
+TEST_F(SetupDialogTest, OkTellsInTheInterfaceLanguageWhenTheLibraryCannotBeSaved)
+{
+    WriteLibrary({u"Fire"}, 2);
+    language.Set(CaptionLanguage::TraditionalChinese);
+    ButtonSlot slot = MacroFor(u"Fire");
+    const int result = Run(TFormSetup::MacroManager, slot, [&] {
+        // Nothing can be written any more: a file took the folder's place.
+        std::filesystem::remove_all(profiles);
+        WriteText(profiles, "not a folder");
+        Click("BUTTON_Start_Record");
+        Type(kC);
+        Click("BUTTON_Start_Record");
+        Click("OK");
+    });
+    EXPECT_EQ(result, 1) << "the button still gets the macro";
+    EXPECT_EQ(slot.Template.EventCodes[0], 3);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], QString::fromUtf8("巨集無法儲存到資料夾，在巨集管理器中所做的變更將會遺失。"));
+    EXPECT_FALSE(dialog.isVisible());
 }
 
 TEST_F(SetupDialogTest, RecordingNeedsAChosenMacro)

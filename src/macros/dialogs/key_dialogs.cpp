@@ -2,13 +2,13 @@
 
 #include "macros/dialogs/setup_dialog.h"
 
-#include "app/interface_language.h"
 #include "macros/event_sequence.h"
 #include "macros/slot_display_text.h"
 #include "skin/skin.h"
 #include "skin/skin_menu.h"
 
 #include <algorithm>
+#include <array>
 
 namespace halcyrix {
 
@@ -26,7 +26,7 @@ constexpr Modifier kModifiers[] = {{"Ctrl", ComboFlag::Ctrl, 127, 62},
                                    {"Win+", ComboFlag::Win, 133, 57}};
 // The caption table has no word for "no modifier"; the dialog's own, in
 // English, Simplified and Traditional Chinese.
-constexpr const char* kNoModifier[] = {"NONE", "无", "無"};
+constexpr std::array<const char*, 3> kNoModifier{"NONE", "无", "無"};
 constexpr KeyCode kMouseCodes[] = {135, 136, 137};  // left, right, middle
 constexpr int kMaxRepeat = 20;
 
@@ -56,9 +56,8 @@ void TFormSetup::SetupKeyDialog()
     repeatMax_ = kMaxRepeat;
     if (kind_ == ComboKey) {
         // The toggles carry their names, so that the user sees which is which.
-        const int language = env_.Language != nullptr ? static_cast<int>(env_.Language->Current()) : 0;
         s.MakeToggle("None", -1);
-        s.SetLabel("None", QString::fromUtf8(kNoModifier[std::clamp(language, 0, 2)]), 0, 9, kWhite, false, false, {});
+        s.SetLabel("None", OwnText(kNoModifier), 0, 9, kWhite, false, false, {});
         for (const Modifier& m : kModifiers) {
             s.MakeToggle(m.Control, -1);
             s.SetLabel(m.Control, Caption(m.Caption), 0, 9, kWhite, false, false, {});

@@ -24,6 +24,19 @@ constexpr int kMaxRows = static_cast<int>(kMaxEvents);
 constexpr int kMenuLimitRows = 39;  // from here on the menu only deletes
 constexpr SkinColour kRecordingColour = 0x0000B4;  // red 180
 
+// The caption table has no words for a library that was not saved; the
+// manager's own, in English, Simplified and Traditional Chinese.
+constexpr std::array<const char*, 3> kLibraryUnread{
+    "The macro file (macro.mlb) could not be read, so the macros were not saved and the file is left as it is.",
+    "无法读取宏文件 (macro.mlb)，因此宏没有保存，该文件保持原样。",
+    "無法讀取巨集檔案 (macro.mlb)，因此巨集沒有儲存，該檔案保持原樣。",
+};
+constexpr std::array<const char*, 3> kLibraryNotSaved{
+    "The macros could not be saved in the data folder, so the changes made in the macro manager will be lost.",
+    "宏无法保存到数据文件夹，在宏管理器中所做的更改将会丢失。",
+    "巨集無法儲存到資料夾，在巨集管理器中所做的變更將會遺失。",
+};
+
 struct MouseButtonCode {
     const char* Name;  // the row's text, English in every language
     const char* Item;  // the edit menu's submenu
@@ -392,6 +405,16 @@ bool TFormSetup::CommitManager()
         AppendEvent(working_.Template, static_cast<std::uint8_t>(value & 0xFF), (value & kPressBit) != 0);
     }
     return library_.StoreMacro(index, working_);
+}
+
+void TFormSetup::SaveLibrary()
+{
+    // Told as OK ends: what was edited lives on only in memory, until the
+    // manager opens again.
+    if (library_.Save(env_.ProfileFolder) || !env_.MessageBox)
+        return;
+    env_.MessageBox(QStringLiteral("skin_message_hint.ini"),
+                    OwnText(library_.KeepsUnreadFile() ? kLibraryUnread : kLibraryNotSaved), {}, {});
 }
 
 void TFormSetup::OpenEditMenu(const QPoint& position)

@@ -10,6 +10,8 @@
 #include <QKeyEvent>
 #include <QRegularExpressionValidator>
 
+#include <algorithm>
+
 namespace halcyrix {
 
 namespace {
@@ -75,6 +77,12 @@ TFormSetup::~TFormSetup() { capture_.SetInstalled(false); }
 QString TFormSetup::Caption(int index) const
 {
     return env_.Language != nullptr ? env_.Language->Text(index) : QString();
+}
+
+QString TFormSetup::OwnText(const std::array<const char*, 3>& texts) const
+{
+    const int language = env_.Language != nullptr ? static_cast<int>(env_.Language->Current()) : 0;
+    return QString::fromUtf8(texts[static_cast<std::size_t>(std::clamp(language, 0, 2))]);
 }
 
 int TFormSetup::RunSetupDialog(int kind, const QString& skinFile, ButtonSlot& slot)
@@ -196,7 +204,7 @@ void TFormSetup::Callback(TSkin&, TSkinButton& control)
         if (ending <= 1)
             committed = kind_ == MacroManager ? CommitManager() : CommitKeyDialog();
         if (ending <= 1 && kind_ == MacroManager)
-            library_.Save(env_.ProfileFolder);  // OK saves the library, whatever the commit did
+            SaveLibrary();  // OK saves the library, whatever the commit did
         EndDialog(committed ? 1 : 2);
         return;
     }

@@ -9,6 +9,7 @@
 #include <QListWidget>
 #include <QMenu>
 
+#include <array>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -82,6 +83,9 @@ protected:
 private:
     // The dialog host (setup_dialog.cpp).
     QString Caption(int index) const;
+    // One of the dialog's own texts (English, Simplified and Traditional
+    // Chinese) in the interface language.
+    QString OwnText(const std::array<const char*, 3>& texts) const;
     void Callback(TSkin& surface, TSkinButton& control);
     void PlaceOn(QWidget& widget, std::string_view controlName);
     void PlaceForm();
@@ -107,6 +111,7 @@ private:
     void StopRecording();
     void RecordKey(const QString& name, int code, bool press);
     bool CommitManager();
+    void SaveLibrary();
     void OpenEditMenu(const QPoint& position);
     void EditMenuChosen(const QString& item);
     int SelectedMacro() const;
