@@ -39,6 +39,9 @@ public:
 
 // Lists HID devices, reports arrivals and removals, and hands exclusive use
 // of a device to the program. Every signal is delivered on the GUI thread.
+// An arrival is never reported from inside the reader that noticed it: its
+// listeners may check the device out at once, and the open has to read the
+// device's answer.
 class HidController : public QObject {
     Q_OBJECT
 
@@ -54,6 +57,13 @@ public:
     // satisfies `predicate`; nullptr when none could be opened.
     virtual HidDevice* CheckOut(const Predicate& predicate) = 0;
     virtual void CheckIn(HidDevice* device) = 0;
+
+    // Devices may take a moment to be listed after they appear (a virtual
+    // device says who it is over its socket). A program that looks at the
+    // devices once, without running an event loop, waits here first; it
+    // runs the event loop until those devices are listed or their deadlines
+    // have passed. Controllers that list at once return at once.
+    virtual void AwaitPendingDevices() {}
 
 signals:
     void DeviceArrived(halcyrix::HidDevice* device);

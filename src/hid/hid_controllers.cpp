@@ -47,6 +47,12 @@ void CompositeHidController::CheckIn(HidDevice* device)
         part->CheckIn(device);
 }
 
+void CompositeHidController::AwaitPendingDevices()
+{
+    for (auto& part : parts_)
+        part->AwaitPendingDevices();
+}
+
 std::unique_ptr<HidController> MakeSystemHidController()
 {
     std::vector<std::unique_ptr<HidController>> parts;

@@ -125,16 +125,31 @@ void HidrawController::AddDevice(udev_device* device, bool announce)
         return;
     auto node = std::make_unique<HidrawNode>(nextSerial_++, syspath, devnode, identity->vendorId, identity->productId,
                                              DescriptorOf(hid).value_or(OneEmptyCollection()));
-    const std::size_t first = devices_.size();
     for (std::size_t c = 0; c < node->Descriptor().Collections.size(); ++c)
         devices_.push_back(std::make_unique<HidrawDevice>(*node, c));
+    const std::uint64_t serial = node->Serial();
     nodes_.push_back(std::move(node));
-    if (!announce)
+    // Announced from the event loop, not from inside the monitor's handler:
+    // a listener opens the node at once and may run an event loop of its own.
+    if (announce)
+        QMetaObject::invokeMethod(this, [this, serial] { AnnounceNode(serial); }, Qt::QueuedConnection);
+}
+
+void HidrawController::AnnounceNode(std::uint64_t serial)
+{
+    const auto node = std::find_if(nodes_.begin(), nodes_.end(), [&](const auto& n) { return n->Serial() == serial; });
+    if (node == nodes_.end())
         return;
-    // A handler may check devices out and in, but devices only come and go
-    // in this controller's own handlers: the list stays as it is.
-    for (std::size_t i = first; i < devices_.size(); ++i)
-        emit DeviceArrived(devices_[i].get());
+    std::vector<HidrawDevice*> arrived;
+    for (auto& d : devices_) {
+        if (&d->Node() == node->get())
+            arrived.push_back(d.get());
+    }
+    // A listener may make devices go: each is looked up again first.
+    for (HidrawDevice* d : arrived) {
+        if (std::any_of(devices_.begin(), devices_.end(), [d](const auto& x) { return x.get() == d; }))
+            emit DeviceArrived(d);
+    }
 }
 
 void HidrawController::RemoveNode(const std::string& syspath)

@@ -35,6 +35,7 @@ private:
     void ScanDevices();
     void MonitorReadable();
     void AddDevice(udev_device* device, bool announce);
+    void AnnounceNode(std::uint64_t serial);
     void RemoveNode(const std::string& syspath);
     int OpenNode(HidrawNode& node);
     // Reports and the reader's end are matched to a node by serial: the node

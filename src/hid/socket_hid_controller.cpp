@@ -3,6 +3,7 @@
 #include "platform/private_folder.h"
 #include "hid/virtual_device_protocol.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QLocalSocket>
@@ -14,8 +15,8 @@ namespace halcyrix {
 
 namespace {
 
-// A device has this long to say hello after the connection, and to answer
-// an open; one that does not is skipped.
+// A device has this long to take the connection and say hello, and to
+// answer an open; one that does not is skipped.
 constexpr int kAnswerTimeoutMs = 1000;
 
 enum class OpenState { Closed, Waiting, Open, Denied };
@@ -26,17 +27,17 @@ enum class OpenState { Closed, Waiting, Open, Denied };
 // hello, and whether the program holds it open.
 class SocketHidController::Connection {
 public:
-    explicit Connection(QString socketPath) : path(std::move(socketPath)) {}
+    Connection(QString socketPath, std::uint64_t number) : path(std::move(socketPath)), serial(number) {}
 
     bool Alive() const { return helloSeen && !gone && socket.state() == QLocalSocket::ConnectedState; }
 
     QString path;
+    std::uint64_t serial;  // queued calls find the connection by it, as it may be gone by then
     QLocalSocket socket;
     QTimer helloDeadline;
     QByteArray buffer;
     std::vector<QByteArray> earlyInput;  // input that came with the accept, before the check-out ended
     bool helloSeen = false;
-    bool announce = false;
     bool gone = false;
     OpenState open = OpenState::Closed;
     std::string openProblem;
@@ -85,8 +86,8 @@ SocketHidController::SocketHidController(const QString& folder, QObject* parent)
     : HidController(parent), folder_(folder)
 {
     watcher_.addPath(folder_);
-    connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, [this] { Rescan(true); });
-    Rescan(false);
+    connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, &SocketHidController::Rescan);
+    Rescan();
 }
 
 SocketHidController::~SocketHidController()
@@ -97,7 +98,20 @@ SocketHidController::~SocketHidController()
         c->socket.disconnect(this);
 }
 
-void SocketHidController::Rescan(bool announce)
+bool SocketHidController::Handshaking() const
+{
+    return std::any_of(connections_.begin(), connections_.end(), [](const auto& c) { return !c->helloSeen; });
+}
+
+void SocketHidController::AwaitPendingDevices()
+{
+    // Each handshake ends by its own deadline; this one only guards the loop.
+    const QDeadlineTimer guard(2 * kAnswerTimeoutMs);
+    while (Handshaking() && !guard.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+void SocketHidController::Rescan()
 {
     const QStringList sockets = QDir(folder_).entryList({"*.sock"}, QDir::System | QDir::Files);
     for (const QString& name : sockets) {
@@ -105,39 +119,41 @@ void SocketHidController::Rescan(bool announce)
         const bool known = std::any_of(connections_.begin(), connections_.end(),
                                        [&](const auto& c) { return c->path == path; });
         if (!known)
-            Connect(path, announce);
+            Connect(path);
     }
 }
 
-void SocketHidController::Connect(const QString& path, bool announce)
+// Nothing here waits: a device that takes the connection and never says
+// hello, or never takes it, costs its deadline on the event loop, not on
+// the caller, and every socket's handshake runs at the same time.
+void SocketHidController::Connect(const QString& path)
 {
     // A socket someone else placed here could pose as the receiver.
     if (!SocketFileIsOurs(path.toStdString()))
         return;
-    auto connection = std::make_unique<Connection>(path);
-    Connection* c = connection.get();
-    c->announce = announce;
+    connections_.push_back(std::make_unique<Connection>(path, nextSerial_++));
+    Connection* c = connections_.back().get();
     connect(&c->socket, &QLocalSocket::readyRead, this, [this, c] { ReadFrames(c); });
-    connect(&c->socket, &QLocalSocket::disconnected, this, [this, c] { Disconnected(c); });
-    c->socket.connectToServer(path);
-    if (!c->socket.waitForConnected(kAnswerTimeoutMs) || !PeerIsOurs(static_cast<int>(c->socket.socketDescriptor())))
-        return;  // a stale socket file, or a server of another user
-    connections_.push_back(std::move(connection));
+    connect(&c->socket, &QLocalSocket::disconnected, this, [this, c] { Drop(c); });
+    connect(&c->socket, &QLocalSocket::errorOccurred, this, [this, c] {
+        if (c->socket.state() != QLocalSocket::ConnectedState)
+            Drop(c);  // a stale socket file, or a listener that refused us
+    });
+    connect(&c->socket, &QLocalSocket::connected, this, [this, c] { Connected(c); });
     c->helloDeadline.setSingleShot(true);
-    connect(&c->helloDeadline, &QTimer::timeout, this, [c] {
+    connect(&c->helloDeadline, &QTimer::timeout, this, [this, c] {
         if (!c->helloSeen)
-            c->socket.abort();
+            Drop(c);
     });
     c->helloDeadline.start(kAnswerTimeoutMs);
-    // At start-up the enumeration must already see the device.
-    if (!announce) {
-        const QDeadlineTimer deadline(kAnswerTimeoutMs);
-        while (!c->helloSeen && !c->gone && !deadline.hasExpired()
-               && c->socket.waitForReadyRead(static_cast<int>(deadline.remainingTime()))) {
-        }
-        if (!c->helloSeen && !c->gone)
-            c->socket.abort();
-    }
+    c->socket.connectToServer(path);
+}
+
+void SocketHidController::Connected(Connection* c)
+{
+    // A server of another user could pose as the receiver.
+    if (!c->gone && !PeerIsOurs(static_cast<int>(c->socket.socketDescriptor())))
+        Drop(c);
 }
 
 void SocketHidController::ReadFrames(Connection* c)
@@ -170,7 +186,7 @@ void SocketHidController::ReadFrames(Connection* c)
             break;
     }
     if (broken && !c->gone)
-        c->socket.abort();
+        Drop(c);
 }
 
 void SocketHidController::TakeHello(Connection* c, const QByteArray& p)
@@ -185,12 +201,26 @@ void SocketHidController::TakeHello(Connection* c, const QByteArray& p)
                                                     static_cast<std::size_t>(descriptor.size())))
                         .value_or(HidDescriptor{{HidCapabilities{}}, false});
     c->helloSeen = true;
-    const std::size_t first = devices_.size();
+    c->helloDeadline.stop();
     for (std::size_t k = 0; k < c->descriptor.Collections.size(); ++k)
         devices_.push_back(std::make_unique<Device>(*c, k));
-    if (c->announce) {
-        for (std::size_t i = first; i < devices_.size(); ++i)
-            emit DeviceArrived(devices_[i].get());
+    // Announced from the event loop, never from here: a listener takes the
+    // device at once, and its open must not wait inside the very reader
+    // that would read the answer.
+    const std::uint64_t serial = c->serial;
+    QMetaObject::invokeMethod(this, [this, serial] { Announce(serial); }, Qt::QueuedConnection);
+}
+
+void SocketHidController::Announce(std::uint64_t serial)
+{
+    const auto it = std::find_if(connections_.begin(), connections_.end(),
+                                 [serial](const auto& c) { return c->serial == serial; });
+    if (it == connections_.end())
+        return;
+    // A listener may make devices go; each is looked up again before it is announced.
+    for (Device* d : DevicesOf(it->get())) {
+        if (std::any_of(devices_.begin(), devices_.end(), [d](const auto& x) { return x.get() == d; }))
+            emit DeviceArrived(d);
     }
 }
 
@@ -215,13 +245,15 @@ void SocketHidController::DeliverInput(Connection* c, const QByteArray& p)
     }
 }
 
-void SocketHidController::Disconnected(Connection* c)
+void SocketHidController::Drop(Connection* c)
 {
     const auto it = std::find_if(connections_.begin(), connections_.end(), [&](const auto& x) { return x.get() == c; });
     if (it == connections_.end() || c->gone)
         return;
     c->gone = true;
+    c->helloDeadline.stop();
     c->socket.disconnect(this);
+    c->socket.abort();
     auto gone = TakeDevices(devices_, [c](const Device& d) { return &d.Owner() == c; });
     removedConnections_.push_back(std::move(*it));
     connections_.erase(it);
@@ -229,6 +261,8 @@ void SocketHidController::Disconnected(Connection* c)
         emit DeviceRemoved(d.get());
     for (auto& d : gone)
         removedDevices_.push_back(std::move(d));
+    // Deleted from the event loop: the connection's socket may be the sender
+    // of the signal being handled.
     QMetaObject::invokeMethod(
         this,
         [this] {
@@ -270,15 +304,17 @@ HidDevice* SocketHidController::CheckOut(const Predicate& predicate)
         // holds the device.
         Connection* c = &d->Owner();
         if (!c->earlyInput.empty()) {
+            const std::uint64_t serial = c->serial;
             QMetaObject::invokeMethod(
                 this,
-                [this, c] {
-                    const bool alive = std::any_of(connections_.begin(), connections_.end(),
-                                                   [c](const auto& x) { return x.get() == c; });
-                    if (!alive)
+                [this, serial] {
+                    const auto it = std::find_if(connections_.begin(), connections_.end(),
+                                                 [serial](const auto& x) { return x->serial == serial; });
+                    if (it == connections_.end())
                         return;
-                    for (const QByteArray& p : std::exchange(c->earlyInput, {}))
-                        DeliverInput(c, p);
+                    Connection* alive = it->get();
+                    for (const QByteArray& p : std::exchange(alive->earlyInput, {}))
+                        DeliverInput(alive, p);
                 },
                 Qt::QueuedConnection);
         }
@@ -295,20 +331,30 @@ bool SocketHidController::OpenConnection(Connection& c)
     c.earlyInput.clear();
     c.socket.write(EncodeFrame(FrameType::Open));
     c.socket.flush();
+    // The answer is read here rather than by the readyRead handler: the open
+    // may be asked for from inside that handler (an input report's listener
+    // reacting), and the socket does not call it again until it returns.
     const QDeadlineTimer deadline(kAnswerTimeoutMs);
-    while (c.open == OpenState::Waiting && !c.gone && !deadline.hasExpired()
-           && c.socket.waitForReadyRead(static_cast<int>(deadline.remainingTime()))) {
+    while (c.open == OpenState::Waiting && !c.gone && !deadline.hasExpired()) {
+        if (c.socket.bytesAvailable() == 0 && !c.socket.waitForReadyRead(static_cast<int>(deadline.remainingTime())))
+            break;
+        ReadFrames(&c);
     }
     if (c.open == OpenState::Open && !c.gone) {
         c.openProblem.clear();
         return true;
     }
-    if (c.gone)
+    if (c.gone) {
         c.openProblem = "it went away";
-    else if (c.open == OpenState::Denied)
+    } else if (c.open == OpenState::Denied) {
         c.openProblem = "it is in use by another program";
-    else
+    } else {
         c.openProblem = "it did not answer in time";
+        // An accept still on its way must not leave the device held by
+        // nobody: take back the open.
+        c.socket.write(EncodeFrame(FrameType::Close));
+        c.socket.flush();
+    }
     c.open = OpenState::Closed;
     return false;
 }

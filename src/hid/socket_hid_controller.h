@@ -5,6 +5,7 @@
 #include <QFileSystemWatcher>
 #include <QString>
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -14,7 +15,9 @@ namespace halcyrix {
 // in one folder (see virtual_device_protocol.h). A socket that appears is a
 // device plugged in, a connection that closes is a device removed. As with
 // hidraw, each top-level collection of a virtual device's descriptor is a
-// device of its own on the shared connection.
+// device of its own on the shared connection. Connecting and the hello run
+// on the event loop, every socket's at once and each with its deadline; a
+// device is listed, and its arrival reported, once it has said hello.
 class SocketHidController : public HidController {
     Q_OBJECT
 
@@ -25,18 +28,23 @@ public:
     void Enumerate(const std::function<bool(HidDevice&)>& visit) override;
     HidDevice* CheckOut(const Predicate& predicate) override;
     void CheckIn(HidDevice* device) override;
+    void AwaitPendingDevices() override;
 
     class Connection;
     class Device;
 
 private:
-    void Rescan(bool announce);
-    void Connect(const QString& path, bool announce);
+    void Rescan();
+    void Connect(const QString& path);
+    void Connected(Connection* connection);
+    bool Handshaking() const;
     void ReadFrames(Connection* connection);
     void TakeHello(Connection* connection, const QByteArray& payload);
+    void Announce(std::uint64_t serial);
     void DeliverInput(Connection* connection, const QByteArray& payload);
     bool OpenConnection(Connection& connection);
-    void Disconnected(Connection* connection);
+    // The connection ends (hung up, broken, or no hello in time): its devices are removed.
+    void Drop(Connection* connection);
     std::vector<Device*> DevicesOf(const Connection* connection) const;
 
     QString folder_;
@@ -47,6 +55,7 @@ private:
     // the sender of the signal being handled.
     std::vector<std::unique_ptr<Connection>> removedConnections_;
     std::vector<std::unique_ptr<Device>> removedDevices_;
+    std::uint64_t nextSerial_ = 1;
 };
 
 } // namespace halcyrix

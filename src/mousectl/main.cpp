@@ -67,6 +67,8 @@ int main(int argc, char** argv)
         // Ctrl-C ends `watch` through the normal exit path.
         halcyrix::QuitOnSignals({SIGINT, SIGTERM});
         const auto controller = halcyrix::MakeSystemHidController();
+        // The commands look at the devices once: every device must be listed by then.
+        controller->AwaitPendingDevices();
         if (command == "list")
             return halcyrix::RunList(*controller, std::cout);
         if (command == "watch")

@@ -390,5 +390,28 @@ TEST_F(HidrawControllerTest, RemoveAndAddEventsDetachAndAttach)
     EXPECT_TRUE(link.ReceiverPresent());
 }
 
+TEST_F(HidrawControllerTest, AReceiverPluggedInAfterTheStartIsTakenEachTimeAndAnswers)
+{
+    HidrawController controller;
+    DeviceLink device(controller, ReceiverIdentityOf(state.Settings), BatteryThresholdsOf(state.Settings),
+                      AppliedProfileOf(state), {2000, 5});
+    int attached = 0;
+    QObject::connect(&device.Link(), &ReceiverLink::Attached, [&] { ++attached; });
+    device.Start();
+    ASSERT_FALSE(device.Link().ReceiverPresent());
+
+    AddReceiver(0);
+    for (int plugged = 1; plugged <= 2; ++plugged) {
+        umockdev_testbed_uevent(testbed_, SysPath(0).c_str(), "add");
+        ASSERT_TRUE(WaitFor([&] { return attached == plugged; })) << "plugged in " << plugged;
+        std::optional<SendResult> sent;
+        device.Channel().Send({0xB2, 0, 9, 0, 0, 4}, [&](SendResult r) { sent = r; });
+        ASSERT_TRUE(WaitFor([&] { return sent.has_value(); }));
+        EXPECT_EQ(sent, SendResult::Acknowledged) << "plugged in " << plugged;
+        umockdev_testbed_uevent(testbed_, SysPath(0).c_str(), "remove");
+        ASSERT_TRUE(WaitFor([&] { return !device.Link().ReceiverPresent(); })) << "unplugged " << plugged;
+    }
+}
+
 } // namespace
 } // namespace halcyrix::test

@@ -6,6 +6,7 @@
 #include "support/fake_socket_device.h"
 #include "support/temp_dir.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 
 #include <sys/stat.h>
@@ -24,18 +25,31 @@ class SocketHidControllerTest : public testing::Test {
 protected:
     QString Folder() const { return QString::fromStdString(dir.path().string()); }
 
-    // The device link on a socket controller for the folder, started; how
-    // long building and starting it took.
+    // The device link on a socket controller for the folder, started, once
+    // the devices there have said hello and the receiver among them has been
+    // tried; how long that took.
     qint64 StartLink(std::unique_ptr<FakeSocketDevice> fake)
     {
         device_ = std::move(fake);
         QElapsedTimer clock;
         clock.start();
+        Build();
+        controller->AwaitPendingDevices();
+        QCoreApplication::processEvents();  // the arrivals, reported from the event loop
+        return clock.elapsed();
+    }
+
+    void Build()
+    {
         controller = std::make_unique<SocketHidController>(Folder());
         link = std::make_unique<DeviceLink>(*controller, ReceiverIdentity{}, BatteryThresholds{},
                                             [] { return ProfileToWrite{}; }, CommandTimings{500, 5});
         link->Start();
-        return clock.elapsed();
+    }
+
+    std::optional<SendResult> SendOne()
+    {
+        return Await<SendResult>([&](auto done) { link->Channel().Send({0xB2, 0, 0, 0, 0, 0}, done); });
     }
 
     std::unique_ptr<FakeSocketDevice> Fake(Behaviour behaviour)
@@ -69,8 +83,11 @@ protected:
 
 TEST_F(SocketHidControllerTest, ADeviceThatHangsUpRightAfterItsHelloIsNoCrash)
 {
-    StartLink(Fake(Behaviour::HelloThenClose));
-    PumpUntil([&] { return Devices() == 0; }, 1000);
+    device_ = Fake(Behaviour::HelloThenClose);
+    Build();
+    int removed = 0;
+    QObject::connect(controller.get(), &HidController::DeviceRemoved, [&] { ++removed; });
+    EXPECT_TRUE(PumpUntil([&] { return removed == 1; }, 3000)) << "listed after its hello, removed when it went";
     EXPECT_FALSE(link->Link().ReceiverPresent());
     EXPECT_EQ(Devices(), 0);
 }
@@ -81,6 +98,52 @@ TEST_F(SocketHidControllerTest, ASlowHelloIsSkippedAfterItsDeadline)
     EXPECT_LT(took, 2500);
     EXPECT_EQ(Devices(), 0);
     EXPECT_FALSE(link->Link().ReceiverPresent());
+}
+
+// The receiver's hello, its arrival and the open all run while the program
+// runs its event loop: a device plugged in after the start, or plugged in
+// again, is taken and answers.
+TEST_F(SocketHidControllerTest, AReceiverPluggedInAfterTheStartIsTakenEachTime)
+{
+    StartLink(nullptr);
+    ASSERT_FALSE(link->Link().ReceiverPresent());
+    for (int plugged = 1; plugged <= 3; ++plugged) {
+        std::filesystem::remove(dir / "receiver.sock");
+        device_ = Fake(Behaviour::Receiver);
+        ASSERT_TRUE(PumpUntil([&] { return link->Link().ReceiverPresent(); }, 5000)) << "plugged in " << plugged;
+        EXPECT_EQ(SendOne(), SendResult::Acknowledged) << "plugged in " << plugged;
+        device_.reset();
+        ASSERT_TRUE(PumpUntil([&] { return !link->Link().ReceiverPresent(); }, 5000)) << "unplugged " << plugged;
+    }
+}
+
+// Ten sockets that take the connection and never say hello, listed before
+// the receiver: their handshakes wait side by side on the event loop, so the
+// receiver is taken before their deadlines have passed, and each is given up
+// at its own.
+TEST_F(SocketHidControllerTest, SilentSocketsDoNotHoldUpTheReceiver)
+{
+    constexpr int kSilent = 10;
+    std::vector<std::unique_ptr<FakeSocketDevice>> silent;
+    for (int i = 0; i < kSilent; ++i)
+        silent.push_back(
+            std::make_unique<FakeSocketDevice>(dir / ("a-silent-" + std::to_string(i) + ".sock"), Behaviour::Silent));
+    const auto givenUp = [&] {
+        int count = 0;
+        for (const auto& s : silent)
+            count += s->HangUps();
+        return count;
+    };
+    device_ = std::make_unique<FakeSocketDevice>(dir / "z-receiver.sock", Behaviour::Receiver);
+
+    Build();
+    ASSERT_TRUE(PumpUntil([&] { return link->Link().ReceiverPresent(); }, 15000));
+    EXPECT_LT(givenUp(), kSilent / 2) << "the receiver waited for the silent sockets' deadlines";
+    EXPECT_EQ(SendOne(), SendResult::Acknowledged);
+    EXPECT_TRUE(PumpUntil([&] { return givenUp() == kSilent; }, 5000)) << givenUp() << " given up";
+    EXPECT_EQ(Devices(), 1);
+
+    TearDown();  // the program hangs up before the devices go
 }
 
 TEST_F(SocketHidControllerTest, OpeningEndsAtItsDeadlineWhateverTheDeviceSends)

@@ -77,6 +77,13 @@ void FakeSocketDevice::Talk(int client, Behaviour behaviour)
         return ::poll(&fd, 1, 0) > 0;
     };
 
+    if (behaviour == Behaviour::Silent) {
+        pollfd fds[2] = {{client, POLLIN, 0}, {stop_.get(), POLLIN, 0}};
+        char byte = 0;
+        if (::poll(fds, 2, -1) > 0 && fds[1].revents == 0 && ::recv(client, &byte, 1, 0) <= 0)
+            ++hangUps_;
+        return;
+    }
     if (behaviour == Behaviour::SlowHello) {
         for (const char byte : Hello()) {
             if (stopped() || !send(QByteArray(1, byte)))
@@ -119,10 +126,42 @@ void FakeSocketDevice::Talk(int client, Behaviour behaviour)
         if (heard(5000))  // the first command
             send(Input({0xB2, 0, 0, 0, 0}) + QByteArray("\x7F garbage that is no frame", 27));
         break;
+    case Behaviour::Receiver:
+        ServeAsReceiver(client);
+        return;
     case Behaviour::SlowHello:
+    case Behaviour::Silent:
         break;
     }
     while (heard(5000) && !stopped()) {
+    }
+}
+
+void FakeSocketDevice::ServeAsReceiver(int client)
+{
+    QByteArray buffer;
+    pollfd fds[2] = {{client, POLLIN, 0}, {stop_.get(), POLLIN, 0}};
+    while (::poll(fds, 2, -1) > 0 && fds[1].revents == 0) {
+        char chunk[512];
+        const ssize_t n = ::recv(client, chunk, sizeof chunk, 0);
+        if (n <= 0) {
+            ++hangUps_;
+            return;
+        }
+        buffer.append(chunk, n);
+        bool broken = false;
+        while (auto frame = TakeFrame(buffer, broken)) {
+            QByteArray answer;
+            if (frame->type == FrameType::Open)
+                answer = EncodeFrame(FrameType::Accepted);
+            else if (frame->type == FrameType::Write && frame->payload.size() > 1)  // report ID, then the command
+                answer = Input({static_cast<std::uint8_t>(frame->payload[1]), 0, 0, 0, 0});
+            if (!answer.isEmpty()
+                && ::send(client, answer.data(), static_cast<std::size_t>(answer.size()), MSG_NOSIGNAL) < 0)
+                return;
+        }
+        if (broken)
+            return;
     }
 }
 

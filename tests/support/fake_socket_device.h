@@ -2,6 +2,7 @@
 
 #include "platform/unique_fd.h"
 
+#include <atomic>
 #include <filesystem>
 #include <thread>
 
@@ -18,6 +19,8 @@ public:
         NeverAccept,      // answers an open with the first byte of an accept
         AcceptWithReport, // accepts with a battery report in the same write
         AckThenGarbage,   // acknowledges the first command, then sends bytes that are no frame
+        Receiver,         // a working receiver: accepts every open, echoes every command
+        Silent,           // takes the connection and never says a word
     };
 
     FakeSocketDevice(const std::filesystem::path& socketPath, Behaviour behaviour);
@@ -25,12 +28,17 @@ public:
     FakeSocketDevice(const FakeSocketDevice&) = delete;
     FakeSocketDevice& operator=(const FakeSocketDevice&) = delete;
 
+    // How many times the program hung up on it.
+    int HangUps() const { return hangUps_; }
+
 private:
     void Serve(Behaviour behaviour);
     void Talk(int client, Behaviour behaviour);
+    void ServeAsReceiver(int client);
 
     UniqueFd listener_;
     UniqueFd stop_;  // eventfd that ends the thread
+    std::atomic<int> hangUps_{0};
     std::thread thread_;
 };
 
