@@ -119,8 +119,15 @@ void AppShell::ApplyProfile(bool closeAfterwards)
                                applying_ = false;
                                const QString failure =
                                    ApplyFailureText(outcome, static_cast<int>(language_.Current()));
-                               if (!failure.isEmpty() && warn_)
+                               // A write ended by quitting is no failure to show, and a box
+                               // would hold up the exit: what went wrong goes to stderr.
+                               if (outcome.Device == SendResult::Quitting) {
+                                   if (!failure.isEmpty())
+                                       std::fprintf(stderr, "halcyrix-mouse: %s\n",
+                                                    qPrintable(ApplyFailureText(outcome, 0)));
+                               } else if (!failure.isEmpty() && warn_) {
                                    warn_(failure);
+                               }
                                if (closeAfterwards)
                                    CloseMainWindow();
                            });
@@ -156,7 +163,8 @@ QString ApplyFailureText(const ApplyOutcome& outcome, int language)
     QString text;
     if (!outcome.SettingsSaved || !outcome.ProfilesSaved)
         text = QString::fromUtf8(kNotSaved[i]);
-    if (outcome.Device != SendResult::Acknowledged) {
+    // Quitting ends a write on purpose; the mouse keeps what it got.
+    if (outcome.Device != SendResult::Acknowledged && outcome.Device != SendResult::Quitting) {
         if (!text.isEmpty())
             text += QLatin1Char('\n');
         text += QString::fromUtf8(kNotSent[i]);

@@ -192,6 +192,21 @@ TEST_F(ProgramTest, AnApplyTheMouseDidNotTakeIsToldOnce)
     EXPECT_TRUE(app->Window.isEnabled()) << "the window is unlocked again";
 }
 
+TEST_F(ProgramTest, QuittingDuringApplyEndsTheWriteWithoutABox)
+{
+    Start();
+    VirtualReceiver& mouse = Plug();
+    mouse.DropAcknowledgements(-1);
+    Click(app->Pages.Frame(), "BUTTON_APPLY");
+    ASSERT_TRUE(app->Shell.Applying());
+    // What the program does when it is told to end (a signal, Destroy, the tray's Exit).
+    app->Window.SetExiting();
+    app->Device.Stop();
+    EXPECT_FALSE(app->Shell.Applying()) << "the write ended at once";
+    EXPECT_TRUE(warnings.empty()) << "nobody is left to answer a box";
+    EXPECT_EQ(mouse.Firmware().ReceivedCommands().size(), 1u);
+}
+
 TEST_F(ProgramTest, WithoutTheFrameSkinThereIsNoWindow)
 {
     std::filesystem::remove(setup.Folders.ExeFolder / "skins");
