@@ -106,10 +106,14 @@ int RunApply(HidController& controller, const std::filesystem::path& file, int t
     }
 
     bool failed = false;  // the first failure is the one to tell
+    const char* phase = "writing the profile";
     const auto fail = [&](std::string_view what, SendResult result) {
         if (std::exchange(failed, true))
             return;
-        err << "halcyrix-mousectl: " << what << ": " << DescribeSendResult(result) << "\n";
+        if (result == SendResult::Quitting)
+            err << "halcyrix-mousectl: interrupted while " << phase << "\n";
+        else
+            err << "halcyrix-mousectl: " << what << ": " << DescribeSendResult(result) << "\n";
         QCoreApplication::exit(1);
     };
     int result = 1;
@@ -130,13 +134,19 @@ int RunApply(HidController& controller, const std::filesystem::path& file, int t
         QCoreApplication::exit(1);
     });
     device.Writer().Write([&](SendResult sent) {
-        if (sent == SendResult::Acknowledged)
-            out << "sent buttons, mode and CPI levels; waiting for the confirmation\n";
-        else
+        if (sent == SendResult::Acknowledged) {
+            phase = "waiting for the mouse to confirm";
+            out << "sent buttons, mode and CPI levels; waiting for the confirmation" << std::endl;
+        } else {
             fail("writing the profile failed", sent);
+        }
     });
     if (!failed)  // a write that failed at once has already said why
         QCoreApplication::exec();
+    // A signal ends the loop with nothing else to say; a command it cut
+    // short has already said so.
+    if (result != 0)
+        fail("", SendResult::Quitting);
     return result;
 }
 

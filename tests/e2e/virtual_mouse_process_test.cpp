@@ -9,6 +9,8 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 
+#include <csignal>
+
 #include <gtest/gtest.h>
 
 namespace halcyrix::test {
@@ -152,6 +154,32 @@ TEST_F(VirtualMouseProcessTest, ApplyFailsWithoutConfirmation)
         Mousectl({"apply", QString::fromStdString((dir / "data/config/Default1.pro").string()), "3"});
     EXPECT_EQ(applied.exitCode, 1);
     EXPECT_TRUE(applied.err.contains("no confirmation")) << applied.err.toStdString();
+}
+
+TEST_F(VirtualMouseProcessTest, AnApplyInterruptedWhileWaitingForTheConfirmationSaysSo)
+{
+    StartMouse();
+    Tell("confirm off\n");
+    ASSERT_EQ(Mousectl({"init", QString::fromStdString((dir / "data").string())}).exitCode, 0);
+    for (const int signal : {SIGINT, SIGTERM}) {
+        QProcess apply;
+        apply.setProcessEnvironment(env);
+        apply.start(MOUSECTL_PATH, {"apply", QString::fromStdString((dir / "data/config/Default1.pro").string()), "60"});
+        QByteArray out;
+        QElapsedTimer clock;
+        clock.start();
+        while (!out.contains("waiting for the confirmation") && clock.elapsed() < 10000) {
+            apply.waitForReadyRead(100);
+            out += apply.readAllStandardOutput();
+        }
+        ASSERT_TRUE(out.contains("waiting for the confirmation")) << out.toStdString();
+        ::kill(static_cast<pid_t>(apply.processId()), signal);
+        ASSERT_TRUE(apply.waitForFinished(5000)) << signal;
+        EXPECT_EQ(apply.exitStatus(), QProcess::NormalExit) << signal;
+        EXPECT_EQ(apply.exitCode(), 1) << signal;
+        const QString err = QString::fromLocal8Bit(apply.readAllStandardError());
+        EXPECT_EQ(err, "halcyrix-mousectl: interrupted while waiting for the mouse to confirm\n") << signal;
+    }
 }
 
 TEST_F(VirtualMouseProcessTest, WatchSeesReportsAndTheUnplug)
