@@ -4,20 +4,36 @@
 #include "app/settings_keys.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <unistd.h>
 
 namespace halcyrix {
 
 namespace {
 
-bool CopyFactorySettings(const DataFolders& folders)
+// Copies config-set.ini to config.ini when there is none yet; the copy
+// appears whole or not at all, so a full disk cannot leave an empty
+// config.ini that later starts would take as the user's. Whether it copied;
+// `problem` says why a copy that was due failed.
+bool CopyFactorySettings(const DataFolders& folders, std::string& problem)
 {
-    // Never replaces an existing config.ini.
     std::error_code ec;
-    if (std::filesystem::exists(folders.ConfigIni(), ec))
+    // Never replaces an existing config.ini, nor whatever stands in its place.
+    if (std::filesystem::symlink_status(folders.ConfigIni(), ec).type() != std::filesystem::file_type::not_found)
         return false;
-    return std::filesystem::copy_file(folders.FactoryConfigIni(), folders.ConfigIni(), ec);
+    const FileRead factory = ReadDataFile(folders.FactoryConfigIni(), IniFile::kMaxBytes);
+    if (factory.Problem == FileProblem::Missing)
+        return false;  // nothing to copy: the defaults go in
+    if (!factory.Ok()) {
+        problem = folders.FactoryConfigIni().string() + " " + DescribeProblem(factory, IniFile::kMaxBytes);
+        return false;
+    }
+    const int error = CreateNewFile(folders.ConfigIni(), factory.Bytes);
+    if (error != 0 && error != EEXIST)  // EEXIST: another copy of the program made it meanwhile
+        problem = std::strerror(error);
+    return error == 0;
 }
 
 } // namespace
@@ -38,18 +54,19 @@ LoadedConfiguration LoadConfiguration(const DataFolders& folders, ConfigAccess a
 
     const bool writable = access == ConfigAccess::ReadWrite;
     if (writable)
-        report.CopiedFactorySettings = CopyFactorySettings(folders);
+        report.CopiedFactorySettings = CopyFactorySettings(folders, report.CopyProblem);
     std::error_code ec;
-    const bool useFactory = !writable && !std::filesystem::exists(folders.ConfigIni(), ec);
+    const bool copyFailed = !report.CopyProblem.empty();
+    const bool useFactory = copyFailed || (!writable && !std::filesystem::exists(folders.ConfigIni(), ec));
 
     IniFile file(useFactory ? folders.FactoryConfigIni() : folders.ConfigIni());
     NumberReader numbers{file, report.KeysAdded, report.MalformedKeys, &report.KeysNotWritten};
     // Something that is there but cannot be read is never written over.
     const bool readable = file.Problem() == FileProblem::None || file.Problem() == FileProblem::Missing;
-    if (!readable)
+    if (!readable && !copyFailed)  // else the copy's problem says it
         report.Problem = file.DescribeProblem();
     report.MissingSection = readable && !file.Text().empty() && !file.HasSection(kSettingSection);
-    numbers.writeBack = writable && readable;
+    numbers.writeBack = writable && readable && !copyFailed;
     s.Vid = numbers.Read("VID", DefaultVid, NumberFormat::Hex);
     s.Pid = numbers.Read("PID", DefaultPid, NumberFormat::Hex);
     s.CurrentProfile = numbers.Read("CurrentProfile", 0);
@@ -95,15 +112,29 @@ bool SaveLanguage(const DataFolders& folders, const AppSettings& settings)
     return file.WriteString(kSettingSection, "Language", FormatNumber(settings.Language, NumberFormat::Decimal));
 }
 
-int ReadCurrentDpi(const DataFolders& folders)
+CurrentDpiFile LoadCurrentDpi(const DataFolders& folders)
 {
+    CurrentDpiFile result;
     IniFile file(folders.CurrentDpiIni());
+    const bool missing = file.Problem() == FileProblem::Missing;
+    // Something that is there but cannot be read is never written over.
+    if (!missing && file.Problem() != FileProblem::None) {
+        result.Problem = file.DescribeProblem();
+        return result;
+    }
     std::vector<std::string> added;
     std::vector<std::string> malformed;
-    NumberReader numbers{file, added, malformed};
-    numbers.writeBack = file.Problem() == FileProblem::None || file.Problem() == FileProblem::Missing;
-    return numbers.Read("DPI", -1);
+    std::vector<std::string> notWritten;
+    NumberReader numbers{file, added, malformed, &notWritten};
+    result.Level = numbers.Read("DPI", -1);
+    result.Created = missing && notWritten.empty();
+    if (!notWritten.empty())
+        result.Problem = std::string(missing ? "could not be created" : "could not be written") + " ("
+            + std::strerror(file.WriteError()) + ")";
+    return result;
 }
+
+int ReadCurrentDpi(const DataFolders& folders) { return LoadCurrentDpi(folders).Level; }
 
 bool WriteCurrentDpi(const DataFolders& folders, int level)
 {

@@ -28,6 +28,10 @@ struct AppSettings {
 // What loading the configuration did to the files, for diagnosis.
 struct ConfigLoadReport {
     bool CopiedFactorySettings = false;
+    // Why config.ini could not be created from config-set.ini ("No space
+    // left on device"); the factory settings are then read and nothing is
+    // written, so that the next start copies them again.
+    std::string CopyProblem;
     // Why config.ini was not read although something is there ("cannot be
     // read (Permission denied)", "is larger than ..."); the defaults are used
     // and the file is left alone. Empty when it was read or is missing.
@@ -65,6 +69,18 @@ LoadedConfiguration LoadConfiguration(const DataFolders& folders, ConfigAccess a
 bool SaveProfileSettings(const DataFolders& folders, const AppSettings& settings);
 bool SaveBatteryNotification(const DataFolders& folders, const AppSettings& settings);
 bool SaveLanguage(const DataFolders& folders, const AppSettings& settings);
+
+// What reading currentDpi.ini found.
+struct CurrentDpiFile {
+    int Level = -1;
+    bool Created = false;  // there was none, and one was written
+    // Why the file is not used: "is not a regular file", "cannot be read
+    // (...)", "could not be created (No space left on device)".
+    std::string Problem;
+};
+
+// Reads currentDpi.ini, creating a missing one (or a missing "DPI" key) with -1.
+CurrentDpiFile LoadCurrentDpi(const DataFolders& folders);
 
 // The CPI level the mouse last reported (0..5), or -1; currentDpi.ini key "DPI".
 int ReadCurrentDpi(const DataFolders& folders);

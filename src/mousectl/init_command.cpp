@@ -17,6 +17,9 @@ bool PrintConfiguration(const DataFolders& folders, const ConfigLoadReport& repo
     const std::string config = folders.ConfigIni().string();
     if (report.CopiedFactorySettings)
         out << "created " << config << " from " << folders.FactoryConfigIni().string() << "\n";
+    if (!report.CopyProblem.empty())
+        out << "could not create " << config << " from " << folders.FactoryConfigIni().string() << " ("
+            << report.CopyProblem << "); using its settings without writing anything\n";
     if (!report.Problem.empty())
         out << config << " " << report.Problem << "; using the default settings, the file is left as it is\n";
     if (report.MissingSection)
@@ -28,7 +31,20 @@ bool PrintConfiguration(const DataFolders& folders, const ConfigLoadReport& repo
         out << "config.ini: \"" << key << "\" is not a number; using its default and leaving the text as it is\n";
     for (const auto& key : report.KeysNotWritten)
         out << "config.ini: could not add \"" << key << "\" (the file cannot be written); using its default\n";
-    return report.KeysNotWritten.empty();
+    return report.KeysNotWritten.empty() && report.CopyProblem.empty();
+}
+
+// The data folder, made when missing; empty, or why it cannot be used.
+std::string PrepareDataFolder(const std::filesystem::path& folder)
+{
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (std::filesystem::is_directory(folder))
+        return {};
+    std::error_code statError;
+    if (std::filesystem::exists(folder, statError))
+        return "it is not a folder";
+    return ec ? ec.message() : statError.message();
 }
 
 bool Written(const StoredFileOutcome& o)
@@ -43,10 +59,9 @@ int RunInit(const std::optional<std::filesystem::path>& dataFolder, std::ostream
     const std::filesystem::path exeFolder = ExecutableFolder();
     DataFolders folders = ResolveDataFolders(exeFolder);
     if (dataFolder) {
-        std::error_code ec;
-        std::filesystem::create_directories(*dataFolder, ec);
-        if (!std::filesystem::is_directory(*dataFolder, ec)) {
-            err << "halcyrix-mousectl: cannot use " << dataFolder->string() << " as data folder\n";
+        if (const std::string problem = PrepareDataFolder(*dataFolder); !problem.empty()) {
+            err << "halcyrix-mousectl: cannot use " << dataFolder->string() << " as data folder (" << problem
+                << ")\n";
             return 1;
         }
         folders.DataFolder = *dataFolder;
@@ -56,13 +71,14 @@ int RunInit(const std::optional<std::filesystem::path>& dataFolder, std::ostream
     const LoadedConfiguration config = LoadConfiguration(folders);
     bool complete = PrintConfiguration(folders, config.Report, out);
 
-    std::error_code ec;
-    const bool dpiFileExisted = std::filesystem::exists(folders.CurrentDpiIni(), ec);
-    const int currentDpi = ReadCurrentDpi(folders);
-    if (!dpiFileExisted) {
-        const bool created = std::filesystem::exists(folders.CurrentDpiIni(), ec);
-        out << (created ? "created " : "could not create ") << folders.CurrentDpiIni().string() << "\n";
-        complete &= created;
+    const CurrentDpiFile dpi = LoadCurrentDpi(folders);
+    const int currentDpi = dpi.Level;
+    if (dpi.Created)
+        out << "created " << folders.CurrentDpiIni().string() << "\n";
+    if (!dpi.Problem.empty()) {
+        out << folders.CurrentDpiIni().string() << " " << dpi.Problem
+            << "; the CPI level the mouse reports will not be kept\n";
+        complete = false;
     }
 
     ProfileSet profiles;

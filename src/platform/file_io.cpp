@@ -144,6 +144,36 @@ std::filesystem::path WriteTarget(const std::filesystem::path& path)
     return target;
 }
 
+enum class RenameMode { Replace, NoReplace };
+
+// Writes `bytes` to a temporary file beside `target`, flushes it to disk and
+// renames it to `target`: the file appears whole or not at all. 0 or an errno.
+int PlaceFile(const std::filesystem::path& target, std::span<const std::uint8_t> bytes, mode_t mode,
+              RenameMode rename)
+{
+    const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
+    std::string temp = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+    UniqueFd fd(::mkstemp(temp.data()));
+    if (!fd)
+        return errno;
+    ::fchmod(fd.get(), mode);  // mkstemp creates the file private
+
+    int error = 0;
+    if (!WriteAll(fd.get(), bytes.data(), bytes.size()) || ::fsync(fd.get()) != 0)
+        error = errno;
+    if (::close(fd.release()) != 0 && error == 0)
+        error = errno;
+    const unsigned flags = rename == RenameMode::NoReplace ? RENAME_NOREPLACE : 0;
+    if (error == 0 && ::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target.c_str(), flags) != 0)
+        error = errno;
+    if (error != 0) {
+        ::unlink(temp.c_str());
+        return error;
+    }
+    SyncFolder(folder);
+    return 0;
+}
+
 } // namespace
 
 int WriteFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes)
@@ -166,31 +196,17 @@ int WriteFile(const std::filesystem::path& path, std::span<const std::uint8_t> b
         return errno;
     }
 
-    const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
-    std::string temp = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
-    UniqueFd fd(::mkstemp(temp.data()));
-    if (!fd)
-        return errno;
-    ::fchmod(fd.get(), mode);  // mkstemp creates the file private
-
-    int error = 0;
-    if (!WriteAll(fd.get(), bytes.data(), bytes.size()) || ::fsync(fd.get()) != 0)
-        error = errno;
-    if (::close(fd.release()) != 0 && error == 0)
-        error = errno;
-    if (error == 0 && ::rename(temp.c_str(), target.c_str()) != 0)
-        error = errno;
-    if (error != 0) {
-        ::unlink(temp.c_str());
-        return error;
-    }
-    SyncFolder(folder);
-    return 0;
+    return PlaceFile(target, bytes, mode, RenameMode::Replace);
 }
 
 int WriteFile(const std::filesystem::path& path, std::string_view text)
 {
     return WriteFile(path, std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+}
+
+int CreateNewFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes)
+{
+    return PlaceFile(path, bytes, 0644, RenameMode::NoReplace);
 }
 
 std::optional<std::filesystem::path> KeepRejectedFile(const std::filesystem::path& path)

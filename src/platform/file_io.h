@@ -63,6 +63,12 @@ inline bool WriteFileAtomically(const std::filesystem::path& path, std::string_v
     return WriteFile(path, text) == 0;
 }
 
+// Creates the file at `path` holding `bytes`, in the same way: it appears
+// whole or not at all, never empty or cut short by a full disk. Anything
+// already at `path` (a file, a link, a folder) is left alone and the result
+// is EEXIST. Mode 0644. Returns 0, or the errno that explains the failure.
+int CreateNewFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
+
 // Moves a rejected file aside to a free name (`<name>.bad`, `<name>.bad.1`,
 // ...) so that replacing it never destroys the user's data; where it went, or
 // nullopt when it could not be moved.

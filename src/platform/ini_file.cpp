@@ -89,10 +89,11 @@ bool IniFile::HasSection(std::string_view section) const
 
 bool IniFile::WriteString(std::string_view section, std::string_view key, std::string_view value)
 {
+    writeError_ = 0;
     if (read_.Exists() && !read_.Ok())
         return false;
     const std::string text = SetIniKey(Text(), section, key, value);
-    if (!path_.empty() && WriteFile(path_, text) != 0)
+    if (!path_.empty() && (writeError_ = WriteFile(path_, text)) != 0)
         return false;
     read_.Problem = FileProblem::None;
     read_.Bytes.assign(text.begin(), text.end());

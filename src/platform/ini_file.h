@@ -41,6 +41,10 @@ public:
     // or is there but could not be read (writing it would lose its content).
     bool WriteString(std::string_view section, std::string_view key, std::string_view value);
 
+    // The errno of the last write that failed in writing; 0 when it did not
+    // (or was refused because the file could not be read).
+    int WriteError() const { return writeError_; }
+
     // Why the file could not be read; None when it was, Missing when absent.
     FileProblem Problem() const { return read_.Problem; }
     std::string DescribeProblem() const;
@@ -54,6 +58,7 @@ private:
     std::filesystem::path path_;
     std::unique_ptr<Document> doc_;
     FileRead read_;     // the file as read: its bytes are what a write edits
+    int writeError_ = 0;
 };
 
 } // namespace halcyrix

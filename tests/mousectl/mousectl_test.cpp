@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include <sys/stat.h>
 
 namespace halcyrix {
@@ -87,6 +90,63 @@ TEST_F(MousectlTest, InitLeavesAProfileThatIsNoFileAlone)
         << result.out;
     EXPECT_TRUE(std::filesystem::is_fifo(Profile(1)));
     EXPECT_EQ(Mousectl({"show", Profile(1).string()}).exitCode, 1);
+}
+
+TEST_F(MousectlTest, InitOnAFullDiskLeavesNoHalfWrittenFileAndSaysWhy)
+{
+    // Every file stops at 16 bytes, as a full disk stops it.
+    const auto full = test::RunProgramWithFileSizeLimit(MOUSECTL_PATH, {"init", Data()}, 16);
+    EXPECT_EQ(full.exitCode, 1);
+    EXPECT_FALSE(std::filesystem::exists(dir / "config.ini"))
+        << "a config.ini cut short would be taken for the user's: \"" << test::ReadText(dir / "config.ini") << "\"";
+    const std::string reason = std::string("(") + std::strerror(EFBIG) + ")";
+    EXPECT_NE(full.out.find("could not create " + (dir / "config.ini").string() + " from"), std::string::npos)
+        << full.out;
+    EXPECT_NE(full.out.find(reason + "; using its settings"), std::string::npos) << full.out;
+    EXPECT_NE(full.out.find((dir / "currentDpi.ini").string() + " could not be created " + reason), std::string::npos)
+        << full.out;
+    EXPECT_FALSE(std::filesystem::exists(dir / "currentDpi.ini"));
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        EXPECT_NE(entry.path().filename().string().front(), '.') << "a temporary file was left: " << entry.path();
+
+    // With room again, the next start copies the factory settings whole.
+    ASSERT_EQ(Mousectl({"init", Data()}).exitCode, 0);
+    const std::string factory = test::ReadText(std::filesystem::path(MOUSECTL_PATH).parent_path() / "config-set.ini");
+    ASSERT_FALSE(factory.empty());
+    EXPECT_EQ(test::ReadText(dir / "config.ini").substr(0, factory.size()), factory);
+}
+
+TEST_F(MousectlTest, InitSaysWhenSomethingElseStandsInPlaceOfCurrentDpi)
+{
+    ASSERT_EQ(Mousectl({"init", Data()}).exitCode, 0);
+    const auto dpi = dir / "currentDpi.ini";
+    for (const auto kind : {std::filesystem::file_type::fifo, std::filesystem::file_type::directory}) {
+        std::filesystem::remove_all(dpi);
+        if (kind == std::filesystem::file_type::fifo)
+            ASSERT_EQ(::mkfifo(dpi.c_str(), 0600), 0);
+        else
+            std::filesystem::create_directory(dpi);
+        const auto result = Mousectl({"init", Data()});  // must not wait for a writer
+        EXPECT_EQ(result.exitCode, 1) << static_cast<int>(kind);
+        EXPECT_NE(result.out.find(dpi.string() + " is not a regular file"), std::string::npos) << result.out;
+        EXPECT_EQ(std::filesystem::symlink_status(dpi).type(), kind) << "left as it is";
+    }
+}
+
+TEST_F(MousectlTest, InitSaysWhyItCannotUseTheDataFolder)
+{
+    test::WriteText(dir / "file", "a file, not a folder");
+    const std::pair<std::filesystem::path, std::string> cases[] = {
+        {dir / "file", "it is not a folder"},
+        {dir / "file" / "below", std::strerror(ENOTDIR)},
+    };
+    for (const auto& [folder, why] : cases) {
+        const auto result = Mousectl({"init", folder.string()});
+        EXPECT_EQ(result.exitCode, 1) << folder;
+        EXPECT_NE(result.err.find("cannot use " + folder.string() + " as data folder (" + why + ")"),
+                  std::string::npos)
+            << result.err;
+    }
 }
 
 TEST_F(MousectlTest, ShowPrintsAProfileReadably)

@@ -48,6 +48,27 @@ TEST(WriteFileAtomically, FailsIntoAMissingFolderWithoutCreatingIt)
     EXPECT_FALSE(std::filesystem::exists(dir / "nowhere"));
 }
 
+TEST(CreateNewFile, CreatesAWholeFileAndLeavesWhatIsThereAlone)
+{
+    TempDir dir;
+    const std::string_view text = "[Setting]\nVID=3A7C\n";
+    const std::span bytes(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+    ASSERT_EQ(CreateNewFile(dir / "config.ini", bytes), 0);
+    EXPECT_EQ(ReadText(dir / "config.ini"), text);
+
+    WriteText(dir / "file", "the user's");
+    std::filesystem::create_directory(dir / "folder");
+    std::filesystem::create_symlink(dir / "nowhere", dir / "dangling");
+    for (const char* name : {"file", "folder", "dangling"})
+        EXPECT_EQ(CreateNewFile(dir / name, bytes), EEXIST) << name;
+    EXPECT_EQ(ReadText(dir / "file"), "the user's");
+    EXPECT_FALSE(std::filesystem::exists(dir / "nowhere")) << "a link is not written through";
+    int entries = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path()))
+        ++entries;
+    EXPECT_EQ(entries, 4) << "no temporary file is left";
+}
+
 TEST(ReadFileLimited, StopsAtTheLimit)
 {
     TempDir dir;
