@@ -18,6 +18,8 @@ void ApplyProfile(AppState& state, ProfileWriter& writer, InterfaceLock& lock, D
     outcome.SettingsSaved = SaveProfileSettings(state.Folders, state.Settings);
     ApplyWindowsMouseSettings(desktop, state.CurrentRecord());
     outcome.ProfilesSaved = SaveProfiles(state.Profiles, state.Folders.ProfileFolder(), -1);
+    for (const auto& file : UnreadProfileFiles(state.Profiles, state.Folders.ProfileFolder()))
+        outcome.ProfilesLeftUnread.push_back(file.filename().string());
 
     writer.Write([&state, &lock, wasBusy, outcome, done = std::move(done)](SendResult result) mutable {
         lock.LockInterface(true);

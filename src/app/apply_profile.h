@@ -3,6 +3,8 @@
 #include "device/send_result.h"
 
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace halcyrix {
 
@@ -20,7 +22,10 @@ public:
 // What an Apply did at each step, so that the window can say what failed.
 struct ApplyOutcome {
     bool SettingsSaved = false;  // CurrentProfile and "DPI Indicator" in config.ini
-    bool ProfilesSaved = false;  // all five profile files
+    bool ProfilesSaved = false;  // all five profile files, but those left unread
+    // Profile files that could not be read when they were loaded, so they
+    // were not written over (their names).
+    std::vector<std::string> ProfilesLeftUnread;
     SendResult Device = SendResult::NoReceiver;
 };
 

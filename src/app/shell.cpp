@@ -159,10 +159,23 @@ QString ApplyFailureText(const ApplyOutcome& outcome, int language)
         "鼠标没有接收设置。请确认接收器已插好、鼠标已开启，然后再按应用。",
         "滑鼠沒有接收設定。請確認接收器已插好、滑鼠已開啟，然後再按應用。",
     };
+    static const char* const kLeftUnread[] = {
+        "These profile files could not be read, so they were left as they are: %1",
+        "以下配置文件无法读取，已保持原样：%1",
+        "以下設定檔無法讀取，已保持原樣：%1",
+    };
     const int i = language >= 0 && language <= 2 ? language : 0;
     QString text;
     if (!outcome.SettingsSaved || !outcome.ProfilesSaved)
         text = QString::fromUtf8(kNotSaved[i]);
+    if (!outcome.ProfilesLeftUnread.empty()) {
+        QStringList files;
+        for (const std::string& file : outcome.ProfilesLeftUnread)
+            files << QString::fromStdString(file);
+        if (!text.isEmpty())
+            text += QLatin1Char('\n');
+        text += QString::fromUtf8(kLeftUnread[i]).arg(files.join(QStringLiteral(", ")));
+    }
     // Quitting ends a write on purpose; the mouse keeps what it got.
     if (outcome.Device != SendResult::Acknowledged && outcome.Device != SendResult::Quitting) {
         if (!text.isEmpty())

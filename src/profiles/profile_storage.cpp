@@ -44,6 +44,7 @@ ProfileFileOutcome LoadOne(ProfileSet& profiles, const std::filesystem::path& fo
     ProfileFileOutcome outcome;
     static_cast<StoredFileOutcome&>(outcome) = LoadStoredFile(path, kProfileRecordSize, handlers);
     outcome.Index = i;
+    profiles.Unread[static_cast<std::size_t>(i)] = outcome.State == StoredFileState::LeftAlone;
     return outcome;
 }
 
@@ -85,9 +86,23 @@ bool SaveProfiles(ProfileSet& profiles, const std::filesystem::path& profileFold
         return false;
 
     bool allSaved = true;
-    for (int i = first; i <= last; ++i)
-        allSaved &= WriteProfileFile(profiles.Table[static_cast<std::size_t>(i)], ProfileFilePath(profileFolder, i)) == 0;
+    for (int i = first; i <= last; ++i) {
+        const auto slot = static_cast<std::size_t>(i);
+        if (!profiles.Unread[slot])
+            allSaved &= WriteProfileFile(profiles.Table[slot], ProfileFilePath(profileFolder, i)) == 0;
+    }
     return allSaved;
+}
+
+std::vector<std::filesystem::path> UnreadProfileFiles(const ProfileSet& profiles,
+                                                      const std::filesystem::path& profileFolder)
+{
+    std::vector<std::filesystem::path> files;
+    for (int i = 0; i < kProfileCount; ++i) {
+        if (profiles.Unread[static_cast<std::size_t>(i)])
+            files.push_back(ProfileFilePath(profileFolder, i));
+    }
+    return files;
 }
 
 bool ExportProfile(ProfileSet& profiles, const std::filesystem::path& path)

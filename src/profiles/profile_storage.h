@@ -24,9 +24,16 @@ std::filesystem::path ProfileFilePath(const std::filesystem::path& profileFolder
 std::vector<ProfileFileOutcome> LoadProfiles(ProfileSet& profiles, const std::filesystem::path& profileFolder,
                                              int index, int currentProfile, int currentDpi);
 
-// Saves profile `index` (all five when negative) with fresh checksums; true
-// when every selected file was written.
+// Saves profile `index` (all five when negative) with fresh checksums. A
+// profile whose file could not be read at the last load is left alone (see
+// ProfileSet::Unread and UnreadProfileFiles); true when every other selected
+// file was written.
 bool SaveProfiles(ProfileSet& profiles, const std::filesystem::path& profileFolder, int index);
+
+// The files of the profiles that a save leaves alone because they could not
+// be read.
+std::vector<std::filesystem::path> UnreadProfileFiles(const ProfileSet& profiles,
+                                                      const std::filesystem::path& profileFolder);
 
 // Writes the active profile to a file of the user's choice.
 bool ExportProfile(ProfileSet& profiles, const std::filesystem::path& path);

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 
 namespace halcyrix {
 namespace {
@@ -161,6 +164,46 @@ TEST_F(ProfileStorageTest, SaveWhereNoFolderCanBeMadeFailsAndKeepsMemory)
     EXPECT_FALSE(SaveProfiles(profiles, Folder(), -1));
     EXPECT_EQ(profiles.Table[0].Brightness, 3);
     EXPECT_EQ(profiles.Table[1], FactoryProfile(1));
+}
+
+TEST_F(ProfileStorageTest, AFileThatCouldNotBeReadIsNeverWrittenBySaving)
+{
+    Load();
+    // Profile 3 cannot be read at the next load. A FIFO stands in for a
+    // file the user may not read, which the superuser would read anyway.
+    std::filesystem::remove(File(2));
+    ASSERT_EQ(::mkfifo(File(2).c_str(), 0600), 0);
+    const auto outcomes = Load();
+    EXPECT_EQ(outcomes[2].State, StoredFileState::LeftAlone);
+    EXPECT_EQ(UnreadProfileFiles(profiles, Folder()), std::vector<std::filesystem::path>{File(2)});
+
+    // Writable by the time the user applies, it still holds what nobody
+    // has seen: the factory profile in memory must not replace it.
+    std::filesystem::remove(File(2));
+    WriteBytes(File(2), ImageOf(Custom(2)));
+    profiles.Table[0].Brightness = 3;
+    profiles.Table[2].Brightness = 3;
+    EXPECT_TRUE(SaveProfiles(profiles, Folder(), -1)) << "the other four are saved";
+    EXPECT_EQ(ReadBytes(File(2)), ImageOf(Custom(2)));
+    EXPECT_EQ(ParseProfileImage(ReadBytes(File(0)))->Brightness, 3);
+
+    // Once a load has read it, it is the program's to save again.
+    Load();
+    EXPECT_TRUE(UnreadProfileFiles(profiles, Folder()).empty());
+    EXPECT_EQ(profiles.Table[2], Custom(2));
+}
+
+TEST_F(ProfileStorageTest, AWriteOnlyFileIsNotReplacedByTheFactoryProfile)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "the superuser reads a write-only file";
+    Load();
+    WriteBytes(File(2), ImageOf(Custom(2)));
+    ASSERT_EQ(::chmod(File(2).c_str(), 0200), 0);
+    Load();
+    SaveProfiles(profiles, Folder(), -1);
+    ASSERT_EQ(::chmod(File(2).c_str(), 0600), 0);
+    EXPECT_EQ(ReadBytes(File(2)), ImageOf(Custom(2)));
 }
 
 TEST_F(ProfileStorageTest, ExportThenImportGivesBackTheSameBytes)
