@@ -228,9 +228,14 @@ int CreateFolder(const std::filesystem::path& folder)
 {
     std::error_code ec;
     std::filesystem::create_directory(folder, ec);
-    if (std::filesystem::is_directory(folder))
+    // The overload that reports instead of throwing: a path that cannot be
+    // looked at (a loop of links, no permission) is a failure to return.
+    std::error_code probe;
+    if (std::filesystem::is_directory(folder, probe))
         return 0;
-    return ec && ec.value() != EEXIST ? ec.value() : ENOTDIR;
+    if (ec && ec.value() != EEXIST)
+        return ec.value();
+    return probe ? probe.value() : ENOTDIR;
 }
 
 } // namespace halcyrix

@@ -180,3 +180,22 @@ TEST(WriteFile, ANewFileIsReadableByAllAndWritableByItsOwner)
 
 } // namespace
 } // namespace halcyrix
+
+namespace halcyrix {
+namespace {
+
+TEST(CreateFolder, SaysWhyAFolderCannotBeMadeWithoutThrowing)
+{
+    test::TempDir dir;
+    EXPECT_EQ(CreateFolder(dir / "config"), 0);
+    EXPECT_EQ(CreateFolder(dir / "config"), 0) << "one that exists is fine";
+    test::WriteText(dir / "file", "x");
+    EXPECT_EQ(CreateFolder(dir / "file"), ENOTDIR);
+    // A path that cannot even be looked at: a link that points at itself.
+    std::filesystem::create_symlink("loop", dir / "loop");
+    EXPECT_EQ(CreateFolder(dir / "loop" / "config"), ELOOP);
+    EXPECT_FALSE(EnsureFolder(dir / "loop" / "config"));
+}
+
+} // namespace
+} // namespace halcyrix
