@@ -1,7 +1,12 @@
 #include "app/tray_icon.h"
 
+#include "platform/file_io.h"
+
+#include <QBuffer>
 #include <QDir>
-#include <QFileInfo>
+#include <QImageReader>
+#include <QPainter>
+#include <QPixmap>
 
 namespace halcyrix {
 
@@ -9,18 +14,68 @@ namespace {
 
 constexpr int kCaptionConfig = 5;
 constexpr int kCaptionExit = 6;
+// An icon file holds a few small pictures; anything this large is no icon.
+constexpr std::size_t kMaxIconFileBytes = 4 * 1024 * 1024;
+constexpr int kMaxIconPictures = 16;
+constexpr int kMaxIconAllocationMb = 16;
 
-QIcon IconFile(const QString& path)
+// A mouse seen from above, for when the icon files are missing or damaged:
+// the tray must never show an empty place.
+QIcon DrawnIcon()
 {
-    return QFileInfo(path).isFile() ? QIcon(path) : QIcon();
+    QIcon icon;
+    for (const int side : {16, 32, 64}) {
+        QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.scale(side / 32.0, side / 32.0);
+        painter.setPen(QPen(QColor(0x20, 0x20, 0x20), 1.5));
+        painter.setBrush(QColor(0x60, 0x60, 0x68));
+        painter.drawRoundedRect(QRectF(8, 2, 16, 28), 8, 8);
+        painter.drawLine(QPointF(16, 2), QPointF(16, 13));
+        painter.drawLine(QPointF(8, 13), QPointF(24, 13));
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(0x2C, 0x99, 0xB9));
+        painter.drawRoundedRect(QRectF(14.5, 5, 3, 6), 1.5, 1.5);
+        painter.end();
+        icon.addPixmap(QPixmap::fromImage(image));
+    }
+    return icon;
 }
 
 } // namespace
 
-TrayIcon::TrayIcon(const QString& programFolder, const InterfaceLanguage& language, QObject* parent)
-    : QObject(parent), language_(language), connected_(IconFile(QDir(programFolder).filePath("Icon.ico"))),
-      unplugged_(IconFile(QDir(programFolder).filePath("IconUnplug.ico")))
+QIcon LoadIconFile(const QString& path)
 {
+    // Decoded here, every picture of the file: an icon made from a file name
+    // is read later and shows nothing when the file is no icon.
+    const FileRead read = ReadDataFile(path.toStdString(), kMaxIconFileBytes);
+    if (!read.Ok() || read.Bytes.empty())
+        return {};
+    QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(read.Bytes.data()),
+                                               static_cast<qsizetype>(read.Bytes.size()));
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setAllocationLimit(kMaxIconAllocationMb);
+    QIcon icon;
+    QImage image;
+    for (int n = 0; n < kMaxIconPictures && reader.read(&image); ++n)
+        icon.addPixmap(QPixmap::fromImage(image));
+    return icon;
+}
+
+TrayIcon::TrayIcon(const QString& programFolder, const InterfaceLanguage& language, QObject* parent)
+    : QObject(parent), language_(language), connected_(LoadIconFile(QDir(programFolder).filePath("Icon.ico"))),
+      unplugged_(LoadIconFile(QDir(programFolder).filePath("IconUnplug.ico")))
+{
+    // A missing or damaged file leaves the icon the tray already shows: the
+    // drawn one before any other, the connected one for the unplugged state.
+    if (connected_.isNull())
+        connected_ = DrawnIcon();
+    if (unplugged_.isNull())
+        unplugged_ = connected_;
     menu_.addAction(&config_);
     menu_.addSeparator();
     menu_.addAction(&exit_);
@@ -46,9 +101,7 @@ void TrayIcon::ShowNotification(const QString& title, const QString& message)
 
 void TrayIcon::ShowConnectionState(bool present)
 {
-    // The unplugged look only when both icons are there.
-    if (!connected_.isNull() && !unplugged_.isNull())
-        icon_.setIcon(present ? connected_ : unplugged_);
+    icon_.setIcon(present ? connected_ : unplugged_);
     config_.setEnabled(present);
 }
 

@@ -10,6 +10,11 @@
 
 namespace halcyrix {
 
+// The pictures of an icon file (a Windows .ico or any picture Qt reads);
+// a null icon when the file is missing, no regular file, too large or holds
+// no picture.
+QIcon LoadIconFile(const QString& path);
+
 // The program's place in the notification area: the connected or unplugged
 // icon, the hint, and the menu "Control panel" / "Exit". Where the desktop
 // has no tray the program goes on without it.
@@ -17,7 +22,9 @@ class TrayIcon : public QObject {
     Q_OBJECT
 
 public:
-    // Icons from Icon.ico and IconUnplug.ico in `programFolder`.
+    // Icons from Icon.ico and IconUnplug.ico in `programFolder`; a drawn
+    // mouse stands in for a missing or damaged Icon.ico, and the connected
+    // icon for a missing or damaged IconUnplug.ico.
     TrayIcon(const QString& programFolder, const InterfaceLanguage& language, QObject* parent = nullptr);
 
     void Show();
