@@ -3,15 +3,17 @@
 // receiver is plugged in.
 
 #include "app/program.h"
+#include "app/start_instance.h"
+#include "app/startup_failure.h"
 #include "device/kde_mouse_settings.h"
 #include "hid/hid_controllers.h"
 #include "platform/quit_on_signals.h"
 
 #include <QApplication>
-#include <QMessageBox>
 
 #include <csignal>
 #include <cstdio>
+#include <string>
 
 namespace {
 
@@ -19,13 +21,59 @@ constexpr char kUsage[] =
     "Usage: halcyrix-mouse [Hide | Destroy]\n"
     "  Hide     do not show the window when the receiver is first found\n"
     "  Destroy  end the running copy of the program\n"
-    "Started again while it runs, the program brings its window to the front.\n";
+    "Started again while it runs, the program brings its window to the front.\n"
+    "\n"
+    "Exit status:\n"
+    "  0  ended normally, or handed its request to the running copy\n"
+    "  1  no usable skin (\"No Skin Files!!\"), or an error stopped the start\n"
+    "  2  the runtime folder, its lock or its socket cannot be used\n"
+    "  3  a running copy did not take the request, or could not be ended\n"
+    "Why is said on standard error, and in a message box on a display.\n";
+
+int Report(const halcyrix::StartupExit& exit)
+{
+    return halcyrix::ReportStartupExit(exit, stderr, halcyrix::DesktopFailureBox());
+}
+
+// From the single-instance rule to the event loop; `step` names the part
+// under way, for an error that escapes it.
+int Run(const QStringList& arguments, std::string& step)
+{
+    using namespace halcyrix;
+    const StartMode mode = StartModeOf(arguments);
+    step = "checking for a running copy";
+    SingleInstance instance(SingleInstance::DefaultFolder());
+    if (const auto exit = StartInstance(instance, mode))
+        return Report(*exit);
+
+    step = "loading the settings";
+    ProgramSetup setup;
+    setup.Folders = ResolveDataFolders(ExecutableFolder());
+    setup.Mode = mode;
+    const auto controller = MakeSystemHidController();
+    const auto desktop = MakeDesktopMouseSettings(QProcessEnvironment::systemEnvironment());
+    Program program(setup, *controller, *desktop);
+    step = "building the window";
+    if (!program.Build())
+        return Report(NoSkinFailure(program.SkinFolder()));
+    QObject::connect(&instance, &SingleInstance::ShowRequested, &program.Shell,
+                     [&program] { program.Shell.ShowMainWindow(true, false); });
+    QObject::connect(&instance, &SingleInstance::ExitRequested, &program.Shell, &AppShell::Exit);
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, [&program] {
+        program.Window.SetExiting();  // closing now ends, it does not go to the tray
+        program.Device.Stop();
+    });
+    QuitOnSignals({SIGINT, SIGTERM, SIGHUP});
+    step = "starting";
+    program.Start();
+    step = "running";
+    return QApplication::exec();
+}
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    using namespace halcyrix;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("halcyrix-mouse"));
     QApplication::setApplicationDisplayName(QStringLiteral("HALCYRIX Wireless Gaming Mouse"));
@@ -33,40 +81,7 @@ int main(int argc, char** argv)
     const QStringList arguments = QApplication::arguments();
     if (arguments.size() == 2 && (arguments[1] == "--help" || arguments[1] == "-h")) {
         std::fputs(kUsage, stdout);
-        return 0;
+        return halcyrix::kExitOk;
     }
-
-    // Only one copy runs: a later start asks the running one to show itself
-    // or, with "Destroy", to end.
-    const StartMode mode = StartModeOf(arguments);
-    SingleInstance instance(SingleInstance::DefaultFolder());
-    if (!instance.Claim()) {
-        if (mode == StartMode::Destroy)
-            return instance.RequestExit() ? 0 : 1;
-        instance.RequestShow();
-        return 0;
-    }
-    if (mode == StartMode::Destroy)
-        return 0;
-
-    ProgramSetup setup;
-    setup.Folders = ResolveDataFolders(ExecutableFolder());
-    setup.Mode = mode;
-    const auto controller = MakeSystemHidController();
-    const auto desktop = MakeDesktopMouseSettings(QProcessEnvironment::systemEnvironment());
-    Program program(setup, *controller, *desktop);
-    if (!program.Build()) {
-        QMessageBox::critical(nullptr, QStringLiteral("HALCYRIX Wireless Gaming Mouse"), QStringLiteral("No Skin Files!!"));
-        return 1;
-    }
-    QObject::connect(&instance, &SingleInstance::ShowRequested, &program.Shell,
-                     [&program] { program.Shell.ShowMainWindow(true, false); });
-    QObject::connect(&instance, &SingleInstance::ExitRequested, &program.Shell, &AppShell::Exit);
-    QObject::connect(&app, &QCoreApplication::aboutToQuit, [&program] {
-        program.Window.SetExiting();  // closing now ends, it does not go to the tray
-        program.Device.Stop();
-    });
-    QuitOnSignals({SIGINT, SIGTERM, SIGHUP});
-    program.Start();
-    return QApplication::exec();
+    return halcyrix::RunGuarded([&arguments](std::string& step) { return Run(arguments, step); }, Report);
 }

@@ -1,11 +1,11 @@
 #include "app/single_instance.h"
 
+#include "platform/file_locks.h"
 #include "platform/private_folder.h"
 
-#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLocalSocket>
-#include <QStandardPaths>
 #include <QTimer>
 #include <QThread>
 
@@ -16,7 +16,9 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
-#include <array>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 namespace halcyrix {
@@ -24,6 +26,10 @@ namespace halcyrix {
 namespace {
 
 constexpr int kConnectTimeoutMs = 1000;
+constexpr int kConnectRetryMs = 50;
+// A running copy answers once its event loop gets to the request; one that
+// is still building its window takes a moment.
+constexpr int kAnswerTimeoutMs = 3000;
 constexpr int kExitWaitMs = 2000;
 constexpr int kShowPauseMs = 200;
 
@@ -43,13 +49,6 @@ std::uint32_t WordAt(const QByteArray& bytes, int offset)
     for (int i = 3; i >= 0; --i)
         word = (word << 8) | static_cast<std::uint8_t>(bytes[offset + i]);
     return word;
-}
-
-// The process and user at the other end of a local socket.
-bool PeerOf(int fd, ucred& peer)
-{
-    socklen_t length = sizeof peer;
-    return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0;
 }
 
 std::string ExecutableOf(pid_t pid)
@@ -97,44 +96,91 @@ StartMode StartModeOf(const QStringList& arguments)
 
 QString SingleInstance::DefaultFolder()
 {
-    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    return QDir(runtime.isEmpty() ? QDir::tempPath() : runtime).filePath("halcyrix-mouse");
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty())
+        return QDir(QString::fromLocal8Bit(runtime)).filePath(QStringLiteral("halcyrix-mouse"));
+    // Without a runtime folder, a folder of this user's own in the shared
+    // temporary folder; the check on claiming says so if someone else took it.
+    return QDir(QDir::tempPath()).filePath(QStringLiteral("halcyrix-mouse-%1").arg(::geteuid()));
 }
 
 SingleInstance::SingleInstance(QString folder, QObject* parent) : QObject(parent), folder_(std::move(folder))
 {
-    connect(&server_, &QLocalServer::newConnection, this, &SingleInstance::Accept);
+    connect(&listener_, &LocalListener::Accepted, this, &SingleInstance::Accept);
 }
 
 SingleInstance::~SingleInstance()
 {
-    server_.close();
-    if (lock_ && lock_->isLocked())
-        QLocalServer::removeServer(QDir(folder_).filePath("instance.sock"));
+    for (const QPointer<QLocalSocket>& socket : pending_)
+        delete socket.data();
+    listener_.Close();
 }
 
-bool SingleInstance::Claim()
+std::string SingleInstance::LockPath() const { return QDir(folder_).filePath("instance.lock").toStdString(); }
+
+std::string SingleInstance::SocketPath() const { return QDir(folder_).filePath("instance.sock").toStdString(); }
+
+InstanceClaim SingleInstance::Claim()
 {
+    problem_.clear();
     // Only this user may place the socket the running copy is reached by.
-    if (!CheckPrivateFolder(folder_.toStdString(), true).empty())
-        return false;
-    lock_ = std::make_unique<QLockFile>(QDir(folder_).filePath("instance.lock"));
-    lock_->setStaleLockTime(0);  // a lock whose process is gone is stale at once
-    if (!lock_->tryLock(0))
-        return false;
-    const QString socket = QDir(folder_).filePath("instance.sock");
-    QLocalServer::removeServer(socket);  // left by a copy that crashed
-    server_.setSocketOptions(QLocalServer::UserAccessOption);
-    return server_.listen(socket);
+    if (std::string problem = CheckPrivateFolder(folder_.toStdString(), true); !problem.empty()) {
+        problem_ = std::move(problem);
+        return InstanceClaim::Unusable;
+    }
+    LockAttempt lock = TryLockFile(LockPath());
+    if (lock.State == LockAttempt::Result::HeldByAnother)
+        return InstanceClaim::Running;
+    if (lock.State == LockAttempt::Result::Failed) {
+        problem_ = lock.Problem;
+        return InstanceClaim::Unusable;
+    }
+    // With the lock ours, a socket still there was left by a copy that ended.
+    const std::string socket = SocketPath();
+    struct stat st {};
+    if (::lstat(socket.c_str(), &st) == 0) {
+        if (!S_ISSOCK(st.st_mode)) {
+            problem_ = socket + (S_ISDIR(st.st_mode) ? " is a folder" : " is not a socket") + "; remove it";
+            return InstanceClaim::Unusable;
+        }
+        ::unlink(socket.c_str());
+    }
+    if (const int error = listener_.Listen(socket); error != 0) {
+        problem_ = "cannot listen on " + socket + ": " + std::strerror(error);
+        return InstanceClaim::Unusable;
+    }
+    lock_ = std::move(lock.Fd);
+    return InstanceClaim::Claimed;
 }
 
-void SingleInstance::Accept()
+int SingleInstance::PendingConnections() const
 {
-    while (QLocalSocket* socket = server_.nextPendingConnection()) {
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { Read(socket); });
-        // A peer that says nothing is dropped.
-        QTimer::singleShot(kConnectTimeoutMs, socket, [socket] { socket->abort(); });
+    return static_cast<int>(std::count_if(pending_.begin(), pending_.end(), [](const QPointer<QLocalSocket>& s) {
+        return s && s->state() == QLocalSocket::ConnectedState;
+    }));
+}
+
+void SingleInstance::Accept(int fd)
+{
+    auto* socket = new QLocalSocket(this);
+    if (!socket->setSocketDescriptor(fd)) {
+        ::close(fd);
+        delete socket;
+        return;
+    }
+    connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+    connect(socket, &QLocalSocket::readyRead, this, [this, socket] { Read(socket); });
+    // A peer that says nothing is dropped after a while, and at once when
+    // too many wait: the oldest goes first.
+    QTimer::singleShot(kConnectTimeoutMs, socket, [socket] { socket->abort(); });
+    std::erase_if(pending_, [](const QPointer<QLocalSocket>& s) {
+        return !s || s->state() != QLocalSocket::ConnectedState;
+    });
+    pending_.emplace_back(socket);
+    while (pending_.size() > static_cast<std::size_t>(kMaxPendingInstanceConnections)) {
+        if (QLocalSocket* oldest = pending_.front())
+            oldest->abort();
+        pending_.pop_front();
     }
 }
 
@@ -143,53 +189,113 @@ void SingleInstance::Read(QLocalSocket* socket)
     if (socket->bytesAvailable() < kInstanceMessageSize)
         return;
     const QByteArray bytes = socket->read(kInstanceMessageSize);
-    ucred peer{};
-    const bool ours = PeerOf(static_cast<int>(socket->socketDescriptor()), peer) && peer.uid == ::geteuid();
-    socket->abort();
+    const bool ours = PeerIsOurs(static_cast<int>(socket->socketDescriptor()));
     const auto message = ours ? ParseInstanceMessage(bytes) : std::nullopt;
+    if (message) {
+        // The echo tells the sender that the request was taken; a few bytes
+        // on a fresh connection leave at once.
+        socket->write(bytes.left(4));
+        socket->flush();
+    }
+    socket->abort();
     if (message == kInstanceExitMessage)
         emit ExitRequested();
     else if (message == kInstanceShowMessage)
         emit ShowRequested();
 }
 
-bool SingleInstance::Send(std::uint32_t message, int* peerPid)
+std::string SingleInstance::Holder() const
 {
-    QLocalSocket socket;
-    socket.connectToServer(QDir(folder_).filePath("instance.sock"));
-    if (!socket.waitForConnected(kConnectTimeoutMs))
-        return false;
-    ucred peer{};
-    // Only a copy run by this user is told anything.
-    if (!PeerOf(static_cast<int>(socket.socketDescriptor()), peer) || peer.uid != ::geteuid())
-        return false;
-    if (peerPid != nullptr)
-        *peerPid = peer.pid;
-    socket.write(Encode(message));
-    return socket.waitForBytesWritten(kConnectTimeoutMs);
+    const auto pid = LockHolder(LockPath());
+    return pid ? DescribeProcess(*pid) : std::string("an unknown process");
 }
 
-void SingleInstance::RequestShow()
+bool SingleInstance::Connect(QLocalSocket& socket)
 {
-    if (Send(kInstanceShowMessage, nullptr))
-        QThread::msleep(kShowPauseMs);
+    QElapsedTimer clock;
+    clock.start();
+    for (;;) {
+        socket.connectToServer(QString::fromStdString(SocketPath()));
+        if (socket.waitForConnected(kConnectTimeoutMs))
+            break;
+        // A copy that has just taken the lock listens a moment later.
+        const auto error = socket.error();
+        socket.abort();
+        if ((error != QLocalSocket::ServerNotFoundError && error != QLocalSocket::ConnectionRefusedError)
+            || clock.elapsed() >= kConnectTimeoutMs) {
+            problem_ = "the running copy, " + Holder() + ", holds " + LockPath() + " but does not answer on "
+                + SocketPath() + " (" + socket.errorString().toStdString() + ")";
+            return false;
+        }
+        QThread::msleep(kConnectRetryMs);
+    }
+    // Only a copy run by this user is told anything.
+    if (!PeerIsOurs(static_cast<int>(socket.socketDescriptor()))) {
+        problem_ = SocketPath() + " is served by a process of another user";
+        return false;
+    }
+    return true;
+}
+
+bool SingleInstance::RequestShow()
+{
+    problem_.clear();
+    QLocalSocket socket;
+    if (!Connect(socket))
+        return false;
+    const QByteArray message = Encode(kInstanceShowMessage);
+    socket.write(message);
+    QElapsedTimer clock;
+    clock.start();
+    while (socket.bytesAvailable() < 4 && clock.elapsed() < kAnswerTimeoutMs
+           && socket.state() == QLocalSocket::ConnectedState) {
+        socket.waitForReadyRead(static_cast<int>(std::max<qint64>(1, kAnswerTimeoutMs - clock.elapsed())));
+    }
+    if (socket.read(4) != message.left(4)) {
+        problem_ = "the running copy, " + Holder() + ", did not take the request to show its window within "
+            + std::to_string(kAnswerTimeoutMs / 1000) + " s";
+        return false;
+    }
+    QThread::msleep(kShowPauseMs);
+    return true;
 }
 
 bool SingleInstance::RequestExit()
 {
-    int pid = 0;
-    if (!Send(kInstanceExitMessage, &pid) || pid <= 0)
-        return true;  // nobody listens: nothing runs
-    if (pid == ::getpid())
-        return false;  // this process holds the lock itself
+    problem_.clear();
+    QLocalSocket socket;
+    if (!Connect(socket)) {
+        // A copy that is ending has closed its socket but not yet its lock.
+        const auto holder = LockHolder(LockPath());
+        if (!holder || WaitForExit(*holder, kExitWaitMs)) {
+            problem_.clear();
+            return true;
+        }
+        return false;
+    }
+    ucred peer{};
+    socklen_t length = sizeof peer;
+    if (::getsockopt(static_cast<int>(socket.socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0
+        || peer.pid <= 0 || peer.pid == ::getpid()) {
+        problem_ = "cannot tell which process answers on " + SocketPath();
+        return false;
+    }
+    const pid_t pid = peer.pid;
+    socket.write(Encode(kInstanceExitMessage));
+    socket.waitForBytesWritten(kConnectTimeoutMs);
     if (WaitForExit(pid, kExitWaitMs))
         return true;
     // Still there: end it, but only if it is this program, run by this user
     // (the peer credentials said so when the message went out).
-    if (ExecutableOf(pid) != ExecutableOf(::getpid()))
+    if (ExecutableOf(pid) != ExecutableOf(::getpid())) {
+        problem_ = "the running copy, " + DescribeProcess(pid) + ", did not end, and it is not this program";
         return false;
+    }
     ::kill(pid, SIGKILL);
-    return WaitForExit(pid, kExitWaitMs);
+    if (WaitForExit(pid, kExitWaitMs))
+        return true;
+    problem_ = "the running copy, " + DescribeProcess(pid) + ", did not end even when killed";
+    return false;
 }
 
 } // namespace halcyrix

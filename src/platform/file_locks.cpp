@@ -2,11 +2,16 @@
 
 #include "platform/file_io.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cinttypes>
 #include <cstdio>
+#include <cstring>
 #include <sstream>
 
 namespace halcyrix {
@@ -46,6 +51,45 @@ std::optional<pid_t> LockHolder(const std::string& path)
             return static_cast<pid_t>(pid);
     }
     return std::nullopt;
+}
+
+LockAttempt TryLockFile(const std::string& path)
+{
+    LockAttempt attempt;
+    const auto fail = [&](const std::string& why) {
+        attempt.Problem = path + " " + why;
+        return std::move(attempt);
+    };
+    // O_NOFOLLOW: a symbolic link is refused, not followed elsewhere;
+    // O_NONBLOCK: a FIFO in its place does not wait for a writer.
+    UniqueFd fd(::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0600));
+    if (!fd) {
+        if (errno == EISDIR)
+            return fail("is a folder, not a lock file; remove it");
+        if (errno == ELOOP)
+            return fail("is a symbolic link, not a lock file; remove it");
+        return fail(std::string("cannot be opened: ") + std::strerror(errno));
+    }
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0)
+        return fail(std::string("cannot be examined: ") + std::strerror(errno));
+    if (!S_ISREG(st.st_mode))
+        return fail("is not a regular file; remove it");
+    if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EWOULDBLOCK) {
+            attempt.State = LockAttempt::Result::HeldByAnother;
+            return attempt;
+        }
+        return fail(std::string("cannot be locked: ") + std::strerror(errno));
+    }
+    // The id is for people to read: the lock holds without it, where it
+    // cannot be written (a full file system).
+    const std::string pid = std::to_string(::getpid()) + "\n";
+    [[maybe_unused]] const bool recorded = ::ftruncate(fd.get(), 0) == 0
+        && ::pwrite(fd.get(), pid.data(), pid.size(), 0) == static_cast<ssize_t>(pid.size());
+    attempt.State = LockAttempt::Result::Taken;
+    attempt.Fd = std::move(fd);
+    return attempt;
 }
 
 std::string DescribeProcess(pid_t pid)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/unique_fd.h"
+
 #include <optional>
 #include <string>
 #include <sys/types.h>
@@ -9,6 +11,22 @@ namespace halcyrix {
 // The process that holds a lock (flock or POSIX) on the file at `path`, from
 // /proc/locks; nullopt when none is listed or the file is gone.
 std::optional<pid_t> LockHolder(const std::string& path);
+
+// Trying to hold the lock of a lock file.
+struct LockAttempt {
+    enum class Result { Taken, HeldByAnother, Failed };
+    Result State = Result::Failed;
+    UniqueFd Fd;          // Taken: the lock lasts as long as this descriptor
+    std::string Problem;  // Failed: why, naming the file
+};
+
+// Takes an exclusive advisory lock (flock) on the regular file at `path`,
+// creating it 0600, and writes this process's id into it for people to
+// read. The kernel drops the lock when its holder ends, however it ends, so
+// the file's content never decides who holds it: a file left behind, empty
+// or garbled, is free again. A folder, symbolic link or anything else that
+// is no regular file at `path` fails.
+LockAttempt TryLockFile(const std::string& path);
 
 // "process 1234 (halcyrix-mouse)", or "process 1234" when its name cannot be read.
 std::string DescribeProcess(pid_t pid);

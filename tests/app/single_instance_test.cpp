@@ -1,21 +1,53 @@
 #include "app/single_instance.h"
 
+#include "app/start_instance.h"
+#include "platform/file_locks.h"
+#include "platform/unique_fd.h"
 #include "support/device_fixture.h"
 #include "support/temp_dir.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QLocalSocket>
 #include <QSysInfo>
 
 #include <gtest/gtest.h>
 
+#include <future>
+
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace halcyrix::test {
 namespace {
 
+// A connection to a local socket that stays open and says nothing; nullopt
+// while the listener's queue is full.
+std::optional<UniqueFd> IdleConnection(const std::string& path)
+{
+    UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
+    if (::connect(fd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
+        return std::nullopt;
+    return fd;
+}
+
 class SingleInstanceTest : public testing::Test {
 protected:
+    SingleInstanceTest() { ::chmod(dir.path().c_str(), 0700); }
+
     QString Folder() const { return QString::fromStdString((dir / "instance").string()); }
+    std::filesystem::path Path(const std::string& name) const { return dir / "instance" / name; }
+
+    void MakeFolder() const
+    {
+        std::filesystem::create_directory(dir / "instance");
+        ::chmod((dir / "instance").c_str(), 0700);
+    }
 
     // A raw request, as any local program could send one.
     void SendRaw(std::uint32_t message, std::uint32_t word, std::uint32_t longParam)
@@ -31,26 +63,42 @@ protected:
         socket.waitForBytesWritten(1000);
     }
 
+    // What a second start does, from its own thread as from its own
+    // process, while this thread's event loop serves the first copy.
+    template <typename Request>
+    auto FromSecondStart(Request request)
+    {
+        auto result = std::async(std::launch::async, [this, request] {
+            SingleInstance second(Folder());
+            return request(second);
+        });
+        PumpUntil([&] { return result.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 15000);
+        return result.get();
+    }
+
     TempDir dir;
 };
 
 TEST_F(SingleInstanceTest, TheSecondStartFindsTheFirstAndAsksItToShow)
 {
     SingleInstance first(Folder());
-    ASSERT_TRUE(first.Claim());
+    ASSERT_EQ(first.Claim(), InstanceClaim::Claimed);
     int shows = 0;
     QObject::connect(&first, &SingleInstance::ShowRequested, [&] { ++shows; });
 
-    SingleInstance second(Folder());
-    EXPECT_FALSE(second.Claim());
-    second.RequestShow();
-    EXPECT_TRUE(PumpUntil([&] { return shows == 1; }, 2000));
+    const auto [claim, shown] = FromSecondStart([](SingleInstance& second) {
+        const InstanceClaim c = second.Claim();
+        return std::pair(c, second.RequestShow());
+    });
+    EXPECT_EQ(claim, InstanceClaim::Running);
+    EXPECT_TRUE(shown) << "the running copy answered";
+    EXPECT_EQ(shows, 1);
 }
 
 TEST_F(SingleInstanceTest, AMessageWithTheWrongPairIsIgnored)
 {
     SingleInstance first(Folder());
-    ASSERT_TRUE(first.Claim());
+    ASSERT_EQ(first.Claim(), InstanceClaim::Claimed);
     int requests = 0;
     QObject::connect(&first, &SingleInstance::ShowRequested, [&] { ++requests; });
     QObject::connect(&first, &SingleInstance::ExitRequested, [&] { ++requests; });
@@ -81,23 +129,227 @@ TEST(InstanceMessage, OnlyTheTwoSignedRequestsAreTaken)
     EXPECT_FALSE(ParseInstanceMessage(encode(kInstanceExitMessage, kInstanceWordParam, kInstanceLongParam).left(11)));
 }
 
-TEST_F(SingleInstanceTest, ALockLeftBehindIsTakenOver)
+TEST_F(SingleInstanceTest, ALockWhoseHolderHasEndedIsTakenOverWhateverItHolds)
 {
-    // A copy that crashed left its lock file, naming a process that is gone.
-    std::filesystem::create_directory(dir / "instance");
-    ::chmod((dir / "instance").c_str(), 0700);
-    WriteText(dir / "instance/instance.lock",
-              "999999\nhalcyrix-mouse\n" + QSysInfo::machineHostName().toStdString() + "\n");
-    SingleInstance first(Folder());
-    EXPECT_TRUE(first.Claim());
+    const std::string contents[] = {
+        "999999\nhalcyrix-mouse\n" + QSysInfo::machineHostName().toStdString() + "\n",  // a crashed copy's
+        "",                                                                              // empty
+        "garbage \x01\x02\xff no number",                                                // unparsable
+        std::string(100000, '7'),                                                        // a huge number
+    };
+    for (const std::string& content : contents) {
+        MakeFolder();
+        WriteText(Path("instance.lock"), content);
+        SingleInstance first(Folder());
+        EXPECT_EQ(first.Claim(), InstanceClaim::Claimed) << content.substr(0, 40) << ": " << first.Problem();
+        EXPECT_TRUE(std::filesystem::is_socket(Path("instance.sock")));
+    }
 }
 
-TEST_F(SingleInstanceTest, AFolderOthersCanWriteIsNotUsed)
+TEST_F(SingleInstanceTest, ASocketLeftByACopyThatEndedIsReplaced)
 {
-    std::filesystem::create_directory(dir / "instance");
-    ::chmod((dir / "instance").c_str(), 0777);
+    MakeFolder();
+    // Bound and closed without removing the file, as a killed copy leaves it.
+    {
+        UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM, 0));
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::snprintf(address.sun_path, sizeof address.sun_path, "%s", Path("instance.sock").c_str());
+        ASSERT_EQ(::bind(fd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    }
     SingleInstance first(Folder());
-    EXPECT_FALSE(first.Claim());
+    EXPECT_EQ(first.Claim(), InstanceClaim::Claimed) << first.Problem();
+    int shows = 0;
+    QObject::connect(&first, &SingleInstance::ShowRequested, [&] { ++shows; });
+    EXPECT_TRUE(FromSecondStart([](SingleInstance& second) {
+        second.Claim();
+        return second.RequestShow();
+    }));
+    EXPECT_EQ(shows, 1);
+}
+
+// A folder, lock or socket that cannot be used: the start says why and
+// ends with its own status, instead of ending as if a copy ran.
+struct UnusableState {
+    const char* what;
+    void (*make)(const std::filesystem::path& runtime);  // runtime: holds the instance folder
+    const char* reason;                                  // part of what the start says
+    bool needsRoot = false;                              // giving files away needs the superuser
+};
+
+void PrintTo(const UnusableState& s, std::ostream* os) { *os << s.what; }
+
+void MakeInstanceFolder(const std::filesystem::path& runtime)
+{
+    std::filesystem::create_directory(runtime / "instance");
+    ::chmod((runtime / "instance").c_str(), 0700);
+}
+
+const UnusableState kUnusableStates[] = {
+    {"instance folder writable by all",
+     [](const auto& r) {
+         MakeInstanceFolder(r);
+         ::chmod((r / "instance").c_str(), 0777);
+     },
+     "can be written by other users"},
+    {"instance folder of another user",
+     [](const auto& r) {
+         MakeInstanceFolder(r);
+         ASSERT_EQ(::chown((r / "instance").c_str(), 65534, 65534), 0);
+     },
+     "belongs to another user", true},
+    {"instance folder is a file", [](const auto& r) { WriteText(r / "instance", "x"); }, "is not a folder but a file"},
+    {"instance folder is a symbolic link",
+     [](const auto& r) {
+         std::filesystem::create_directory(r / "elsewhere");
+         ::chmod((r / "elsewhere").c_str(), 0700);
+         std::filesystem::create_directory_symlink(r / "elsewhere", r / "instance");
+     },
+     "is a symbolic link"},
+    {"runtime folder writable by all", [](const auto& r) { ::chmod(r.c_str(), 0777); },
+     "can be written by other users"},
+    {"runtime folder of another user",
+     [](const auto& r) { ASSERT_EQ(::chown(r.c_str(), 65534, 65534), 0); }, "belongs to another user", true},
+    {"lock is a folder",
+     [](const auto& r) {
+         MakeInstanceFolder(r);
+         std::filesystem::create_directory(r / "instance/instance.lock");
+     },
+     "instance.lock is a folder"},
+    {"lock is a symbolic link",
+     [](const auto& r) {
+         MakeInstanceFolder(r);
+         std::filesystem::create_symlink("/dev/null", r / "instance/instance.lock");
+     },
+     "instance.lock is a symbolic link"},
+    {"lock is a FIFO",
+     [](const auto& r) {
+         MakeInstanceFolder(r);
+         ASSERT_EQ(::mkfifo((r / "instance/instance.lock").c_str(), 0600), 0);
+     },
+     "instance.lock is not a regular file"},
+    {"socket is a folder",
+     [](const auto& r) {
+         MakeInstanceFolder(r);
+         std::filesystem::create_directory(r / "instance/instance.sock");
+     },
+     "instance.sock is a folder"},
+    {"socket is a file",
+     [](const auto& r) {
+         MakeInstanceFolder(r);
+         WriteText(r / "instance/instance.sock", "");
+     },
+     "instance.sock is not a socket"},
+};
+
+class UnusableInstanceFolder : public SingleInstanceTest, public testing::WithParamInterface<UnusableState> {};
+
+TEST_P(UnusableInstanceFolder, EndsTheStartWithTheReason)
+{
+    if (GetParam().needsRoot && ::geteuid() != 0)
+        GTEST_SKIP() << "only the superuser can give a folder to another user";
+    GetParam().make(dir.path());
+    for (const StartMode mode : {StartMode::Normal, StartMode::Destroy}) {
+        SingleInstance instance(Folder());
+        QElapsedTimer clock;
+        clock.start();
+        const auto exit = StartInstance(instance, mode);
+        ASSERT_TRUE(exit.has_value()) << "the start goes no further";
+        EXPECT_EQ(exit->Status, kExitInstanceUnusable);
+        EXPECT_NE(exit->Reason.find(GetParam().reason), std::string::npos) << exit->Reason;
+        EXPECT_LT(clock.elapsed(), 1000) << "nothing waits";
+    }
+    EXPECT_FALSE(std::filesystem::is_socket(Path("instance.sock"))) << "nothing listens";
+}
+
+INSTANTIATE_TEST_SUITE_P(States, UnusableInstanceFolder, testing::ValuesIn(kUnusableStates),
+                         [](const testing::TestParamInfo<UnusableState>& param) {
+                             std::string name = param.param.what;
+                             for (char& c : name)
+                                 c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                             return name;
+                         });
+
+TEST_F(SingleInstanceTest, ACopyThatHoldsTheLockButDoesNotAnswerIsNoSuccess)
+{
+    // Something of this user's holds the lock and has no socket (a copy
+    // that lost it, a hung one): neither request may claim to have arrived.
+    MakeFolder();
+    LockAttempt held = TryLockFile(Path("instance.lock").string());
+    ASSERT_EQ(held.State, LockAttempt::Result::Taken);
+    WriteText(Path("instance.lock"), "not a process id");
+
+    SingleInstance second(Folder());
+    ASSERT_EQ(second.Claim(), InstanceClaim::Running) << "a held lock is not taken, whatever it says";
+    auto exit = StartInstance(second, StartMode::Normal);
+    ASSERT_TRUE(exit.has_value());
+    EXPECT_EQ(exit->Status, kExitNoAnswer);
+    EXPECT_NE(exit->Reason.find("does not answer"), std::string::npos) << exit->Reason;
+    EXPECT_NE(exit->Reason.find("process " + std::to_string(::getpid())), std::string::npos)
+        << "names the holder: " << exit->Reason;
+    exit = StartInstance(second, StartMode::Destroy);
+    ASSERT_TRUE(exit.has_value());
+    EXPECT_EQ(exit->Status, kExitNoAnswer) << "Destroy did not end it";
+}
+
+TEST_F(SingleInstanceTest, RequestsWithoutAnyCopyOrWhenOneAnswersEndWell)
+{
+    {
+        SingleInstance alone(Folder());
+        const auto exit = StartInstance(alone, StartMode::Destroy);
+        ASSERT_TRUE(exit.has_value());
+        EXPECT_FALSE(exit->Failed());
+        EXPECT_EQ(exit->Status, kExitOk);
+    }
+
+    SingleInstance first(Folder());
+    ASSERT_FALSE(StartInstance(first, StartMode::Normal).has_value()) << "the first start goes on";
+    const auto second = FromSecondStart([](SingleInstance& s) { return StartInstance(s, StartMode::Normal); });
+    ASSERT_TRUE(second.has_value());
+    EXPECT_EQ(second->Status, kExitOk);
+    EXPECT_FALSE(second->Failed());
+}
+
+TEST_F(SingleInstanceTest, IdlePeersCannotStopTheRunningCopyListening)
+{
+    SingleInstance first(Folder());
+    ASSERT_EQ(first.Claim(), InstanceClaim::Claimed);
+    int shows = 0;
+    QObject::connect(&first, &SingleInstance::ShowRequested, [&] { ++shows; });
+
+    // Many connections that never say anything, kept open.
+    std::vector<UniqueFd> idle;
+    QElapsedTimer clock;
+    clock.start();
+    while (idle.size() < 300 && clock.elapsed() < 10000) {
+        if (auto fd = IdleConnection(Path("instance.sock").string()))
+            idle.push_back(std::move(*fd));
+        else
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    ASSERT_EQ(idle.size(), 300u);
+    PumpUntil([] { return false; }, 100);
+    EXPECT_LE(first.PendingConnections(), kMaxPendingInstanceConnections) << "the oldest are let go";
+    EXPECT_TRUE(std::filesystem::is_socket(Path("instance.sock")));
+
+    EXPECT_TRUE(FromSecondStart([](SingleInstance& second) {
+        second.Claim();
+        return second.RequestShow();
+    })) << "a real request still gets through";
+    EXPECT_EQ(shows, 1);
+}
+
+TEST(InstanceFolder, IsTheRuntimeFolderOrAFolderOfTheUsersOwnInTheTemporaryFolder)
+{
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    const QByteArray temp = qgetenv("TMPDIR");
+    qputenv("XDG_RUNTIME_DIR", "/run/user/1234");
+    EXPECT_EQ(SingleInstance::DefaultFolder(), "/run/user/1234/halcyrix-mouse");
+    qunsetenv("XDG_RUNTIME_DIR");
+    qputenv("TMPDIR", "/var/tmp");
+    EXPECT_EQ(SingleInstance::DefaultFolder(), QStringLiteral("/var/tmp/halcyrix-mouse-%1").arg(::geteuid()));
+    runtime.isNull() ? qunsetenv("XDG_RUNTIME_DIR") : qputenv("XDG_RUNTIME_DIR", runtime);
+    temp.isNull() ? qunsetenv("TMPDIR") : qputenv("TMPDIR", temp);
 }
 
 } // namespace

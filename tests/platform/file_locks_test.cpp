@@ -24,5 +24,25 @@ TEST(LockHolder, NamesTheProcessThatHoldsTheFile)
     EXPECT_FALSE(LockHolder((dir / "gone").string()).has_value());
 }
 
+TEST(TryLockFile, TheKernelLockDecidesNotWhatTheFileSays)
+{
+    test::TempDir dir;
+    const std::string path = (dir / "instance.lock").string();
+    test::WriteText(path, "garbage that names no process");
+    LockAttempt first = TryLockFile(path);
+    ASSERT_EQ(first.State, LockAttempt::Result::Taken) << first.Problem;
+    EXPECT_EQ(test::ReadText(path), std::to_string(::getpid()) + "\n");
+    EXPECT_EQ(TryLockFile(path).State, LockAttempt::Result::HeldByAnother);
+    first.Fd.reset();
+    EXPECT_EQ(TryLockFile(path).State, LockAttempt::Result::Taken) << "free once its holder lets go";
+
+    std::filesystem::create_directory(dir / "folder");
+    EXPECT_NE(TryLockFile((dir / "folder").string()).Problem.find("is a folder"), std::string::npos);
+    std::filesystem::create_symlink(path, dir / "link");
+    const LockAttempt link = TryLockFile((dir / "link").string());
+    EXPECT_EQ(link.State, LockAttempt::Result::Failed);
+    EXPECT_NE(link.Problem.find("symbolic link"), std::string::npos);
+}
+
 } // namespace
 } // namespace halcyrix
