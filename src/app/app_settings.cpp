@@ -128,6 +128,7 @@ CurrentDpiFile LoadCurrentDpi(const DataFolders& folders)
     NumberReader numbers{file, added, malformed, &notWritten};
     result.Level = numbers.Read("DPI", -1);
     result.Created = missing && notWritten.empty();
+    result.Malformed = !malformed.empty();
     if (!notWritten.empty())
         result.Problem = std::string(missing ? "could not be created" : "could not be written") + " ("
             + std::strerror(file.WriteError()) + ")";
@@ -135,6 +136,15 @@ CurrentDpiFile LoadCurrentDpi(const DataFolders& folders)
 }
 
 int ReadCurrentDpi(const DataFolders& folders) { return LoadCurrentDpi(folders).Level; }
+
+int ReadCurrentDpi(const DataFolders& folders, std::string& problem)
+{
+    const CurrentDpiFile dpi = LoadCurrentDpi(folders);
+    problem = dpi.Problem;
+    if (problem.empty() && dpi.Malformed)
+        problem = "has a \"DPI\" that is not a number";
+    return dpi.Level;
+}
 
 bool WriteCurrentDpi(const DataFolders& folders, int level)
 {

@@ -74,6 +74,7 @@ bool SaveLanguage(const DataFolders& folders, const AppSettings& settings);
 struct CurrentDpiFile {
     int Level = -1;
     bool Created = false;  // there was none, and one was written
+    bool Malformed = false;  // its "DPI" is not a number
     // Why the file is not used: "is not a regular file", "cannot be read
     // (...)", "could not be created (No space left on device)".
     std::string Problem;
@@ -84,6 +85,9 @@ CurrentDpiFile LoadCurrentDpi(const DataFolders& folders);
 
 // The CPI level the mouse last reported (0..5), or -1; currentDpi.ini key "DPI".
 int ReadCurrentDpi(const DataFolders& folders);
+// The same, saying in `problem` why the file's value could not be used (the
+// file cannot be read, or "DPI" is no number); empty otherwise.
+int ReadCurrentDpi(const DataFolders& folders, std::string& problem);
 bool WriteCurrentDpi(const DataFolders& folders, int level);
 
 } // namespace halcyrix

@@ -1,18 +1,26 @@
 #include "app/program.h"
 
 #include "app/cpi_level_reports.h"
+#include "macros/macro_library.h"
 #include "profiles/profile_storage.h"
+#include "skin/skin.h"
+
+#include <cstdio>
 
 namespace halcyrix {
 
 namespace {
 
-AppState LoadState(const DataFolders& folders)
+AppState LoadState(const DataFolders& folders, LoadNotices& notices)
 {
     AppState state;
     state.Folders = folders;
-    state.Settings = LoadConfiguration(folders).Settings;
-    state.CurrentDpi = ReadCurrentDpi(folders);
+    LoadedConfiguration configuration = LoadConfiguration(folders);
+    notices.AddConfiguration(folders, configuration.Report);
+    state.Settings = configuration.Settings;
+    std::string dpiProblem;
+    state.CurrentDpi = ReadCurrentDpi(folders, dpiProblem);
+    notices.AddCurrentDpi(folders, dpiProblem);
     return state;
 }
 
@@ -21,7 +29,7 @@ QString FolderText(const std::filesystem::path& folder) { return QString::fromSt
 } // namespace
 
 Program::Program(ProgramSetup setup, HidController& controller, DesktopMouseSettings& desktop)
-    : State(LoadState(setup.Folders)), Language(State.Settings.Language, setup.Locale),
+    : State(LoadState(setup.Folders, Notices)), Language(State.Settings.Language, setup.Locale),
       Device(controller, ReceiverIdentityOf(State.Settings), BatteryThresholdsOf(State.Settings),
              AppliedProfileOf(State), setup.Timings),
       Tray(FolderText(setup.Folders.ExeFolder), Language),
@@ -63,11 +71,31 @@ QString Program::SkinFolder() const { return FolderText(setup_.Folders.SkinFolde
 
 bool Program::Build()
 {
-    LoadProfiles(State.Profiles, State.Folders.ProfileFolder(), -1, State.Settings.CurrentProfile, State.CurrentDpi);
-    if (!Pages.BuildPages())
+    const auto folder = State.Folders.ProfileFolder();
+    Notices.AddProfiles(folder, LoadProfiles(State.Profiles, folder, -1, State.Settings.CurrentProfile,
+                                             State.CurrentDpi));
+    // The macro manager reads the library when it opens; a damaged one is
+    // found (and moved aside) now, when the user is told about the others.
+    MacroLibrary library;
+    Notices.AddStoredFile(MacroLibrary::FilePath(folder), library.Load(folder), "an empty macro library");
+    // Without its frame picture the window would open invisible.
+    if (!Pages.BuildPages() || Pages.Frame()->NormalImage().isNull())
         return false;
     Window.CentreOnScreen();
+    TellLoadNotices();
     return true;
+}
+
+void Program::TellLoadNotices()
+{
+    if (Notices.Empty())
+        return;
+    Notices.Write(stderr);
+    notice_ = std::make_unique<FirstShowNotice>(Window, [this] {
+        Pages.Dialogs().ShowMessage(QStringLiteral("skin_message_hint.ini"),
+                                    Notices.MessageText(static_cast<int>(Language.Current())), {},
+                                    QString::fromStdString(State.Folders.DataFolder.string()));
+    });
 }
 
 void Program::Start() { Shell.Start(); }

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "app/app_state.h"
+#include "app/first_show_notice.h"
 #include "app/interface_language.h"
+#include "app/load_notices.h"
 #include "app/main_window.h"
 #include "app/shell.h"
 #include "app/single_instance.h"
@@ -13,6 +15,8 @@
 #include "skin/message_box.h"
 
 #include <QLocale>
+
+#include <memory>
 
 namespace halcyrix {
 
@@ -35,13 +39,16 @@ public:
     Program(ProgramSetup setup, HidController& controller, DesktopMouseSettings& desktop);
 
     // Loads the settings and profiles and builds the pages; false when the
-    // skin is missing ("No Skin Files!!").
+    // frame skin cannot be drawn ("No Skin Files!!"). Damaged or unreadable
+    // files found while loading are told on standard error now and in the
+    // message box when the window first opens.
     bool Build();
     // Shows the tray and looks for the receiver.
     void Start();
 
     QString SkinFolder() const;
 
+    LoadNotices Notices;  // filled while the state loads, so before it
     AppState State;
     InterfaceLanguage Language;
     DeviceLink Device;
@@ -54,7 +61,10 @@ public:
     DesktopDialogs Dialogs;
 
 private:
+    void TellLoadNotices();
+
     ProgramSetup setup_;
+    std::unique_ptr<FirstShowNotice> notice_;
 };
 
 // The message box's own texts in the interface language.

@@ -4,6 +4,7 @@
 #include "app/program.h"
 
 #include "app/settings_keys.h"
+#include "app/startup_failure.h"
 #include "platform/ini_file.h"
 #include "profiles/factory_profile.h"
 #include "profiles/profile_storage.h"
@@ -12,6 +13,8 @@
 
 #include <QApplication>
 #include <QIcon>
+
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -213,6 +216,173 @@ TEST_F(ProgramTest, WithoutTheFrameSkinThereIsNoWindow)
     std::filesystem::create_directory(setup.Folders.ExeFolder / "skins");
     Program program(setup, controller, desktop);
     EXPECT_FALSE(program.Build());
+}
+
+// A bitmap header that asks for more pixels than a skin picture may have.
+std::vector<std::uint8_t> OversizedBitmap()
+{
+    std::vector<std::uint8_t> b(54, 0);
+    const auto put = [&b](std::size_t at, std::uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            b[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
+    };
+    b[0] = 'B';
+    b[1] = 'M';
+    put(10, 54);
+    put(14, 40);
+    put(18, 20000);  // width
+    put(22, 20000);  // height
+    put(26, 1 | (24 << 16));
+    return b;
+}
+
+TEST_F(ProgramTest, AFramePictureRefusedForItsSizeIsNoSkin)
+{
+    // The shipped skin, but the frame's Normal look is too large to load.
+    const auto skins = setup.Folders.ExeFolder / "skins";
+    std::filesystem::remove(skins);
+    std::filesystem::create_directory(skins);
+    for (const auto& entry : std::filesystem::directory_iterator(SKIN_FOLDER))
+        std::filesystem::create_symlink(entry.path(), skins / entry.path().filename());
+    std::string config = ReadText(skins / "skin_config.ini");
+    std::filesystem::remove(skins / "skin_config.ini");
+    const auto at = config.find("Normal=");
+    ASSERT_NE(at, std::string::npos);
+    config.replace(at, config.find('\n', at) - at, "Normal=huge.bmp");
+    WriteText(skins / "skin_config.ini", config);
+    WriteBytes(skins / "huge.bmp", OversizedBitmap());
+
+    Program program(setup, controller, desktop);
+    EXPECT_FALSE(program.Build()) << "no invisible window";
+    const StartupExit exit = NoSkinFailure(program.SkinFolder());
+    EXPECT_EQ(exit.BoxText, "No Skin Files!!");
+    EXPECT_NE(exit.Reason.find("huge.bmp"), std::string::npos) << exit.Reason;
+    EXPECT_NE(exit.Reason.find("20000 x 20000"), std::string::npos) << exit.Reason;
+}
+
+// A missing or damaged icon file never leaves an empty place in the tray.
+struct IconFileState {
+    const char* what;
+    void (*make)(const std::filesystem::path& file);
+};
+
+void PrintTo(const IconFileState& s, std::ostream* os) { *os << s.what; }
+
+class DamagedIconFile : public ProgramTest, public testing::WithParamInterface<IconFileState> {
+protected:
+    static bool Empty(const QImage& picture)
+    {
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                if (qAlpha(picture.pixel(x, y)) != 0)
+                    return false;
+        return true;
+    }
+};
+
+TEST_P(DamagedIconFile, TheTrayKeepsAnIcon)
+{
+    const auto connected = setup.Folders.ExeFolder / "Icon.ico";
+    const auto unplugged = setup.Folders.ExeFolder / "IconUnplug.ico";
+    const QImage unpluggedPicture = IconFilePicture(unplugged);
+    for (const auto& file : {connected, unplugged}) {
+        std::filesystem::remove(file);
+        GetParam().make(file);
+    }
+    Start();
+    const QImage shownUnplugged = TrayPicture(app->Tray);
+    EXPECT_FALSE(Empty(shownUnplugged)) << "before the receiver";
+    Plug();
+    const QImage shownConnected = TrayPicture(app->Tray);
+    EXPECT_FALSE(Empty(shownConnected)) << "with the receiver";
+    EXPECT_EQ(shownConnected, shownUnplugged) << "the unplugged state keeps the icon it had";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    States, DamagedIconFile,
+    testing::Values(IconFileState{"missing", [](const std::filesystem::path&) {}},
+                    IconFileState{"garbage", [](const std::filesystem::path& f) { WriteText(f, "not an icon"); }},
+                    IconFileState{"empty", [](const std::filesystem::path& f) { WriteText(f, ""); }},
+                    IconFileState{"folder", [](const std::filesystem::path& f) { std::filesystem::create_directory(f); }},
+                    IconFileState{"fifo", [](const std::filesystem::path& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); }}),
+    [](const testing::TestParamInfo<IconFileState>& param) { return std::string(param.param.what); });
+
+TEST_F(ProgramTest, OnlyAMissingUnpluggedIconShowsTheConnectedOneInItsPlace)
+{
+    std::filesystem::remove(setup.Folders.ExeFolder / "IconUnplug.ico");
+    Start();
+    EXPECT_EQ(TrayPicture(app->Tray), IconFilePicture(setup.Folders.ExeFolder / "Icon.ico"));
+}
+
+TEST_F(ProgramTest, DamagedFilesAreToldOnceWhenTheWindowFirstOpens)
+{
+    const auto folder = setup.Folders.ProfileFolder();
+    std::filesystem::create_directories(folder);
+    WriteText(folder / "Default3.pro", "damaged");
+    WriteText(folder / "macro.mlb", "damaged too");
+    Start();
+    EXPECT_TRUE(std::filesystem::exists(folder / "Default3.pro.bad"));
+    EXPECT_TRUE(std::filesystem::exists(folder / "macro.mlb.bad"));
+    ASSERT_EQ(app->Notices.Lines().size(), 2u);
+    EXPECT_NE(app->Notices.Lines()[0].find("Default3.pro.bad"), std::string::npos) << app->Notices.Lines()[0];
+    PumpUntil([] { return false; }, 50);
+    EXPECT_TRUE(dialogs.messages.empty()) << "nothing over an empty desktop while the program waits in the tray";
+
+    Plug();
+    ASSERT_TRUE(PumpUntil([&] { return !dialogs.messages.empty(); }, 2000));
+    const QString text = dialogs.messages[0].Text;
+    EXPECT_TRUE(text.contains("Default3.pro.bad") && text.contains("macro.mlb.bad")) << text.toStdString();
+    EXPECT_EQ(dialogs.messages[0].SkinFile, "skin_message_hint.ini");
+
+    app->Shell.CloseMainWindow();
+    app->Shell.ShowMainWindow(true, false);
+    PumpUntil([] { return false; }, 50);
+    EXPECT_EQ(dialogs.messages.size(), 1u) << "once";
+}
+
+TEST_F(ProgramTest, AStartWithSoundFilesTellsNothing)
+{
+    Start();
+    EXPECT_TRUE(app->Notices.Empty());
+    Plug();
+    PumpUntil([] { return false; }, 50);
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
+TEST_F(ProgramTest, UnreadableSettingsAreToldAndLeftAlone)
+{
+    ASSERT_EQ(::mkfifo(setup.Folders.ConfigIni().c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo(setup.Folders.CurrentDpiIni().c_str(), 0600), 0);
+    Start();
+    ASSERT_EQ(app->Notices.Lines().size(), 2u);
+    EXPECT_NE(app->Notices.Lines()[0].find("config.ini is not a regular file"), std::string::npos);
+    EXPECT_NE(app->Notices.Lines()[1].find("currentDpi.ini is not a regular file"), std::string::npos);
+    EXPECT_TRUE(app->Notices.MessageText(0).contains("config.ini, currentDpi.ini"))
+        << app->Notices.MessageText(0).toStdString();
+    EXPECT_TRUE(std::filesystem::is_fifo(setup.Folders.ConfigIni()));
+}
+
+TEST_F(ProgramTest, ApplyLeavesAProfileThatCouldNotBeReadAndSaysSo)
+{
+    const auto file = ProfileFilePath(setup.Folders.ProfileFolder(), 2);
+    std::filesystem::create_directories(file.parent_path());
+    ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);  // unreadable, whoever runs the test
+    Start();
+    Plug();
+    // Readable by the time of the Apply; the program never saw it.
+    std::filesystem::remove(file);
+    ProfileRecord mine = FactoryProfile(2);
+    mine.Brightness = 1;
+    mine.Checksum = ProfileChecksum(mine);
+    const auto bytes = BytesOf(mine);
+    WriteBytes(file, {bytes.begin(), bytes.end()});
+
+    Click(app->Pages.Frame(), "BUTTON_APPLY");
+    ASSERT_TRUE(PumpUntil([&] { return !app->Shell.Applying(); }));
+    EXPECT_EQ(ReadBytes(file), std::vector<std::uint8_t>(bytes.begin(), bytes.end())) << "not written over";
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_TRUE(warnings[0].contains("Default3.pro")) << warnings[0].toStdString();
+    EXPECT_FALSE(warnings[0].contains("could not be saved")) << "the other files were";
 }
 
 TEST_F(ProgramTest, TheBatteryOnTheFrameFollowsTheMouse)
