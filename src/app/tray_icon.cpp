@@ -46,16 +46,11 @@ QIcon DrawnIcon()
 
 } // namespace
 
-QIcon LoadIconFile(const QString& path)
+QIcon IconOfBytes(std::span<const std::uint8_t> bytes)
 {
-    // Decoded here, every picture of the file: an icon made from a file name
-    // is read later and shows nothing when the file is no icon.
-    const FileRead read = ReadDataFile(path.toStdString(), kMaxIconFileBytes);
-    if (!read.Ok() || read.Bytes.empty())
-        return {};
-    QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(read.Bytes.data()),
-                                               static_cast<qsizetype>(read.Bytes.size()));
-    QBuffer buffer(&bytes);
+    QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()),
+                                              static_cast<qsizetype>(bytes.size()));
+    QBuffer buffer(&data);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     reader.setAllocationLimit(kMaxIconAllocationMb);
@@ -64,6 +59,16 @@ QIcon LoadIconFile(const QString& path)
     for (int n = 0; n < kMaxIconPictures && reader.read(&image); ++n)
         icon.addPixmap(QPixmap::fromImage(image));
     return icon;
+}
+
+QIcon LoadIconFile(const QString& path)
+{
+    // Decoded here, every picture of the file: an icon made from a file name
+    // is read later and shows nothing when the file is no icon.
+    const FileRead read = ReadDataFile(path.toStdString(), kMaxIconFileBytes);
+    if (!read.Ok() || read.Bytes.empty())
+        return {};
+    return IconOfBytes(read.Bytes);
 }
 
 TrayIcon::TrayIcon(const QString& programFolder, const InterfaceLanguage& language, QObject* parent)

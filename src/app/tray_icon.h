@@ -8,12 +8,17 @@
 #include <QObject>
 #include <QSystemTrayIcon>
 
+#include <cstdint>
+#include <span>
+
 namespace halcyrix {
 
 // The pictures of an icon file (a Windows .ico or any picture Qt reads);
 // a null icon when the file is missing, no regular file, too large or holds
 // no picture.
 QIcon LoadIconFile(const QString& path);
+// The same for the file's bytes.
+QIcon IconOfBytes(std::span<const std::uint8_t> bytes);
 
 // The program's place in the notification area: the connected or unplugged
 // icon, the hint, and the menu "Control panel" / "Exit". Where the desktop

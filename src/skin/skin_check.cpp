@@ -23,7 +23,7 @@ constexpr std::size_t kMaxDefinitionBytes = 1024 * 1024;
 // Only the header is looked at, to say why a picture was refused.
 constexpr std::size_t kMaxProbedBytes = 256u * 1024 * 1024;
 
-std::int32_t I32At(const std::vector<std::uint8_t>& d, std::size_t at)
+std::int32_t I32At(std::span<const std::uint8_t> d, std::size_t at)
 {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(d[at]) | static_cast<std::uint32_t>(d[at + 1]) << 8
                                      | static_cast<std::uint32_t>(d[at + 2]) << 16
@@ -31,7 +31,7 @@ std::int32_t I32At(const std::vector<std::uint8_t>& d, std::size_t at)
 }
 
 // The size a picture's header claims, whether or not the rest can be decoded.
-QSize HeaderSize(const std::vector<std::uint8_t>& bytes)
+QSize HeaderSize(std::span<const std::uint8_t> bytes)
 {
     if (bytes.size() >= 26 && bytes[0] == 'B' && bytes[1] == 'M') {
         const std::int64_t height = I32At(bytes, 22);
@@ -51,7 +51,14 @@ std::string ImageProblem(const std::filesystem::path& file)
     const FileRead read = ReadDataFile(file, kMaxProbedBytes);
     if (!read.Ok())
         return DescribeProblem(read, kMaxProbedBytes);
-    const QSize size = HeaderSize(read.Bytes);
+    return PictureProblem(read.Bytes);
+}
+
+} // namespace
+
+std::string PictureProblem(std::span<const std::uint8_t> bytes)
+{
+    const QSize size = HeaderSize(bytes);
     if (size.isValid() && (size.width() > kMaxImageSide || size.height() > kMaxImageSide
                            || std::int64_t{size.width()} * size.height() > kMaxImagePixels))
         return "is " + std::to_string(size.width()) + " x " + std::to_string(size.height())
@@ -59,8 +66,6 @@ std::string ImageProblem(const std::filesystem::path& file)
             + std::to_string(kMaxImagePixels) + " in all)";
     return "is no picture the skin engine can decode (a 24-bit or other Windows bitmap, or a JPEG)";
 }
-
-} // namespace
 
 std::string SkinProblem(const QString& folder, const QString& fileName)
 {

@@ -307,6 +307,14 @@ INSTANTIATE_TEST_SUITE_P(
                     IconFileState{"fifo", [](const std::filesystem::path& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); }}),
     [](const testing::TestParamInfo<IconFileState>& param) { return std::string(param.param.what); });
 
+TEST(TrayIconFile, IsDecodedWhenReadAndRefusedWhenNoIcon)
+{
+    EXPECT_FALSE(LoadIconFile(QStringLiteral(PROGRAM_FOLDER "/Icon.ico")).isNull());
+    EXPECT_TRUE(LoadIconFile(QStringLiteral(PROGRAM_FOLDER "/missing.ico")).isNull());
+    const std::uint8_t garbage[] = {0, 0, 1, 0, 9, 9, 9};
+    EXPECT_TRUE(IconOfBytes(garbage).isNull());
+}
+
 TEST_F(ProgramTest, OnlyAMissingUnpluggedIconShowsTheConnectedOneInItsPlace)
 {
     std::filesystem::remove(setup.Folders.ExeFolder / "IconUnplug.ico");

@@ -51,6 +51,19 @@ QByteArray FirmwareReports()
     return reports;
 }
 
+// A Windows icon file with one 1 x 1 picture of 32 bits: the directory, its
+// entry, the picture's header (twice its height, for the mask), the pixel
+// and the mask's padded row.
+QByteArray OnePixelIcon()
+{
+    return QByteArray("\0\0\x01\0\x01\0"
+                      "\x01\x01\0\0\x01\0\x20\0\x30\0\0\0\x16\0\0\0"
+                      "\x28\0\0\0\x01\0\0\0\x02\0\0\0\x01\0\x20\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0"
+                      "\xFF\0\0\xFF"
+                      "\0\0\0\0",
+                      70);
+}
+
 } // namespace
 
 std::vector<std::pair<std::string, std::vector<std::uint8_t>>> FuzzSeeds()
@@ -67,6 +80,8 @@ std::vector<std::pair<std::string, std::vector<std::uint8_t>>> FuzzSeeds()
                   "4=Slide,2,30,58,8\n5=Level,2,40,58,6\n6=Label,30,16,30,12\n"sv)},
         {"apply-seconds", Seed(12, "15"sv)},
         {"instance-message", Seed(13, "\x71\x04\0\0CLAHXIRY"sv)},
+        {"tray-icon", Seed(14, OnePixelIcon())},
+        {"skin-picture-header", Seed(15, "BM\0\0\0\0\0\0\0\0\x36\0\0\0\x28\0\0\0\x20\x4E\0\0\x20\x4E\0\0\x01\0\x18\0"sv)},
     };
 }
 

@@ -3,6 +3,7 @@
 #include "fuzz/device_fuzz.h"
 #include "fuzz/skin_fuzz.h"
 #include "app/single_instance.h"
+#include "app/tray_icon.h"
 #include "mousectl/commands.h"
 #include "platform/ini_edit.h"
 
@@ -15,6 +16,7 @@
 #include "platform/utf8.h"
 #include "profiles/profile_record.h"
 #include "skin/skin_bitmap.h"
+#include "skin/skin_check.h"
 #include "skin/skin_definition.h"
 
 #include <cstring>
@@ -92,7 +94,7 @@ void FuzzLoaders(const std::uint8_t* data, std::size_t size)
     const std::uint8_t selector = data[0];
     const bool repair = (selector & 0x80) != 0;
     std::vector<std::uint8_t> rest(data + 1, data + size);
-    const int loader = (selector & 0x7F) % 14;
+    const int loader = (selector & 0x7F) % 16;
     const std::string_view text(reinterpret_cast<const char*>(rest.data()), rest.size());
     switch (loader) {
     case 0:
@@ -132,8 +134,14 @@ void FuzzLoaders(const std::uint8_t* data, std::size_t size)
     case 12:
         ParseApplySeconds(text);
         break;
-    default:
+    case 13:
         ParseInstanceMessage(QByteArray(text.data(), static_cast<qsizetype>(text.size())));
+        break;
+    case 14:
+        IconOfBytes(rest);
+        break;
+    default:
+        PictureProblem(rest);
         break;
     }
 }
