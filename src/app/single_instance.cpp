@@ -109,12 +109,7 @@ SingleInstance::SingleInstance(QString folder, QObject* parent) : QObject(parent
     connect(&listener_, &LocalListener::Accepted, this, &SingleInstance::Accept);
 }
 
-SingleInstance::~SingleInstance()
-{
-    for (const QPointer<QLocalSocket>& socket : pending_)
-        delete socket.data();
-    listener_.Close();
-}
+SingleInstance::~SingleInstance() = default;
 
 std::string SingleInstance::LockPath() const { return QDir(folder_).filePath("instance.lock").toStdString(); }
 
