@@ -285,21 +285,29 @@ void DrawMark(QPainter& p, const Control& c, LookKind look)
 
 } // namespace
 
-QImage DrawBackground(const Surface& s)
+QImage NewPicture(QSize size, int scale)
 {
-    QImage image(s.size, QImage::Format_RGB888);
+    QImage image(size * scale, QImage::Format_RGB888);
+    image.setDevicePixelRatio(scale);
+    return image;
+}
+
+QImage DrawBackground(const Surface& s, int scale)
+{
+    QImage image = NewPicture(s.size, scale);
+    const QRect whole(QPoint(0, 0), s.size);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     QLinearGradient gradient(0, 0, 0, s.size.height());
     gradient.setColorAt(0, theme::kBackgroundTop);
     gradient.setColorAt(1, theme::kBackgroundBottom);
-    p.fillRect(image.rect(), gradient);
+    p.fillRect(whole, gradient);
 
     if (s.masked) {
         // A thin outline inside the window's shape.
         p.setPen(QPen(theme::kPanelBorder, 2));
         p.setBrush(Qt::NoBrush);
-        p.drawRoundedRect(QRectF(image.rect()).adjusted(1, 1, -1, -1), kWindowRadius, kWindowRadius);
+        p.drawRoundedRect(QRectF(whole).adjusted(1, 1, -1, -1), kWindowRadius, kWindowRadius);
         p.setPen(Qt::NoPen);
         p.setBrush(theme::kAccent);
         p.drawRoundedRect(QRectF(24, 0, s.size.width() - 48, 3), 1.5, 1.5);
@@ -368,21 +376,25 @@ void DrawWordmark(QPainter& p, const QRect& box, int pixelSize)
     p.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("HALCYRIX"));
 }
 
-QImage DrawMask(const Surface& s)
+QImage DrawMask(const Surface& s, int scale)
 {
     QImage mask(s.size, QImage::Format_RGB888);
     mask.fill(Qt::white);
-    QPainter p(&mask);
-    p.setRenderHint(QPainter::Antialiasing, false);  // a mask is all or nothing
-    p.setPen(Qt::NoPen);
-    p.setBrush(Qt::black);
-    p.drawRoundedRect(QRect(QPoint(0, 0), s.size).adjusted(0, 0, -1, -1), kWindowRadius, kWindowRadius);
-    return mask;
+    {
+        QPainter p(&mask);
+        p.setRenderHint(QPainter::Antialiasing, false);  // a mask is all or nothing
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::black);
+        // Without a pen the rectangle fills exactly its own pixels, the last
+        // column and row included.
+        p.drawRoundedRect(QRect(QPoint(0, 0), s.size), kWindowRadius, kWindowRadius);
+    }
+    return scale == 1 ? mask : mask.scaled(s.size * scale, Qt::IgnoreAspectRatio, Qt::FastTransformation);
 }
 
-QImage DrawThumb()
+QImage DrawThumb(int scale)
 {
-    QImage thumb(14, 22, QImage::Format_RGB888);
+    QImage thumb = NewPicture(QSize(14, 22), scale);
     thumb.fill(QColor(255, 0, 255));  // the transparent colour
     QPainter p(&thumb);
     p.setRenderHint(QPainter::Antialiasing, false);

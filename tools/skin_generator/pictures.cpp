@@ -101,9 +101,9 @@ QImage DrawMouse(int highlighted, QSize size)
     return image;
 }
 
-QImage DrawBattery(int step, QSize size)
+QImage DrawBattery(int step, QSize size, int scale)
 {
-    QImage image(size, QImage::Format_RGB888);
+    QImage image = NewPicture(size, scale);
     image.fill(theme::kBackgroundBottom);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
@@ -229,7 +229,9 @@ void DrawHome(QImage& look)
     QPainter p(&look);
     p.setRenderHint(QPainter::Antialiasing);
     // Accent lines sweeping behind the product, not across the settings card.
-    p.setClipRegion(QRegion(look.rect()).subtracted(QRegion(kHomeBatteryPanel.adjusted(-6, -6, 6, 6))));
+    const int scale = static_cast<int>(look.devicePixelRatio());
+    const QRect whole(QPoint(0, 0), look.size() / scale);
+    p.setClipRegion(QRegion(whole).subtracted(QRegion(kHomeBatteryPanel.adjusted(-6, -6, 6, 6))));
     for (int i = 0; i < 6; ++i) {
         QColor line = theme::kAccent;
         line.setAlpha(40 + 25 * i);
@@ -237,8 +239,9 @@ void DrawHome(QImage& look)
         p.drawLine(QPointF(40 + 40 * i, 400), QPointF(380 + 40 * i, 24));
     }
     p.setClipping(false);
-    const QImage mouse = DrawMouse(0, QSize(190, 380));
+    const QImage mouse = DrawMouse(0, QSize(190, 380) * scale);
     QImage keyed = mouse.convertToFormat(QImage::Format_ARGB32);
+    keyed.setDevicePixelRatio(scale);
     const QRgb background = theme::kPanel.rgb();
     for (int y = 0; y < keyed.height(); ++y) {
         auto* row = reinterpret_cast<QRgb*>(keyed.scanLine(y));

@@ -11,7 +11,7 @@ namespace halcyrix::skingen {
 QImage DrawMouse(int highlighted, QSize size);
 
 // Battery picture: step -1 unknown, 0 empty .. 6 full.
-QImage DrawBattery(int step, QSize size);
+QImage DrawBattery(int step, QSize size, int scale = 1);
 
 // The tray icon at one size, connected or unplugged.
 QImage DrawTrayIcon(int size, bool connected);
@@ -21,7 +21,8 @@ QImage DrawAppIcon(int size);
 // An .ico file holding the images (PNG-compressed entries).
 QByteArray EncodeIco(const std::vector<QImage>& images);
 
-// The home page: the mouse large, on its own background.
+// The home page: the mouse large, on its own background (at the look's
+// device pixel ratio).
 void DrawHome(QImage& look);
 
 } // namespace halcyrix::skingen
