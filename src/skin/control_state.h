@@ -6,7 +6,9 @@ namespace halcyrix {
 
 enum class Look { Normal, Over, Down, Disable };
 
-// Pointer input for one update of a control.
+// Pointer input for one update of a control. Foreground: the pointer is
+// over the surface's window and its events reach it, whether or not that
+// window is the active one; false when the mouse has left.
 struct PointerState {
     int X = 0;
     int Y = 0;

@@ -17,10 +17,10 @@ namespace {
 
 constexpr int kHoverIntervalMs = 100;
 
-bool WindowSystemMovesWindows()
+// Where the platform knows the cursor anywhere on the screen; on Wayland a
+// client learns it only while the pointer is over one of its windows.
+bool CursorKnownEverywhere()
 {
-    // Where clients may not place their windows (Wayland), the window
-    // system moves them itself.
     return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
 }
 
@@ -32,34 +32,34 @@ TSkin::TSkin(const QString& skinFolder, const QString& fileName, int left, int t
 {
     hoverTimer_.setInterval(kHoverIntervalMs);
     connect(&hoverTimer_, &QTimer::timeout, this, &TSkin::HoverTick);
-    if (targetImage_ != nullptr)
-        targetImage_->SetMouseHandler([this](int x, int y, bool leftDown) { HandleMouse(x, y, leftDown); });
+    if (targetImage_ != nullptr) {
+        targetImage_->SetClient(this);
+        ratio_ = halcyrix::DrawingRatio(targetImage_->devicePixelRatioF());
+    }
 
     const SkinDefinition definition = ReadSkinDefinition((skinFolder + fileName).toStdString());
-    const auto file = [&](const std::string& name) { return skinFolder + QString::fromStdString(name); };
-    maskPath_ = file(definition.Mask);
-    const auto look = [&](const std::string& name) {
-        return name.empty() ? QImage() : LoadSkinImage(file(name), &budget_);
+    const auto file = [&](const std::string& name) {
+        return name.empty() ? QString() : skinFolder + QString::fromStdString(name);
     };
-    normalImage_ = look(definition.Normal);
-    overImage_ = look(definition.Over);
-    downImage_ = look(definition.Down);
-    disableImage_ = look(definition.Disable);
+    maskPath_ = skinFolder + QString::fromStdString(definition.Mask);
+    lookFiles_[static_cast<int>(Look::Normal)] = file(definition.Normal);
+    lookFiles_[static_cast<int>(Look::Over)] = file(definition.Over);
+    lookFiles_[static_cast<int>(Look::Down)] = file(definition.Down);
+    lookFiles_[static_cast<int>(Look::Disable)] = file(definition.Disable);
+    thumbFile_ = skinFolder + QStringLiteral("scroll_arrow_down.bmp");
     startPoint_ = definition.StartPoint;
-
-    thumbImage_ = LoadSkinImage(skinFolder + QStringLiteral("scroll_arrow_down.bmp"), &budget_);
-    thumbKey_ = thumbImage_.isNull() ? 0 : PixelAt(thumbImage_, 0, thumbImage_.height() / 2);
+    LoadPictures();
 
     for (const ControlLine& line : definition.Controls) {
         auto control = std::make_unique<TSkinButton>(line);
         if (!normalImage_.isNull()) {
-            control->BackColour = PixelAt(normalImage_, line.X + line.W / 2, line.Y + line.H / 2);
+            const SkinPoint centre = ToDevice(SkinPoint{line.X + line.W / 2, line.Y + line.H / 2}, ratio_);
+            control->BackColour = PixelAt(normalImage_, centre.X, centre.Y);
             control->TextColour = InvertColour(control->BackColour);
         }
         controls_.push_back(std::move(control));
     }
 
-    workImage_ = normalImage_.copy();
     if (targetImage_ != nullptr) {
         targetImage_->ShowImage(&workImage_);
         targetImage_->move(left, top);
@@ -70,11 +70,59 @@ TSkin::~TSkin()
 {
     hoverTimer_.stop();
     if (targetImage_ != nullptr) {
-        targetImage_->SetMouseHandler({});
+        targetImage_->SetClient(nullptr);
         // The image keeps showing the last picture, now as its own.
         targetImage_->SetPicture(workImage_);
     }
 }
+
+void TSkin::LoadPictures()
+{
+    // Everything the surface draws from, in one place: the looks, the thumb,
+    // the controls' own pictures and the pictures shown in picture places,
+    // all from the skin's set for the drawing ratio.
+    budget_ = PixelBudget();
+    stateImages_.clear();
+    const auto look = [&](Look which) {
+        const QString& path = lookFiles_[static_cast<int>(which)];
+        return path.isEmpty() ? QImage() : LoadDevicePicture(path, ratio_, &budget_);
+    };
+    normalImage_ = look(Look::Normal);
+    overImage_ = look(Look::Over);
+    downImage_ = look(Look::Down);
+    disableImage_ = look(Look::Disable);
+    // Pixel for pixel: its transparent colour must stay exact.
+    thumbImage_ = LoadDevicePicture(thumbFile_, ratio_, &budget_, Resample::Exact);
+    thumbKey_ = thumbImage_.isNull() ? 0 : PixelAt(thumbImage_, 0, thumbImage_.height() / 2);
+    for (auto& c : controls_)
+        LoadOwnImages(*c);
+    workImage_ = normalImage_.copy();
+    for (auto& c : controls_) {
+        if (!c->PictureFile.isEmpty())
+            DrawPicture(*c);
+    }
+}
+
+void TSkin::SetDeviceRatio(double windowRatio)
+{
+    const double ratio = halcyrix::DrawingRatio(windowRatio);
+    if (ratio == ratio_)
+        return;
+    ratio_ = ratio;
+    LoadPictures();
+    const QSize thumb = thumbImage_.deviceIndependentSize().toSize();
+    for (auto& c : controls_) {
+        if (c->Kind == ckSlider && c->SubCapture == nullptr)
+            SizeThumb(*c, thumb.width(), thumb.height());
+    }
+    if (targetImage_ != nullptr)
+        targetImage_->ShowImage(&workImage_);
+    if (shapeColour_)
+        ApplyWindowShape(*shapeColour_);
+    PaintAll();
+}
+
+SkinRect TSkin::Device(const SkinRect& r) const { return ToDevice(r, ratio_); }
 
 void TSkin::PaintAll()
 {
@@ -87,7 +135,7 @@ void TSkin::Present(bool force)
 {
     if (targetImage_ != nullptr) {
         if (force)
-            targetImage_->Refresh(workImage_.rect());
+            targetImage_->Refresh(QRect(QPoint(0, 0), workImage_.deviceIndependentSize().toSize()));
         else if (dirty_)
             targetImage_->Refresh(QRect(dirtyArea_.Left, dirtyArea_.Top, dirtyArea_.Width(), dirtyArea_.Height()));
     }
@@ -97,10 +145,13 @@ void TSkin::Present(bool force)
 
 QRegion TSkin::WindowRegion(SkinColour transparent) const
 {
-    const QImage mask = LoadSkinImage(maskPath_);
+    // A window is shaped in skin pixels; a finer mask gives every skin pixel
+    // that any of its own pixels covers.
+    int set = 1;
+    const QImage mask = LoadPictureOfSet(maskPath_, PictureSetFor(ratio_), &set);
     if (mask.isNull())
         return {};
-    const auto runs = OpaqueRuns(mask, transparent);
+    const auto runs = OpaqueRuns(mask, transparent, set);
     std::vector<QRect> rects;
     rects.reserve(runs.size());
     for (const SkinRect& r : runs)
@@ -114,6 +165,12 @@ bool TSkin::ApplyWindowShape(SkinColour transparent)
 {
     if (ownerForm_ == nullptr)
         return false;
+    shapeColour_ = transparent;
+    // A mask limits only input on Wayland: the cut-away pixels must also be
+    // transparent for the shape to be seen, which a window can only be told
+    // before it first shows.
+    if (!CursorKnownEverywhere() && !ownerForm_->testAttribute(Qt::WA_WState_Created))
+        ownerForm_->setAttribute(Qt::WA_TranslucentBackground);
     const QRegion region = WindowRegion(transparent);
     // No mask: the window is its full rectangle, whatever shape it had before.
     if (region.isEmpty())
@@ -133,16 +190,43 @@ void TSkin::BringToFront()
 
 void TSkin::MouseLeave() { ProcessMouse(0, 0, false, false); }
 
-void TSkin::HandleMouse(int x, int y, bool leftDown)
+void TSkin::HandleMouse(int x, int y, bool leftDown, bool press)
 {
-    const bool foreground = ownerForm_ != nullptr && ownerForm_->isActiveWindow();
+    // An event of the view means the pointer is over this window, active or
+    // not: a press on an inactive window acts like any press and brings the
+    // window forward.
+    const bool foreground = ownerForm_ != nullptr;
+    if (press && foreground && !ownerForm_->isActiveWindow())
+        ownerForm_->activateWindow();
+    // A press while an earlier one still holds the surface: that one's
+    // release went elsewhere (the window system keeps it after moving the
+    // window itself), so the surface starts afresh.
+    if (press && (dragging_ || captured_ != nullptr))
+        MouseLeave();
+    leftDown_ = leftDown;
     ProcessMouse(x, y, foreground, leftDown);
+}
+
+void TSkin::PointerLeft()
+{
+    hoverTimer_.stop();
+    pointerHere_ = false;
+    // A control pressed or a window dragged keeps the pointer until the
+    // release, wherever the pointer goes.
+    if (captured_ == nullptr && !dragging_)
+        MouseLeave();
 }
 
 void TSkin::Repaint(TSkinButton& c)
 {
     PaintControl(c);
     Present(false);
+}
+
+bool TSkin::StartSystemMove()
+{
+    QWindow* window = ownerForm_ != nullptr ? ownerForm_->windowHandle() : nullptr;
+    return window != nullptr && window->startSystemMove();
 }
 
 void TSkin::MoveOwnerWithCursor()
@@ -158,6 +242,7 @@ void TSkin::ProcessMouse(int x, int y, bool foreground, bool leftDown)
 {
     const PointerState pointer{x, y, leftDown, foreground};
     const bool held = pointer.Held();
+    pointerHere_ = foreground;
 
     // 1-2: dragging the window by its background.
     if (!held)
@@ -194,13 +279,14 @@ void TSkin::ProcessMouse(int x, int y, bool foreground, bool leftDown)
             if (std::exchange(c->Changed, false))
                 PaintControl(*c);
         }
-        if (held && captured_ == nullptr) {
+        // A press on the background moves the window: the window system
+        // moves it where it can, and then keeps the release, so there is no
+        // drag to end here; elsewhere the surface moves it with the cursor.
+        if (held && captured_ == nullptr && !StartSystemMove()) {
             const QPoint cursor = QCursor::pos();
             dragLast_ = {cursor.x(), cursor.y()};
             dragging_ = true;
             wantHover = true;
-            if (!WindowSystemMovesWindows() && ownerForm_ != nullptr && ownerForm_->windowHandle() != nullptr)
-                ownerForm_->windowHandle()->startSystemMove();
         }
     }
 
@@ -262,11 +348,12 @@ void TSkin::HoverTick()
         hoverTimer_.stop();
         return;
     }
-    if ((QGuiApplication::mouseButtons() & Qt::LeftButton) != 0)
+    if (leftDown_)
         return;
-    const QPoint cursor = QCursor::pos();
-    QWidget* under = QApplication::widgetAt(cursor);
-    if (under != targetImage_ || !ownerForm_->isActiveWindow()) {
+    // The pointer has left the view, or (where the cursor is known
+    // everywhere) a window has come between it and the view.
+    const bool covered = CursorKnownEverywhere() && QApplication::widgetAt(QCursor::pos()) != targetImage_;
+    if (!pointerHere_ || covered) {
         ProcessMouse(0, 0, false, false);
         hoverTimer_.stop();
     }

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "skin/control_state.h"
+#include "skin/device_pictures.h"
 #include "skin/skin_bitmap.h"
 #include "skin/skin_button.h"
+#include "skin/skin_image_view.h"
 
 #include <QImage>
 #include <QObject>
@@ -13,6 +15,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -20,7 +23,6 @@ class QWidget;
 
 namespace halcyrix {
 
-class SkinImageView;
 class TSkin;
 
 // What a surface calls when one of its controls fires.
@@ -31,7 +33,11 @@ using PageCallback = std::function<void(TSkin& surface, TSkinButton& control)>;
 // window. It turns mouse events into control states, repaints what changed,
 // lets the user drag the window by its background, notices when the mouse
 // has left, and reports completed actions through its callback.
-class TSkin : public QObject {
+//
+// Controls are placed in skin pixels; the work image has as many device
+// pixels per skin pixel as the window's screen (its drawing ratio), drawn
+// from the skin's pictures for that ratio, its texts at full resolution.
+class TSkin : public QObject, private SkinViewClient {
     Q_OBJECT
 
 public:
@@ -50,8 +56,12 @@ public:
     QRegion WindowRegion(SkinColour transparent) const;
     void BringToFront();
     void MouseLeave();
-    void HandleMouse(int x, int y, bool leftDown);
+    // A mouse event of the view; `press` for the left button going down.
+    void HandleMouse(int x, int y, bool leftDown, bool press) override;
     void ProcessMouse(int x, int y, bool foreground, bool leftDown);
+    // Draws everything again for a screen of `windowRatio` device pixels per
+    // skin pixel; the view asks for it when the window moves to such a screen.
+    void SetDeviceRatio(double windowRatio);
 
     // Controls by name; an unknown name does nothing.
     TSkinButton* FindControl(std::string_view name);
@@ -85,6 +95,7 @@ public:
 
     // State, for the owner and for tests.
     const QImage& WorkImage() const { return workImage_; }
+    double Ratio() const { return ratio_; }  // device pixels per skin pixel
     const QImage& NormalImage() const { return normalImage_; }
     const QImage& DownImage() const { return downImage_; }
     const std::vector<std::unique_ptr<TSkinButton>>& Controls() const { return controls_; }
@@ -95,6 +106,13 @@ public:
     SkinImageView* TargetImage() const { return targetImage_; }
 
 private:
+    void PointerLeft() override;
+    void RatioChanged(double ratio) override { SetDeviceRatio(ratio); }
+    void LoadPictures();
+    void LoadOwnImages(TSkinButton& c);
+    bool DrawPicture(TSkinButton& c);
+    SkinRect Device(const SkinRect& r) const;
+    bool StartSystemMove();
     const QImage& LookImage(Look look) const;
     void DrawZone(const HotZone& zone, Look look);
     void DrawBody(TSkinButton& c);
@@ -111,9 +129,12 @@ private:
     void MoveOwnerWithCursor();
     // A picture part for a control's own looks, decoded once however many
     // controls show it (the controls share its pixels).
-    QImage StateImage(const QString& path, const SkinRect& rect);
+    QImage StateImage(const QString& path, const SkinRect& rect, Resample how);
 
-    PixelBudget budget_;  // what the images this surface keeps may take
+    QString lookFiles_[4];  // by Look
+    QString thumbFile_;
+    double ratio_ = 1.0;    // device pixels per skin pixel of every picture
+    PixelBudget budget_;    // what the images this surface keeps may take
     QImage normalImage_, overImage_, downImage_, disableImage_;
     PageCallback callback_;
     QImage thumbImage_;
@@ -125,6 +146,9 @@ private:
     TSkinButton* captured_ = nullptr;
     SkinPoint dragLast_;
     bool dragging_ = false;
+    bool pointerHere_ = false;  // between an event of the view and the pointer leaving
+    bool leftDown_ = false;     // as the last event of the view said
+    std::optional<SkinColour> shapeColour_;  // the shape applied, to apply again at another ratio
     bool dirty_ = false;
     SkinRect dirtyArea_;  // what changed since the last present
     QString maskPath_;

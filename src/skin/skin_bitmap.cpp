@@ -197,15 +197,22 @@ QImage LoadSkinImage(const QString& path, PixelBudget* budget)
 
 QImage LoadImagePart(const QString& path, const SkinRect& rect, PixelBudget* budget)
 {
-    const QImage image = LoadSkinImage(path, budget);
-    if (image.isNull() || rect.Empty())
+    if (rect.Empty())
         return {};
-    QImage part(rect.Width(), rect.Height(), kSkinFormat);
+    return TopLeftPart(LoadSkinImage(path, budget), QSize(rect.Width(), rect.Height()));
+}
+
+QImage TopLeftPart(const QImage& image, QSize size)
+{
+    if (image.isNull() || size.isEmpty())
+        return {};
+    QImage part(size, kSkinFormat);
     if (part.isNull())
         return {};
     part.fill(Qt::black);
-    const int w = std::min(rect.Width(), image.width());
-    const int h = std::min(rect.Height(), image.height());
+    part.setDevicePixelRatio(image.devicePixelRatio());
+    const int w = std::min(size.width(), image.width());
+    const int h = std::min(size.height(), image.height());
     for (int y = 0; y < h; ++y)
         std::copy_n(image.constScanLine(y), 3 * w, part.scanLine(y));
     return part;
@@ -278,19 +285,30 @@ void CopyKeyed(QImage& dest, const QImage& src, const SkinRect& rect, SkinColour
     }
 }
 
-std::vector<SkinRect> OpaqueRuns(const QImage& mask, SkinColour transparent)
+std::vector<SkinRect> OpaqueRuns(const QImage& mask, SkinColour transparent, int scale)
 {
     std::vector<SkinRect> runs;
-    if (mask.isNull())
+    if (mask.isNull() || scale < 1)
         return runs;
-    for (int y = 0; y < mask.height(); ++y) {
-        const std::uint8_t* row = mask.constScanLine(y);
+    const int width = (mask.width() + scale - 1) / scale;
+    const int height = (mask.height() + scale - 1) / scale;
+    const auto opaque = [&](int x, int y) {
+        for (int my = y * scale; my < std::min((y + 1) * scale, mask.height()); ++my) {
+            const std::uint8_t* row = mask.constScanLine(my);
+            for (int mx = x * scale; mx < std::min((x + 1) * scale, mask.width()); ++mx) {
+                if (ColourOfBytes(row + 3 * mx) != transparent)
+                    return true;
+            }
+        }
+        return false;
+    };
+    for (int y = 0; y < height; ++y) {
         int x = 0;
-        while (x < mask.width()) {
-            while (x < mask.width() && ColourOfBytes(row + 3 * x) == transparent)
+        while (x < width) {
+            while (x < width && !opaque(x, y))
                 ++x;
             const int start = x;
-            while (x < mask.width() && ColourOfBytes(row + 3 * x) != transparent)
+            while (x < width && opaque(x, y))
                 ++x;
             if (x > start)
                 runs.push_back({start, y, x, y + 1});

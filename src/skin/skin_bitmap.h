@@ -44,6 +44,9 @@ QImage DecodeSkinImage(std::span<const std::uint8_t> data, bool jpeg, std::int64
 // The top-left part of `rect`'s size of an image file; null when the file
 // gives no image.
 QImage LoadImagePart(const QString& path, const SkinRect& rect, PixelBudget* budget = nullptr);
+// The top-left `size` of an image, black where the image is smaller; it
+// keeps the image's device pixel ratio.
+QImage TopLeftPart(const QImage& image, QSize size);
 
 // Copies `rect` of `src` into the same rectangle of `dest` (clipped to both).
 void CopyRect(QImage& dest, const QImage& src, const SkinRect& rect);
@@ -61,6 +64,8 @@ void CopyKeyed(QImage& dest, const QImage& src, const SkinRect& rect, SkinColour
 
 // The horizontal runs of pixels whose colour differs from `transparent`,
 // top row first: each run (a..b in row y) as the rectangle (a, y, b+1, y+1).
-std::vector<SkinRect> OpaqueRuns(const QImage& mask, SkinColour transparent);
+// A mask of `scale` pixels per skin pixel gives its runs in skin pixels: a
+// skin pixel is opaque where any of its mask pixels is.
+std::vector<SkinRect> OpaqueRuns(const QImage& mask, SkinColour transparent, int scale = 1);
 
 } // namespace halcyrix

@@ -63,6 +63,15 @@ struct TSkinButton {
     QImage OwnNormalImage, OwnOverImage, OwnDownImage, OwnImageMask;
     SkinRect ImageArea;
 
+    // Where the pictures came from, so that they can be read again for a
+    // screen of another pixel ratio.
+    struct OwnImageFiles {
+        QString Normal, Over, Down, Mask;
+        SkinRect Rect;
+    };
+    OwnImageFiles OwnFiles;
+    QString PictureFile;  // the picture a picture place shows
+
     TSkinButton(const TSkinButton&) = delete;
     TSkinButton& operator=(const TSkinButton&) = delete;
 };

@@ -152,14 +152,24 @@ void TSkin::ShowPicture(std::string_view name, const QString& folder, const QStr
     TSkinButton* c = FindControl(name);
     if (c == nullptr || c->Kind != ckPicture || normalImage_.isNull() || workImage_.isNull())
         return;
-    const QImage picture = LoadSkinImage(folder + fileName);
-    if (picture.isNull())
+    const QString previous = std::exchange(c->PictureFile, folder + fileName);
+    if (!DrawPicture(*c)) {
+        c->PictureFile = previous;
         return;
+    }
+    Present(true);
+}
+
+bool TSkin::DrawPicture(TSkinButton& c)
+{
+    const QImage picture = LoadDevicePicture(c.PictureFile, ratio_);
+    if (picture.isNull())
+        return false;
     // Into the normal look as well, so that the picture survives repaints.
-    const SkinRect& r = c->MainZone.Bounds;
+    const SkinRect r = Device(c.MainZone.Bounds);
     CopyBlock(normalImage_, picture, {r.Left, r.Top}, {r.Width(), r.Height()});
     CopyBlock(workImage_, picture, {r.Left, r.Top}, {r.Width(), r.Height()});
-    Present(true);
+    return true;
 }
 
 void TSkin::SetStateImages(std::string_view name, const QString& folder, const QString& normalFile,
@@ -169,25 +179,46 @@ void TSkin::SetStateImages(std::string_view name, const QString& folder, const Q
     TSkinButton* c = FindControl(name);
     if (c == nullptr)
         return;
-    c->OwnNormalImage = StateImage(folder + normalFile, rect);
-    c->OwnOverImage = StateImage(folder + overFile, rect);
-    c->OwnDownImage = StateImage(folder + downFile, rect);
-    c->OwnImageMask = QImage();
-    if (!c->OwnNormalImage.isNull() && !c->OwnOverImage.isNull() && !c->OwnDownImage.isNull()) {
-        c->OwnImageMask = maskFile.isEmpty() ? QImage() : StateImage(folder + maskFile, rect);
-        c->ImageArea = rect;
+    c->OwnFiles = {folder + normalFile, folder + overFile, folder + downFile,
+                   maskFile.isEmpty() ? QString() : folder + maskFile, rect};
+    LoadOwnImages(*c);
+}
+
+void TSkin::LoadOwnImages(TSkinButton& c)
+{
+    const TSkinButton::OwnImageFiles& files = c.OwnFiles;
+    if (files.Normal.isEmpty() && files.Over.isEmpty() && files.Down.isEmpty())
+        return;  // a control without pictures of its own
+    c.OwnNormalImage = StateImage(files.Normal, files.Rect, Resample::Smooth);
+    c.OwnOverImage = StateImage(files.Over, files.Rect, Resample::Smooth);
+    c.OwnDownImage = StateImage(files.Down, files.Rect, Resample::Smooth);
+    c.OwnImageMask = QImage();
+    if (!c.OwnNormalImage.isNull() && !c.OwnOverImage.isNull() && !c.OwnDownImage.isNull()) {
+        // Pixel for pixel: its white must stay exactly white.
+        c.OwnImageMask = files.Mask.isEmpty() ? QImage() : StateImage(files.Mask, files.Rect, Resample::Exact);
+        c.ImageArea = files.Rect;
     } else {
-        c->OwnNormalImage = c->OwnOverImage = c->OwnDownImage = QImage();
-        c->ImageArea = {};
+        c.OwnNormalImage = c.OwnOverImage = c.OwnDownImage = QImage();
+        c.ImageArea = {};
     }
 }
 
-QImage TSkin::StateImage(const QString& path, const SkinRect& rect)
+QImage TSkin::StateImage(const QString& path, const SkinRect& rect, Resample how)
 {
-    const QString key = QStringLiteral("%1|%2,%3,%4,%5").arg(path).arg(rect.Left).arg(rect.Top).arg(rect.Right).arg(rect.Bottom);
+    const QString key = QStringLiteral("%1|%2,%3,%4,%5|%6")
+                            .arg(path)
+                            .arg(rect.Left)
+                            .arg(rect.Top)
+                            .arg(rect.Right)
+                            .arg(rect.Bottom)
+                            .arg(static_cast<int>(how));
     if (const auto found = stateImages_.find(key); found != stateImages_.end())
         return found->second;
-    QImage image = LoadImagePart(path, rect, &budget_);
+    QImage image;
+    if (!rect.Empty()) {
+        const SkinRect device = ToDevice(SkinRect{0, 0, rect.Width(), rect.Height()}, ratio_);
+        image = TopLeftPart(LoadDevicePicture(path, ratio_, &budget_, how), QSize(device.Width(), device.Height()));
+    }
     stateImages_.emplace(key, image);
     return image;
 }
@@ -234,7 +265,8 @@ void TSkin::MakeSlider(std::string_view name, int min, int max, int value, bool 
     c->SliderReversed = reversed;
     c->TrackZone = c->MainZone;
     c->ThumbZone = c->MainZone;
-    SizeThumb(*c, thumbImage_.width(), thumbImage_.height());
+    const QSize thumb = thumbImage_.deviceIndependentSize().toSize();
+    SizeThumb(*c, thumb.width(), thumb.height());
     StoreSliderValue(*c, value);
 }
 

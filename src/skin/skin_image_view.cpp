@@ -1,9 +1,7 @@
 #include "skin/skin_image_view.h"
 
-#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
-
 
 namespace halcyrix {
 
@@ -17,15 +15,13 @@ void SkinImageView::ShowImage(const QImage* source)
 {
     source_ = source;
     picture_ = QImage();
-    if (source_ != nullptr && size() != source_->size())
-        setFixedSize(source_->size());
+    FitToPicture();
     update();
 }
 
 void SkinImageView::Refresh(const QRect& area)
 {
-    if (size() != Picture().size())
-        setFixedSize(Picture().size());
+    FitToPicture();
     update(area);
 }
 
@@ -33,9 +29,19 @@ void SkinImageView::SetPicture(const QImage& picture)
 {
     source_ = nullptr;
     picture_ = picture.copy();
-    if (size() != picture_.size())
-        setFixedSize(picture_.size());
+    picture_.setDevicePixelRatio(picture.devicePixelRatio());
+    FitToPicture();
     update();
+}
+
+void SkinImageView::FitToPicture()
+{
+    const QImage& picture = Picture();
+    if (picture.isNull())
+        return;
+    const QSize logical = picture.deviceIndependentSize().toSize();
+    if (size() != logical)
+        setFixedSize(logical);
 }
 
 void SkinImageView::SetVisibleRegion(const QRegion& region)
@@ -44,26 +50,68 @@ void SkinImageView::SetVisibleRegion(const QRegion& region)
     update();
 }
 
+void SkinImageView::SetClient(SkinViewClient* client)
+{
+    client_ = client;
+    ratio_ = devicePixelRatioF();
+}
+
+void SkinImageView::CheckRatio()
+{
+    const double ratio = devicePixelRatioF();
+    if (client_ == nullptr || ratio == ratio_)
+        return;
+    ratio_ = ratio;
+    client_->RatioChanged(ratio);
+}
+
+bool SkinImageView::event(QEvent* event)
+{
+    // Moving to another screen; Qt 6.6 also says when only the ratio changed.
+    const bool ratioMayChange = event->type() == QEvent::ScreenChangeInternal || event->type() == QEvent::Show
+#if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
+        || event->type() == QEvent::DevicePixelRatioChange
+#endif
+        ;
+    if (ratioMayChange)
+        CheckRatio();
+    return QWidget::event(event);
+}
+
 void SkinImageView::paintEvent(QPaintEvent* event)
 {
+    CheckRatio();  // whatever changed the ratio, nothing is drawn at the old one
     QPainter painter(this);
     if (!visible_.isEmpty())
         painter.setClipRegion(visible_);
     const QImage& picture = Picture();
-    if (!picture.isNull())
-        painter.drawImage(event->rect(), picture, event->rect());
+    if (picture.isNull())
+        return;
+    const QRect area = event->rect();
+    const double d = picture.devicePixelRatio();
+    painter.drawImage(QRectF(area), picture, QRectF(area.x() * d, area.y() * d, area.width() * d, area.height() * d));
 }
 
-void SkinImageView::mousePressEvent(QMouseEvent* event) { Forward(event); }
-void SkinImageView::mouseMoveEvent(QMouseEvent* event) { Forward(event); }
-void SkinImageView::mouseReleaseEvent(QMouseEvent* event) { Forward(event); }
+void SkinImageView::mousePressEvent(QMouseEvent* event) { Forward(event, event->button() == Qt::LeftButton); }
+void SkinImageView::mouseMoveEvent(QMouseEvent* event) { Forward(event, false); }
+void SkinImageView::mouseReleaseEvent(QMouseEvent* event) { Forward(event, false); }
 
-void SkinImageView::Forward(QMouseEvent* event)
+void SkinImageView::leaveEvent(QEvent* event)
 {
-    if (!handler_)
+    if (client_ != nullptr)
+        client_->PointerLeft();
+    QWidget::leaveEvent(event);
+}
+
+void SkinImageView::Forward(QMouseEvent* event, bool press)
+{
+    if (client_ == nullptr)
         return;
+    // The event's own buttons, not the application's idea of them: after the
+    // window system has moved the window, the release it kept never reaches
+    // the application (Wayland).
     const QPoint p = event->position().toPoint();
-    handler_(p.x(), p.y(), (QGuiApplication::mouseButtons() & Qt::LeftButton) != 0);
+    client_->HandleMouse(p.x(), p.y(), (event->buttons() & Qt::LeftButton) != 0, press);
 }
 
 } // namespace halcyrix

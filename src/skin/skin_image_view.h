@@ -4,20 +4,33 @@
 #include <QRegion>
 #include <QWidget>
 
-#include <functional>
-
 namespace halcyrix {
 
+// What a SkinImageView tells the surface shown in it.
+class SkinViewClient {
+public:
+    // A press, move or release at (x, y) in view coordinates. leftDown is
+    // the logical left button as the event itself reports it (so swapped
+    // buttons work as the desktop has them); press is true for the left
+    // button going down.
+    virtual void HandleMouse(int x, int y, bool leftDown, bool press) = 0;
+    // The pointer has left the view.
+    virtual void PointerLeft() = 0;
+    // The view now shows on a screen of another device pixel ratio.
+    virtual void RatioChanged(double ratio) = 0;
+
+protected:
+    ~SkinViewClient() = default;
+};
+
 // The picture control a skinned surface is shown in: it shows one image at
-// its natural size and hands every mouse press, move and release to a
-// handler, with the logical left button's state at that moment (so swapped
-// buttons work as the desktop has them).
+// its natural size in logical pixels (a picture of device pixel ratio 2 has
+// twice as many pixels) and hands every mouse event, the pointer leaving
+// and changes of the screen's pixel ratio to its client.
 class SkinImageView : public QWidget {
     Q_OBJECT
 
 public:
-    using MouseHandler = std::function<void(int x, int y, bool leftDown)>;
-
     explicit SkinImageView(QWidget* parent = nullptr);
 
     // Shows `source` itself, not a copy: a surface's work image, which the
@@ -25,7 +38,7 @@ public:
     // surface must stop it (ShowImage(nullptr) or SetPicture) before the
     // image goes.
     void ShowImage(const QImage* source);
-    // `area` of the shown image changed.
+    // `area` (logical pixels) of the shown image changed.
     void Refresh(const QRect& area);
     // Shows a copy of `picture`, kept by the view itself.
     void SetPicture(const QImage& picture);
@@ -33,21 +46,27 @@ public:
     // Paints only inside `region` (empty: everywhere), so that a translucent
     // window shows its shape where a mask alone does not (Wayland).
     void SetVisibleRegion(const QRegion& region);
-    void SetMouseHandler(MouseHandler handler) { handler_ = std::move(handler); }
+    // null: events go nowhere.
+    void SetClient(SkinViewClient* client);
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
 
 private:
-    void Forward(QMouseEvent* event);
+    void Forward(QMouseEvent* event, bool press);
+    void FitToPicture();
+    void CheckRatio();
 
     const QImage* source_ = nullptr;
     QImage picture_;
     QRegion visible_;
-    MouseHandler handler_;
+    SkinViewClient* client_ = nullptr;
+    double ratio_ = 1.0;  // the screen's ratio the client last heard of
 };
 
 } // namespace halcyrix

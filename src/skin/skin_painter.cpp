@@ -46,8 +46,10 @@ void TSkin::MarkDirty(const TSkinButton& c)
     area = Union(area, c.ThumbZone.Bounds);
     area = Union(area, {c.TextRect.Left - kTextMargin, c.TextRect.Top - kTextMargin, c.TextRect.Right + kTextMargin,
                         c.TextRect.Bottom + kTextMargin});
-    if (c.WordWrap && !c.Caption.isEmpty())
-        area = {0, 0, workImage_.width(), workImage_.height()};
+    if (c.WordWrap && !c.Caption.isEmpty()) {
+        const QSize size = workImage_.deviceIndependentSize().toSize();
+        area = {0, 0, size.width(), size.height()};
+    }
     dirtyArea_ = dirty_ ? Union(dirtyArea_, area) : area;
     dirty_ = true;
 }
@@ -67,7 +69,7 @@ const QImage& TSkin::LookImage(Look look) const
     return normalImage_;
 }
 
-void TSkin::DrawZone(const HotZone& zone, Look look) { CopyRect(workImage_, LookImage(look), zone.Bounds); }
+void TSkin::DrawZone(const HotZone& zone, Look look) { CopyRect(workImage_, LookImage(look), Device(zone.Bounds)); }
 
 void TSkin::PaintControl(TSkinButton& c)
 {
@@ -95,16 +97,16 @@ void TSkin::DrawBody(TSkinButton& c)
         DrawZone(c.TrackZone, Look::Normal);
         if (!downImage_.isNull()) {
             for (const SkinRect& r : SliderFillRects(c))
-                CopyRect(workImage_, downImage_, r);
+                CopyRect(workImage_, downImage_, Device(r));
         }
-        CopyKeyed(workImage_, thumbImage_, c.ThumbZone.Bounds, thumbKey_);
+        CopyKeyed(workImage_, thumbImage_, Device(c.ThumbZone.Bounds), thumbKey_);
         if (c.MainZone.Arc)
             DrawNeedle(c);
         return;
     case ckLevel: {
         DrawZone(c.MainZone, Look::Normal);
         const QImage& fill = c.LevelWarning < LevelFillPercent(c) ? overImage_ : downImage_;
-        CopyRect(workImage_, fill, LevelFillRect(c));
+        CopyRect(workImage_, fill, Device(LevelFillRect(c)));
         return;
     }
     default:
@@ -197,7 +199,7 @@ void TSkin::DrawLevelText(TSkinButton& c)
 
 void TSkin::RecolourSwatch(TSkinButton& c)
 {
-    const SkinRect& r = c.MainZone.Bounds;
+    const SkinRect r = Device(c.MainZone.Bounds);
     const std::uint8_t blue = static_cast<std::uint8_t>(BlueOf(c.SwatchColour));
     const std::uint8_t green = static_cast<std::uint8_t>(GreenOf(c.SwatchColour));
     const std::uint8_t red = static_cast<std::uint8_t>(RedOf(c.SwatchColour));
@@ -233,7 +235,7 @@ void TSkin::DrawImageArea(TSkinButton& c)
         own = &c.OwnOverImage;
         look = Look::Over;
     }
-    const SkinRect& area = c.ImageArea;
+    const SkinRect area = Device(c.ImageArea);
     if (!own->isNull()) {
         if (!c.OwnImageMask.isNull())
             CopyKeyed(workImage_, *own, area, kWhite, &c.OwnImageMask, {0, 0});

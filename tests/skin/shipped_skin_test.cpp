@@ -1,6 +1,7 @@
 // The skin the build generates: every control the program looks up exists,
 // lies inside its surface, and every picture the program loads is there.
 
+#include "skin/device_pictures.h"
 #include "skin/skin_bitmap.h"
 #include "skin/skin_definition.h"
 
@@ -108,6 +109,41 @@ TEST_P(ShippedSkin, DefinesEveryControlInsideItsLooks)
         EXPECT_TRUE(defined.count(name)) << GetParam() << " lacks " << name;
 }
 
+TEST_P(ShippedSkin, HasEveryPictureAtTwiceTheSize)
+{
+    const SkinDefinition d = ReadSkinDefinition((kSkins + QString::fromStdString(GetParam())).toStdString());
+    for (const std::string& name : {d.Normal, d.Over, d.Down, d.Disable, d.Mask}) {
+        if (name.empty())
+            continue;
+        const QString path = kSkins + QString::fromStdString(name);
+        const QImage single = LoadSkinImage(path);
+        const QImage twice = LoadSkinImage(PictureSetFile(path, 2));
+        ASSERT_FALSE(twice.isNull()) << name;
+        EXPECT_EQ(twice.size(), single.size() * 2) << name;
+    }
+}
+
+TEST_P(ShippedSkin, MaskShapesTheWholeFrameAndItsDoubleTheSameShape)
+{
+    const SkinDefinition d = ReadSkinDefinition((kSkins + QString::fromStdString(GetParam())).toStdString());
+    if (d.Mask.empty())
+        return;
+    const QString path = kSkins + QString::fromStdString(d.Mask);
+    const QImage mask = LoadSkinImage(path);
+    const auto runs = OpaqueRuns(mask, kWhite);
+    SkinRect covered;
+    for (const SkinRect& r : runs)
+        covered = Union(covered, r);
+    EXPECT_EQ(covered, (SkinRect{0, 0, mask.width(), mask.height()})) << "up to the last column and row";
+    // The rounded corners are alike: the mask is its own mirror image.
+    EXPECT_EQ(mask, mask.mirrored(true, false));
+    EXPECT_EQ(mask, mask.mirrored(false, true));
+    // A window is shaped in skin pixels: the 2x mask is the same shape.
+    EXPECT_EQ(OpaqueRuns(LoadSkinImage(PictureSetFile(path, 2)), kWhite, 2), runs);
+    EXPECT_EQ(LoadSkinImage(PictureSetFile(path, 2)),
+              mask.scaled(mask.size() * 2, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+}
+
 INSTANTIATE_TEST_SUITE_P(Files, ShippedSkin,
                          testing::Values("skin_config.ini", "skin_home_control.ini", "skin_button_control.ini",
                                          "skin_adv_control.ini", "skin_dpi_control.ini", "skin_message.ini",
@@ -148,10 +184,18 @@ TEST(ShippedSkin, PicturesTheProgramLoadsAreThere)
     for (int i = 0; i <= 6; ++i)
         EXPECT_FALSE(LoadSkinImage(kSkins + QStringLiteral("BatteryState%1.bmp").arg(i)).isNull()) << i;
     for (int i = 0; i <= 13; ++i) {
-        const QImage mouse = LoadSkinImage(kSkins + QStringLiteral("MouseImage/MouseImage%1.jpg").arg(i));
+        const QString path = kSkins + QStringLiteral("MouseImage/MouseImage%1.jpg").arg(i);
+        const QImage mouse = LoadSkinImage(path);
         ASSERT_FALSE(mouse.isNull()) << i;
         EXPECT_EQ(mouse.size(), QSize(200, 400));
+        EXPECT_EQ(LoadSkinImage(PictureSetFile(path, 2)).size(), QSize(400, 800)) << i;
     }
+    for (const char* name : {"scroll_arrow_down.bmp", "BatteryStateNone.bmp", "BatteryState6.bmp"}) {
+        const QString path = kSkins + QString::fromLatin1(name);
+        EXPECT_EQ(LoadSkinImage(PictureSetFile(path, 2)).size(), LoadSkinImage(path).size() * 2) << name;
+    }
+    const QImage thumb2x = LoadSkinImage(PictureSetFile(kSkins + "scroll_arrow_down.bmp", 2));
+    EXPECT_EQ(PixelAt(thumb2x, 0, thumb2x.height() / 2), 0xFF00FFu);
     EXPECT_TRUE(QFile::exists(kSkins + "../Icon.ico"));
     EXPECT_TRUE(QFile::exists(kSkins + "../IconUnplug.ico"));
 }
