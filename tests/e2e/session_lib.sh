@@ -58,9 +58,11 @@ session_copy_program() {
 }
 
 # Xvfb on a display of its own choosing; sets DISPLAY and the xcb platform.
+# Further arguments go to Xvfb (-wr: a white desktop).
 session_start_xvfb() {
   local screen=${1:-1280x800x24}
-  Xvfb -displayfd 5 -screen 0 "$screen" -nolisten tcp 5>"$work/display" 2>/dev/null &
+  shift || true
+  Xvfb -displayfd 5 -screen 0 "$screen" -nolisten tcp "$@" 5>"$work/display" 2>/dev/null &
   session_pids+=($!)
   wait_for 100 test -s "$work/display" || fail "Xvfb did not start"
   export DISPLAY=":$(cat "$work/display")" QT_QPA_PLATFORM=xcb
