@@ -1,13 +1,17 @@
 // What a view shows on a screen of pixel ratio 2 (run with QT_SCALE_FACTOR=2,
 // its own ctest entry; elsewhere it is skipped): the shipped frame from the
-// skin's 2x looks, its texts with detail in every device pixel.
+// skin's 2x looks, its texts with detail in every device pixel. And a window
+// moved to such a screen (two offscreen screens, tests/skin/two_screens.json).
 
 #include "skin/device_pictures.h"
 #include "skin/skin.h"
 
 #include <QApplication>
 #include <QPixmap>
+#include <QScreen>
+#include <QTest>
 #include <QWidget>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -66,6 +70,35 @@ TEST(ScreenRatioTwo, TheFrameShowsTheDoubleLookAndSharpText)
     }
     ASSERT_GT(text, 40) << "the caption is drawn";
     EXPECT_GT(detailed * 2, text) << "most blocks of the text have detail of their own, not 2x2 pixels";
+}
+
+TEST(ScreenChange, AWindowMovedToAScreenOfRatioTwoIsDrawnAgainAtTwo)
+{
+    QScreen* single = nullptr;
+    QScreen* twice = nullptr;
+    for (QScreen* screen : QGuiApplication::screens())
+        (screen->devicePixelRatio() == 2 ? twice : single) = screen;
+    if (single == nullptr || twice == nullptr || single->devicePixelRatio() != 1)
+        GTEST_SKIP() << "for screens of ratio 1 and 2 (tests/skin/two_screens.json)";
+    QWidget window;
+    window.setScreen(single);
+    auto* view = new SkinImageView(&window);  // owned by the window
+    TSkin frame(kSkins, "skin_config.ini", 0, 0, &window, view, nullptr);
+    frame.PaintAll();
+    window.setFixedSize(view->size());
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_EQ(frame.Ratio(), 1);
+
+    window.windowHandle()->setScreen(twice);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return frame.Ratio() == 2; }, 2000));
+    EXPECT_EQ(frame.WorkImage().size(), QSize(1800, 1200));
+    EXPECT_EQ(view->size(), QSize(900, 600));
+    EXPECT_EQ(PixelAt(frame.WorkImage(), 1740, 60), PixelAt(LoadSkinImage(kSkins + "config_normal@2x.bmp"), 1740, 60));
+
+    window.windowHandle()->setScreen(single);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return frame.Ratio() == 1; }, 2000));
+    EXPECT_EQ(frame.WorkImage().size(), QSize(900, 600));
 }
 
 } // namespace
