@@ -12,6 +12,7 @@
 #include <QString>
 #include <QTimer>
 
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
@@ -131,7 +132,7 @@ private:
     // controls show it (the controls share its pixels).
     QImage StateImage(const QString& path, const SkinRect& rect, Resample how);
 
-    QString lookFiles_[4];  // by Look
+    std::array<QString, 4> lookFiles_;  // by Look
     QString thumbFile_;
     double ratio_ = 1.0;    // device pixels per skin pixel of every picture
     PixelBudget budget_;    // what the images this surface keeps may take
