@@ -15,7 +15,8 @@ set(allowed_mousectl     "app;device;hid;macros;profiles;platform")
 # The macro dialogs are windows: a layer of their own inside macros/, above app.
 set(allowed_macros/dialogs "app;device;hid;skin;macros;profiles;platform")
 set(allowed_pages        "app;device;hid;skin;macros;macros/dialogs;profiles;platform")
-set(layers platform profiles macros hid device skin app pages virtualmouse mousectl)
+set(allowed_focus        "app;device;hid;skin;macros;profiles;platform")
+set(layers platform profiles macros hid device skin app pages focus virtualmouse mousectl)
 set(sublayers macros/dialogs)
 # The program entry builds and wires the parts of every layer.
 set(composition_roots "app/main.cpp;app/program.h;app/program.cpp")
