@@ -75,6 +75,8 @@ LoadedConfiguration LoadConfiguration(const DataFolders& folders, ConfigAccess a
     s.Language = numbers.Read("Language", -1);
     s.DpiIndicator = numbers.Read("DPI Indicator", 0);
     s.BatteryNotification = numbers.Read("BatteryNotification", 1);
+    // Not written back when missing: a file that never mentions it stays as it was.
+    s.FollowActiveProgram = ParseDecimal(file.ReadString(kSettingSection, "FollowActiveProgram")).value_or(1) != 0;
     const int maxVoltage = numbers.Read("BatteryMaxVol", 420);
     const int minVoltage = numbers.Read("BatteryMinVol", 300);
     const int detectPercent = numbers.Read("BatteryDetectPercent", 50);
@@ -110,6 +112,13 @@ bool SaveLanguage(const DataFolders& folders, const AppSettings& settings)
 {
     IniFile file(folders.ConfigIni());
     return file.WriteString(kSettingSection, "Language", FormatNumber(settings.Language, NumberFormat::Decimal));
+}
+
+bool SaveFollowActiveProgram(const DataFolders& folders, const AppSettings& settings)
+{
+    IniFile file(folders.ConfigIni());
+    return file.WriteString(kSettingSection, "FollowActiveProgram",
+                            FormatNumber(settings.FollowActiveProgram, NumberFormat::Decimal));
 }
 
 CurrentDpiFile LoadCurrentDpi(const DataFolders& folders)

@@ -18,6 +18,9 @@ struct AppSettings {
     int DpiIndicator = 0;
     // Whether the desktop is told when the mouse's battery runs low.
     int BatteryNotification = 1;
+    // Whether profiles follow the program in front ("FollowActiveProgram");
+    // on unless the user turned it off, and only written when turned.
+    int FollowActiveProgram = 1;
     int BatteryValidMin = 0;
     int BatteryValidMax = 249;
     // Raw 8-bit battery samples for empty and full, computed at load.
@@ -69,6 +72,7 @@ LoadedConfiguration LoadConfiguration(const DataFolders& folders, ConfigAccess a
 bool SaveProfileSettings(const DataFolders& folders, const AppSettings& settings);
 bool SaveBatteryNotification(const DataFolders& folders, const AppSettings& settings);
 bool SaveLanguage(const DataFolders& folders, const AppSettings& settings);
+bool SaveFollowActiveProgram(const DataFolders& folders, const AppSettings& settings);
 
 // What reading currentDpi.ini found.
 struct CurrentDpiFile {

@@ -49,7 +49,7 @@ Program::Program(ProgramSetup setup, HidController& controller, DesktopMouseSett
           [this](int kind, const QString& skinFile, ButtonSlot& slot) {
               return Setup.RunSetupDialog(kind, skinFile, slot);
           }),
-      setup_(std::move(setup))
+      SwitchHost(Shell), Follower(State, Language, SwitchHost), setup_(std::move(setup))
 {
     // A message or dialog open when the receiver goes ends as Cancel does
     // (the message first: it may stand over a dialog); the window goes to the tray.
@@ -63,8 +63,23 @@ Program::Program(ProgramSetup setup, HidController& controller, DesktopMouseSett
             Pages.RefreshPages();
     });
     Shell.SetPages(Pages);
+    WireFollower();
     Shell.SetWarning(
         [this](const QString& text) { Dialogs.ShowMessage(QStringLiteral("skin_message_hint.ini"), text, {}, {}); });
+}
+
+void Program::WireFollower()
+{
+    const bool follow = State.Settings.FollowActiveProgram != 0;
+    Follower.SetEnabled(follow);
+    Tray.FollowAction().setChecked(follow);
+    QObject::connect(&Tray, &TrayIcon::FollowToggled, &Follower, [this](bool on) {
+        Follower.SetEnabled(on);
+        State.Settings.FollowActiveProgram = on ? 1 : 0;
+        SaveFollowActiveProgram(State.Folders, State.Settings);
+    });
+    Follower.SetTell([this](const QString& title, const QString& text) { Tray.ShowNotification(title, text); });
+    Follower.SetHint([this](const QString& text) { Tray.ShowProfileInUse(text); });
 }
 
 QString Program::SkinFolder() const { return FolderText(setup_.Folders.SkinFolder()); }

@@ -10,6 +10,8 @@
 #include "app/tray_icon.h"
 #include "app/user_dialogs.h"
 #include "device/device_link.h"
+#include "focus/profile_follower.h"
+#include "focus/shell_switch_host.h"
 #include "macros/dialogs/setup_dialog.h"
 #include "pages/page_frame.h"
 #include "skin/message_box.h"
@@ -59,9 +61,12 @@ public:
     TFormHint Hint;
     TFormSetup Setup;
     DesktopDialogs Dialogs;
+    ShellSwitchHost SwitchHost;
+    ProfileFollower Follower;
 
 private:
     void TellLoadNotices();
+    void WireFollower();
 
     ProgramSetup setup_;
     std::unique_ptr<FirstShowNotice> notice_;

@@ -7,8 +7,10 @@
 #include "device/device_link.h"
 #include "profiles/profile_storage.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QWidget>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace halcyrix {
@@ -130,6 +132,30 @@ void AppShell::ApplyProfile(bool closeAfterwards)
                                }
                                if (closeAfterwards)
                                    CloseMainWindow();
+                           });
+}
+
+bool AppShell::MaySwitchProfile() const
+{
+    if (applying_ || state_.Profiles.ProfileBusy || !device_.Link().ReceiverPresent() || window_.isVisible())
+        return false;
+    if (QApplication::activeModalWidget() != nullptr || QApplication::activePopupWidget() != nullptr)
+        return false;
+    const auto widgets = QApplication::topLevelWidgets();
+    return std::none_of(widgets.begin(), widgets.end(), [](const QWidget* widget) {
+        return widget->isVisible() && (widget->windowType() == Qt::Dialog || widget->windowType() == Qt::Sheet);
+    });
+}
+
+void AppShell::SwitchProfile(int profile, std::function<void(const ApplyOutcome&)> done)
+{
+    applying_ = true;
+    state_.Profiles.ActiveProfile = profile;
+    halcyrix::ApplyProfile(state_, device_.Writer(), window_, desktop_,
+                           [this, done = std::move(done)](const ApplyOutcome& outcome) {
+                               applying_ = false;
+                               if (done)
+                                   done(outcome);
                            });
 }
 

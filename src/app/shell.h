@@ -61,6 +61,16 @@ public:
     void ApplyProfile(bool closeAfterwards);
     bool Applying() const { return applying_; }
 
+    // Whether a profile may be switched behind the user's back: not while
+    // the main window or a dialog is open, the receiver is away or an Apply
+    // is under way.
+    bool MaySwitchProfile() const;
+    // The profiles as their files hold them (edits not applied are dropped).
+    void ReloadProfiles();
+    // Applies `profile` as it is held now, without a word on failure: the
+    // caller tells.
+    void SwitchProfile(int profile, std::function<void(const ApplyOutcome&)> done);
+
     // A desktop notification through the tray icon.
     void ShowNotification(const QString& title, const QString& message);
 
@@ -73,7 +83,6 @@ public:
 private:
     void Attached();
     void Detached();
-    void ReloadProfiles();
     void TellNoTrayOnce();
 
     AppState& state_;

@@ -8,6 +8,9 @@
 #include <QPainter>
 #include <QPixmap>
 
+#include <algorithm>
+#include <array>
+
 namespace halcyrix {
 
 namespace {
@@ -18,6 +21,9 @@ constexpr int kCaptionExit = 6;
 constexpr std::size_t kMaxIconFileBytes = 4 * 1024 * 1024;
 constexpr int kMaxIconPictures = 16;
 constexpr int kMaxIconAllocationMb = 16;
+constexpr char kTitle[] = "HALCYRIX Wireless Gaming Mouse";
+// Not in the caption table: English, Simplified and Traditional Chinese.
+constexpr std::array<const char*, 3> kFollow{"Follow the active program", "跟随当前程序", "跟隨目前程式"};
 
 // A mouse seen from above, for when the icon files are missing or damaged:
 // the tray must never show an empty place.
@@ -82,13 +88,17 @@ TrayIcon::TrayIcon(const QString& programFolder, const InterfaceLanguage& langua
     if (unplugged_.isNull())
         unplugged_ = connected_;
     menu_.addAction(&config_);
+    follow_.setCheckable(true);
+    follow_.setChecked(true);
+    menu_.addAction(&follow_);
     menu_.addSeparator();
     menu_.addAction(&exit_);
     icon_.setContextMenu(&menu_);
-    icon_.setToolTip(QStringLiteral("HALCYRIX Wireless Gaming Mouse"));
+    icon_.setToolTip(QString::fromLatin1(kTitle));
     icon_.setIcon(connected_);
     connect(&config_, &QAction::triggered, this, &TrayIcon::ConfigRequested);
     connect(&exit_, &QAction::triggered, this, &TrayIcon::ExitRequested);
+    connect(&follow_, &QAction::triggered, this, &TrayIcon::FollowToggled);
     connect(&icon_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
         if (reason == QSystemTrayIcon::DoubleClick)
             emit ConfigRequested();
@@ -104,6 +114,11 @@ void TrayIcon::ShowNotification(const QString& title, const QString& message)
     emit NotificationShown(title, message);
 }
 
+void TrayIcon::ShowProfileInUse(const QString& text)
+{
+    icon_.setToolTip(QString::fromLatin1(kTitle) + QLatin1Char('\n') + text);
+}
+
 void TrayIcon::ShowConnectionState(bool present)
 {
     icon_.setIcon(present ? connected_ : unplugged_);
@@ -114,6 +129,7 @@ void TrayIcon::ApplyCaptions()
 {
     config_.setText(language_.Text(kCaptionConfig));
     exit_.setText(language_.Text(kCaptionExit));
+    follow_.setText(QString::fromUtf8(kFollow[static_cast<std::size_t>(std::clamp(static_cast<int>(language_.Current()), 0, 2))]));
 }
 
 void TrayIcon::SetEnabled(bool enabled) { menu_.setEnabled(enabled); }

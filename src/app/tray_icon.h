@@ -21,7 +21,8 @@ QIcon LoadIconFile(const QString& path);
 QIcon IconOfBytes(std::span<const std::uint8_t> bytes);
 
 // The program's place in the notification area: the connected or unplugged
-// icon, the hint, and the menu "Control panel" / "Exit". Where the desktop
+// icon, the hint, and the menu "Control panel" / "Follow the active
+// program" / "Exit". Where the desktop
 // has no tray the program goes on without it.
 class TrayIcon : public QObject {
     Q_OBJECT
@@ -39,15 +40,20 @@ public:
     void SetEnabled(bool enabled);
     // A message to the desktop's notification service, through the tray.
     void ShowNotification(const QString& title, const QString& message);
+    // The hint names the profile in use after the program switched it.
+    void ShowProfileInUse(const QString& text);
     bool Available() const { return QSystemTrayIcon::isSystemTrayAvailable(); }
 
     QAction& ConfigAction() { return config_; }
     QAction& ExitAction() { return exit_; }
+    // Checkable; toggled by the user.
+    QAction& FollowAction() { return follow_; }
     QSystemTrayIcon& Icon() { return icon_; }
 
 signals:
     void ConfigRequested();
     void ExitRequested();
+    void FollowToggled(bool follow);
     void NotificationShown(const QString& title, const QString& message);
 
 private:
@@ -56,6 +62,7 @@ private:
     QIcon unplugged_;
     QMenu menu_;
     QAction config_;
+    QAction follow_;
     QAction exit_;
     QSystemTrayIcon icon_;
 };

@@ -212,6 +212,19 @@ TEST_F(AppSettingsTest, SavingTheProfileSettingsKeepsTheRestOfTheFile)
     EXPECT_EQ(Key("DPI Indicator"), "1");
 }
 
+TEST_F(AppSettingsTest, FollowingTheActiveProgramIsOnUntilTurnedOffAndOnlyWrittenWhenTurned)
+{
+    EXPECT_EQ(LoadConfiguration(folders).Settings.FollowActiveProgram, 1);
+    EXPECT_EQ(Key("FollowActiveProgram"), "<missing>");
+    AppSettings settings = LoadConfiguration(folders).Settings;
+    settings.FollowActiveProgram = 0;
+    ASSERT_TRUE(SaveFollowActiveProgram(folders, settings));
+    EXPECT_EQ(Key("FollowActiveProgram"), "0");
+    EXPECT_EQ(LoadConfiguration(folders).Settings.FollowActiveProgram, 0);
+    WriteText(folders.ConfigIni(), "[Setting]\nFollowActiveProgram=yes\n");
+    EXPECT_EQ(LoadConfiguration(folders).Settings.FollowActiveProgram, 1) << "text that is no number keeps it on";
+}
+
 TEST_F(AppSettingsTest, CurrentDpiFileIsCreatedWhenMissing)
 {
     EXPECT_EQ(ReadCurrentDpi(folders), -1);

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "app/apply_profile.h"
+#include "focus/active_window_source.h"
+
+#include <QObject>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace halcyrix {
+
+struct AppState;
+class InterfaceLanguage;
+
+// What the follower asks of the program around it.
+class ProfileSwitchHost {
+public:
+    virtual ~ProfileSwitchHost() = default;
+    // False while the user is at work in the program (the main window or a
+    // dialog is open), the receiver is unplugged or a write is under way.
+    virtual bool MaySwitchProfile() const = 0;
+    // The profiles as their files hold them, as reopening the window reloads them.
+    virtual void ReloadProfiles() = 0;
+    // Applies `profile` as OK does: written to the mouse, the current one.
+    virtual void SwitchProfile(int profile, std::function<void(const ApplyOutcome&)> done) = 0;
+};
+
+// Applies the profile that links the program in front once its window has
+// stayed active for 500 ms, and returns to the profile that was in use
+// before when a window of a program no profile links comes to the front.
+class ProfileFollower : public QObject {
+    Q_OBJECT
+
+public:
+    static constexpr int kSettleMs = 500;
+    using Tell = std::function<void(const QString& title, const QString& text)>;
+    using Hint = std::function<void(const QString& text)>;
+
+    ProfileFollower(AppState& state, const InterfaceLanguage& language, ProfileSwitchHost& host,
+                    QObject* parent = nullptr);
+    ~ProfileFollower() override;
+
+    // Takes the desktop's source; the follower listens to it from now on.
+    void SetSource(std::unique_ptr<ActiveWindowSource> source);
+    bool Available() const { return source_ != nullptr && source_->Available(); }
+    // How a write that failed is told (a desktop notification, never a modal box).
+    void SetTell(Tell tell) { tell_ = std::move(tell); }
+    // How the tray's hint says which profile is in use.
+    void SetHint(Hint hint) { hint_ = std::move(hint); }
+
+    void SetEnabled(bool enabled);
+    bool Enabled() const { return enabled_; }
+
+    // The window the desktop reported: a switch follows once it has stayed
+    // active for kSettleMs.
+    void WindowActivated(const WindowIdentity& window);
+
+signals:
+    // A switch has ended; `profile` is the one written (or tried).
+    void Switched(int profile, bool written);
+
+private:
+    void Settled();
+    void Written(int profile, const ApplyOutcome& outcome);
+    int Language() const;
+
+    AppState& state_;
+    const InterfaceLanguage& language_;
+    ProfileSwitchHost& host_;
+    std::unique_ptr<ActiveWindowSource> source_;
+    QTimer settle_;
+    WindowIdentity pending_;
+    bool enabled_ = true;
+    // The profile in use before the first switch, while a linked profile is.
+    std::optional<int> previous_;
+    std::optional<int> switchedTo_;
+    bool toldFailure_ = false;
+    Tell tell_;
+    Hint hint_;
+};
+
+// The tray's hint for the profile in use, in the interface language.
+QString ProfileInUseText(const AppState& state, int profile, int language);
+
+} // namespace halcyrix

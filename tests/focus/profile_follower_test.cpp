@@ -1,0 +1,238 @@
+// The program follows the program in front: a fake desktop reports active
+// windows, the in-process mouse shows what was written.
+
+#include "app/program.h"
+
+#include "app/settings_keys.h"
+#include "platform/ini_file.h"
+#include "profiles/profile_storage.h"
+#include "support/expected_commands.h"
+#include "support/program_fixture.h"
+
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QSignalSpy>
+
+#include <algorithm>
+
+#include <gtest/gtest.h>
+
+namespace halcyrix::test {
+namespace {
+
+// The desktop as the test tells it.
+class FakeActiveWindowSource final : public ActiveWindowSource {
+public:
+    bool Available() const override { return true; }
+    void Activate(const WindowIdentity& window) { emit ActiveWindowChanged(window); }
+};
+
+const WindowIdentity kEditor{"/usr/bin/editor", {"editor", "Editor"}};
+const WindowIdentity kGame{"/usr/lib/wine/wine64-preloader", {"game.exe", "Wine"}};
+const WindowIdentity kShooter{"/opt/shooter/shooter", {"shooter"}};
+const WindowIdentity kTerminal{"/usr/bin/terminal", {"terminal"}};
+
+// Whether `expected` came in one piece among the commands (the writer's
+// resends of an unconfirmed write may come before or after).
+bool CameInOnePiece(const std::vector<DeviceCommand>& written, const std::vector<DeviceCommand>& expected)
+{
+    return std::search(written.begin(), written.end(), expected.begin(), expected.end()) != written.end();
+}
+
+// Whether a profile was written: only a write sends the button stream, the
+// writer's resends carry the mode and the levels alone.
+bool HasProfileWrite(const std::vector<DeviceCommand>& written)
+{
+    return std::any_of(written.begin(), written.end(), [](const DeviceCommand& c) {
+        return c[0] == kButtonChunkCommand || c[0] == kButtonStreamEndCommand || c[0] == kButtonDirectCommand;
+    });
+}
+
+class ProfileFollowerTest : public ProgramFixture {
+protected:
+    // Profile 3 links the game, profile 5 the shooter, in their files.
+    void SetUp() override
+    {
+        ProfileSet saved;
+        LoadProfiles(saved, setup.Folders.ProfileFolder(), -1, 0, -1);
+        saved.Table[2].LinkedExePath.setText(u"/home/u/.wine/drive_c/Games/Game.exe");
+        saved.Table[4].LinkedExePath.setText(u"/opt/shooter/shooter");
+        ASSERT_TRUE(SaveProfiles(saved, setup.Folders.ProfileFolder(), -1));
+    }
+
+    void StartHidden()
+    {
+        Start(StartMode::Hide);
+        auto source = std::make_unique<FakeActiveWindowSource>();
+        desktopWindows = source.get();
+        app->Follower.SetSource(std::move(source));
+        receiver = &Plug();
+        Settle();
+        QObject::connect(receiver, &VirtualReceiver::CommandReceived,
+                         [this](const DeviceCommand& command) { written.push_back(command); });
+    }
+
+    // Events for as long as a switch could take to start and end.
+    static void Settle() { PumpUntil([] { return false; }, ProfileFollower::kSettleMs + 300); }
+
+    // The window comes to the front and stays there; true when the mouse then got `profile`.
+    bool Switches(const WindowIdentity& window, int profile)
+    {
+        written.clear();
+        desktopWindows->Activate(window);
+        const bool got = PumpUntil([&] { return CameInOnePiece(written, FactoryProfileCommands(profile)); }, 3000);
+        Settle();
+        return got && app->State.Settings.CurrentProfile == profile;
+    }
+    // The window comes to the front and stays there; true when nothing was written.
+    bool WritesNothing(const WindowIdentity& window)
+    {
+        written.clear();
+        const int before = app->State.Settings.CurrentProfile;
+        desktopWindows->Activate(window);
+        Settle();
+        return !HasProfileWrite(written) && app->State.Settings.CurrentProfile == before;
+    }
+
+    FakeActiveWindowSource* desktopWindows = nullptr;
+    VirtualReceiver* receiver = nullptr;
+    std::vector<DeviceCommand> written;
+};
+
+TEST_F(ProfileFollowerTest, TheLinkedProfileFollowsItsProgramAndTheFormerOneReturns)
+{
+    StartHidden();
+    EXPECT_TRUE(Switches(kGame, 2));
+    EXPECT_EQ(IniFile(setup.Folders.ConfigIni()).ReadString("Setting", "CurrentProfile"), "2");
+    EXPECT_TRUE(app->Tray.Icon().toolTip().contains("Profile in use: 3")) << app->Tray.Icon().toolTip().toStdString();
+    EXPECT_TRUE(Switches(kShooter, 4)) << "from one linked program to another";
+    EXPECT_TRUE(Switches(kEditor, 0)) << "back to the profile in use before the first switch";
+    EXPECT_TRUE(app->Tray.Icon().toolTip().contains("Profile in use: 1"));
+    EXPECT_TRUE(WritesNothing(kTerminal)) << "no program linked, nothing to return to";
+    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_TRUE(warnings.empty());
+}
+
+TEST_F(ProfileFollowerTest, AWindowMustStayInFrontForTheWholeSettlingTime)
+{
+    StartHidden();
+    QElapsedTimer clock;
+    clock.start();
+    desktopWindows->Activate(kGame);
+    PumpUntil([] { return false; }, ProfileFollower::kSettleMs - 200);
+    EXPECT_FALSE(HasProfileWrite(written));
+    desktopWindows->Activate(kEditor);
+    Settle();
+    EXPECT_FALSE(HasProfileWrite(written)) << "the game left the front before it settled";
+    EXPECT_EQ(app->State.Settings.CurrentProfile, 0);
+
+    desktopWindows->Activate(kGame);
+    clock.restart();
+    ASSERT_TRUE(PumpUntil([&] { return HasProfileWrite(written); }, 3000));
+    EXPECT_GE(clock.elapsed(), ProfileFollower::kSettleMs);
+}
+
+TEST_F(ProfileFollowerTest, TheProfileInUseIsNotWrittenAgain)
+{
+    StartHidden();
+    ASSERT_TRUE(Switches(kGame, 2));
+    EXPECT_TRUE(WritesNothing(kGame)) << "the same window again";
+    EXPECT_TRUE(WritesNothing({"/usr/lib/wine/wine64", {"GAME.EXE"}})) << "another window of the same program";
+}
+
+TEST_F(ProfileFollowerTest, TheProfileIsWrittenAsItsFileHoldsIt)
+{
+    StartHidden();
+    // An edit the user cancelled: still in memory, never applied.
+    app->State.Profiles.Table[2].Brightness ^= 1;
+    app->State.Profiles.Table[2].LinkedExePath.setText(u"");
+    EXPECT_TRUE(Switches(kGame, 2));
+    ProfileSet saved;
+    LoadProfiles(saved, setup.Folders.ProfileFolder(), -1, 0, -1);
+    EXPECT_EQ(app->State.Profiles.Table, saved.Table);
+}
+
+TEST_F(ProfileFollowerTest, ALinkMadeWhileTheProgramRunsIsFollowedOnceSaved)
+{
+    StartHidden();
+    ProfileSet saved;
+    LoadProfiles(saved, setup.Folders.ProfileFolder(), -1, 0, -1);
+    saved.Table[1].LinkedExePath.setText(u"/usr/bin/terminal");
+    ASSERT_TRUE(SaveProfiles(saved, setup.Folders.ProfileFolder(), 1));
+    EXPECT_TRUE(Switches(kTerminal, 1));
+}
+
+struct Hold {
+    const char* Name;
+    std::function<void(ProfileFollowerTest&, Program&, InProcessHidController&, VirtualReceiver&)> Make;
+};
+
+class ProfileFollowerHold : public ProfileFollowerTest, public testing::WithParamInterface<Hold> {};
+
+TEST_P(ProfileFollowerHold, NothingIsSwitched)
+{
+    StartHidden();
+    GetParam().Make(*this, *app, controller, *receiver);
+    written.clear();
+    QSignalSpy switches(&app->Follower, &ProfileFollower::Switched);
+    desktopWindows->Activate(kGame);
+    Settle();
+    EXPECT_FALSE(HasProfileWrite(written));
+    EXPECT_EQ(switches.size(), 0);
+    EXPECT_EQ(app->State.Settings.CurrentProfile, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    While, ProfileFollowerHold,
+    testing::Values(
+        Hold{"TheMainWindowIsOpen", [](auto&, Program& p, auto&, auto&) { p.Shell.ShowMainWindow(true, false); }},
+        Hold{"ADialogIsOpen",
+             [](auto&, Program& p, auto&, auto&) {
+                 auto* dialog = new QDialog(nullptr);
+                 dialog->setAttribute(Qt::WA_DeleteOnClose);
+                 QObject::connect(&p.Shell, &QObject::destroyed, dialog, &QDialog::close);
+                 dialog->show();
+             }},
+        Hold{"TheReceiverIsUnplugged",
+             [](auto&, Program&, InProcessHidController& c, VirtualReceiver& r) { c.Unplug(r); }},
+        Hold{"TheTrayItemIsUnchecked",
+             [](auto&, Program& p, auto&, auto&) { p.Tray.FollowAction().trigger(); }}),
+    [](const testing::TestParamInfo<Hold>& row) { return std::string(row.param.Name); });
+
+TEST_F(ProfileFollowerTest, TheTrayItemIsKeptInTheConfiguration)
+{
+    StartHidden();
+    EXPECT_TRUE(app->Tray.FollowAction().isChecked());
+    app->Tray.FollowAction().trigger();
+    EXPECT_EQ(IniFile(setup.Folders.ConfigIni()).ReadString("Setting", "FollowActiveProgram"), "0");
+    app->Device.Stop();
+    app.reset();
+    StartHidden();
+    EXPECT_FALSE(app->Tray.FollowAction().isChecked());
+    EXPECT_TRUE(WritesNothing(kGame));
+    app->Tray.FollowAction().trigger();
+    EXPECT_EQ(IniFile(setup.Folders.ConfigIni()).ReadString("Setting", "FollowActiveProgram"), "1");
+    EXPECT_TRUE(Switches(kGame, 2));
+}
+
+TEST_F(ProfileFollowerTest, AWriteTheMouseDoesNotTakeIsToldOnceAsANotification)
+{
+    StartHidden();
+    QSignalSpy notices(&app->Tray, &TrayIcon::NotificationShown);
+    receiver->DropAcknowledgements(-1);
+    desktopWindows->Activate(kGame);
+    ASSERT_TRUE(PumpUntil([&] { return notices.size() == 1; }, 8000));
+    EXPECT_TRUE(notices[0][1].toString().contains("Profile 3")) << notices[0][1].toString().toStdString();
+    desktopWindows->Activate(kShooter);
+    ASSERT_TRUE(PumpUntil([&] { return !app->Shell.Applying() && app->State.Settings.CurrentProfile == 4; }, 8000));
+    Settle();
+    EXPECT_EQ(notices.size(), 1) << "told once, not at every switch";
+    EXPECT_TRUE(dialogs.messages.empty()) << "never a modal box";
+    EXPECT_TRUE(warnings.empty());
+
+    receiver->DropAcknowledgements(0);
+    EXPECT_TRUE(Switches(kShooter, 4)) << "a profile whose write failed is written again";
+}
+
+} // namespace
+} // namespace halcyrix::test
