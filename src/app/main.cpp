@@ -6,6 +6,7 @@
 #include "app/start_instance.h"
 #include "app/startup_failure.h"
 #include "device/kde_mouse_settings.h"
+#include "focus/active_window_sources.h"
 #include "hid/hid_controllers.h"
 #include "platform/quit_on_signals.h"
 
@@ -66,6 +67,7 @@ int Run(const QStringList& arguments, std::string& step)
     QuitOnSignals({SIGINT, SIGTERM, SIGHUP});
     step = "starting";
     program.Start();
+    program.Follower.SetSource(MakeActiveWindowSource(QProcessEnvironment::systemEnvironment()));
     step = "running";
     return QApplication::exec();
 }
