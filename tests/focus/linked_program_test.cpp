@@ -33,6 +33,8 @@ QString ResolveTestLinks(const QString& path)
 const QString kWine = "/usr/lib/wine/wine64-preloader";
 const QString kProton = "/home/u/.steam/steam/steamapps/common/Proton 9.0/files/bin/wine64-preloader";
 
+void PrintTo(const MatchCase& row, std::ostream* out) { *out << row.Name; }
+
 class LinkedProfileTable : public testing::TestWithParam<MatchCase> {};
 
 TEST_P(LinkedProfileTable, FindsTheProfileThatLinksTheWindow)

@@ -167,6 +167,8 @@ struct Hold {
     std::function<void(ProfileFollowerTest&, Program&, InProcessHidController&, VirtualReceiver&)> Make;
 };
 
+void PrintTo(const Hold& hold, std::ostream* out) { *out << hold.Name; }
+
 class ProfileFollowerHold : public ProfileFollowerTest, public testing::WithParamInterface<Hold> {};
 
 TEST_P(ProfileFollowerHold, NothingIsSwitched)
