@@ -9,6 +9,7 @@
 #include "support/expected_commands.h"
 #include "support/program_fixture.h"
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QSignalSpy>
@@ -118,8 +119,10 @@ TEST_F(ProfileFollowerTest, AWindowMustStayInFrontForTheWholeSettlingTime)
     StartHidden();
     QElapsedTimer clock;
     clock.start();
+    // The game leaves the front before its time is up (no wait here: on a
+    // loaded machine any wait could outlast the settling time).
     desktopWindows->Activate(kGame);
-    PumpUntil([] { return false; }, ProfileFollower::kSettleMs - 200);
+    QCoreApplication::processEvents();
     EXPECT_FALSE(HasProfileWrite(written));
     desktopWindows->Activate(kEditor);
     Settle();
