@@ -35,6 +35,7 @@ ProfileFollower::ProfileFollower(AppState& state, const InterfaceLanguage& langu
 {
     settle_.setSingleShot(true);
     settle_.setInterval(kSettleMs);
+    settle_.setTimerType(Qt::PreciseTimer);  // a coarse timer may end up to 5 % early
     connect(&settle_, &QTimer::timeout, this, &ProfileFollower::Settled);
 }
 
