@@ -286,6 +286,9 @@ TEST_F(ProfileActionsTest, UnpluggingAnswersAnOpenResetQuestionWithCancel)
     for (int i = 1; i <= kProfileCount; ++i)
         files.push_back(ReadText(setup.Folders.ProfileFolder() / ("Default" + std::to_string(i) + ".pro")));
 
+    // The receiver goes with the unplug: what it got is counted as it comes.
+    int commands = 0;
+    QObject::connect(mouse, &VirtualReceiver::CommandReceived, &app->Hint, [&commands] { ++commands; });
     bool asked = false;
     QTimer::singleShot(0, &app->Hint, [&] {
         asked = app->Hint.isVisible();
@@ -304,7 +307,7 @@ TEST_F(ProfileActionsTest, UnpluggingAnswersAnOpenResetQuestionWithCancel)
     EXPECT_FALSE(app->Hint.isVisible());
     EXPECT_FALSE(app->Window.isVisible()) << "the window went to the tray";
     EXPECT_EQ(app->State.Profiles.Table, edited);
-    EXPECT_TRUE(mouse->Firmware().ReceivedCommands().empty());
+    EXPECT_EQ(commands, 0);
     for (int i = 1; i <= kProfileCount; ++i)
         EXPECT_EQ(ReadText(setup.Folders.ProfileFolder() / ("Default" + std::to_string(i) + ".pro")),
                   files[static_cast<std::size_t>(i - 1)])

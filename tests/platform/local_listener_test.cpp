@@ -69,6 +69,13 @@ private:
 
 TEST(LocalListener, KeepsListeningWhenTheProcessRunsOutOfDescriptors)
 {
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    // The sanitizers probe memory through a pipe of their own, so with no
+    // descriptor left they take every checked call for a fault.
+    GTEST_SKIP() << "needs descriptors the sanitizers use themselves";
+#endif
+#endif
     test::TempDir dir;
     const std::string path = (dir / "listen.sock").string();
     LocalListener listener;
