@@ -45,6 +45,11 @@ void MainWindow::closeEvent(QCloseEvent* event)
         return;
     }
     event->ignore();
+    if (hasTray_ && !hasTray_()) {
+        if (isVisible())
+            showMinimized();
+        return;
+    }
     hide();
     emit HiddenToTray();
 }

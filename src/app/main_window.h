@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
 
 namespace halcyrix {
 
@@ -12,7 +13,7 @@ class SkinImageView;
 
 // The main window: borderless and shaped by the frame's mask, it shows the
 // frame's image and, inside it, the four pages' images stacked on one
-// another. Closing it hides it to the tray; only an exit ends the program.
+// another. Closing it hides it to the tray (minimises it without one); only an exit ends the program.
 class MainWindow : public QWidget, public InterfaceLock {
     Q_OBJECT
 
@@ -30,6 +31,9 @@ public:
     // From now on closing ends the program.
     void SetExiting() { exiting_ = true; }
     bool Exiting() const { return exiting_; }
+    // Asked on closing: with a tray the window hides to it, without one it
+    // is minimised, so that the user can still find it.
+    void SetTrayCheck(std::function<bool()> hasTray) { hasTray_ = std::move(hasTray); }
 
     // Disabled with a busy cursor while a profile is written.
     void LockInterface(bool enable) override;
@@ -45,6 +49,7 @@ protected:
 private:
     SkinImageView* frameView_;  // children of the window
     std::array<SkinImageView*, kPageCount> pageViews_{};
+    std::function<bool()> hasTray_;
     bool exiting_ = false;
 };
 

@@ -5,15 +5,25 @@
 #include "app/main_window.h"
 #include "app/tray_icon.h"
 #include "device/device_link.h"
+#include "device/low_battery_alarm.h"
 #include "profiles/profile_storage.h"
 
 #include <QApplication>
+#include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
 #include <cstdio>
 
 namespace halcyrix {
+
+namespace {
+
+// Long enough for the first look for the receiver and for a tray that
+// starts with the session.
+constexpr int kUnseenStartCheckMs = 3000;
+
+} // namespace
 
 AppShell::AppShell(AppState& state, DeviceLink& device, MainWindow& window, TrayIcon& tray, InterfaceLanguage& language,
              DesktopMouseSettings& desktop, StartMode mode, QObject* parent)
@@ -26,6 +36,14 @@ AppShell::AppShell(AppState& state, DeviceLink& device, MainWindow& window, Tray
     connect(&tray_, &TrayIcon::ExitRequested, this, &AppShell::Exit);
     connect(&window_, &MainWindow::InterfaceLocked, &tray_, &TrayIcon::SetEnabled);
     connect(&window_, &MainWindow::HiddenToTray, this, &AppShell::TellNoTrayOnce);
+    connect(&device_.Battery(), &BatteryIndicator::Changed, this, &AppShell::ShowBattery);
+    window_.SetTrayCheck([this] { return tray_.Available(); });
+}
+
+void AppShell::ShowBattery()
+{
+    const AppSettings& s = state_.Settings;
+    tray_.ShowBattery(BatteryPercent(device_.Battery().BatteryValue(), s.BatteryLowRaw, s.BatteryHighRaw));
 }
 
 void AppShell::Start()
@@ -35,6 +53,35 @@ void AppShell::Start()
     tray_.Show();
     ShowConnectionState();
     device_.Start();
+    if (!tray_.Available())
+        QTimer::singleShot(kUnseenStartCheckMs, this, &AppShell::TellUnseenStart);
+}
+
+void AppShell::TellUnseenStart()
+{
+    if (tray_.Available() || window_.isVisible())
+        return;
+    // Three languages, as the caption tables; these texts are not among them.
+    static const char* const kText[] = {
+        "HALCYRIX Wireless Gaming Mouse is running, but this desktop shows no tray icon and the receiver is not "
+        "plugged in. The window opens when the receiver is plugged in, or when halcyrix-mouse is started again.",
+        "HALCYRIX Wireless Gaming Mouse 正在运行，但此桌面没有托盘图标，且未插入接收器。插入接收器或再次启动 "
+        "halcyrix-mouse 时将打开窗口。",
+        "HALCYRIX Wireless Gaming Mouse 正在執行，但此桌面沒有系統匣圖示，且未插入接收器。插入接收器或再次啟動 "
+        "halcyrix-mouse 時將開啟視窗。",
+    };
+    static const char* const kTextHidden[] = {
+        "HALCYRIX Wireless Gaming Mouse is running, but this desktop shows no tray icon. Start halcyrix-mouse again "
+        "to open the window.",
+        "HALCYRIX Wireless Gaming Mouse 正在运行，但此桌面没有托盘图标。再次启动 halcyrix-mouse 即可打开窗口。",
+        "HALCYRIX Wireless Gaming Mouse 正在執行，但此桌面沒有系統匣圖示。再次啟動 halcyrix-mouse 即可開啟視窗。",
+    };
+    const bool present = device_.Link().ReceiverPresent();
+    const int i = static_cast<int>(language_.Current());
+    const auto& texts = present ? kTextHidden : kText;
+    std::fprintf(stderr, "halcyrix-mouse: %s\n", texts[0]);
+    toldNoTray_ = true;
+    ShowNotification(QStringLiteral("HALCYRIX Wireless Gaming Mouse"), QString::fromUtf8(texts[i >= 0 && i <= 2 ? i : 0]));
 }
 
 void AppShell::ShowConnectionState()

@@ -84,6 +84,8 @@ private:
     void Attached();
     void Detached();
     void TellNoTrayOnce();
+    void TellUnseenStart();
+    void ShowBattery();
 
     AppState& state_;
     DeviceLink& device_;

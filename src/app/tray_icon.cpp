@@ -1,5 +1,6 @@
 #include "app/tray_icon.h"
 
+#include "app/status_notifier_item.h"
 #include "platform/file_io.h"
 
 #include <QBuffer>
@@ -52,6 +53,24 @@ QIcon DrawnIcon()
 
 } // namespace
 
+bool OpensWindow(QSystemTrayIcon::ActivationReason reason)
+{
+    return reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick;
+}
+
+QString TrayToolTip(int language, bool present, int batteryPercent)
+{
+    // Three languages, as the caption tables; these texts are not among them.
+    static const char* const kUnplugged[] = {"Receiver not plugged in", "未插入接收器", "未插入接收器"};
+    static const char* const kConnected[] = {"Connected", "已连接", "已連線"};
+    static const char* const kBattery[] = {"Connected, battery %1%", "已连接，电量 %1%", "已連線，電量 %1%"};
+    const int i = language >= 0 && language <= 2 ? language : 0;
+    const QString state = !present              ? QString::fromUtf8(kUnplugged[i])
+                          : batteryPercent < 0 ? QString::fromUtf8(kConnected[i])
+                                               : QString::fromUtf8(kBattery[i]).arg(batteryPercent);
+    return QStringLiteral("%1\n%2").arg(QLatin1String(kTitle), state);
+}
+
 QIcon IconOfBytes(std::span<const std::uint8_t> bytes)
 {
     QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()),
@@ -94,19 +113,56 @@ TrayIcon::TrayIcon(const QString& programFolder, const InterfaceLanguage& langua
     menu_.addSeparator();
     menu_.addAction(&exit_);
     icon_.setContextMenu(&menu_);
-    icon_.setToolTip(QString::fromLatin1(kTitle));
     icon_.setIcon(connected_);
     connect(&config_, &QAction::triggered, this, &TrayIcon::ConfigRequested);
     connect(&exit_, &QAction::triggered, this, &TrayIcon::ExitRequested);
     connect(&follow_, &QAction::triggered, this, &TrayIcon::FollowToggled);
-    connect(&icon_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-        if (reason == QSystemTrayIcon::DoubleClick)
-            emit ConfigRequested();
-    });
+    connect(&icon_, &QSystemTrayIcon::activated, this, &TrayIcon::Activated);
     ApplyCaptions();
 }
 
-void TrayIcon::Show() { icon_.show(); }
+TrayIcon::~TrayIcon() = default;
+
+void TrayIcon::Activated(QSystemTrayIcon::ActivationReason reason)
+{
+    if (OpensWindow(reason))
+        emit ConfigRequested();
+}
+
+bool TrayIcon::Available() const
+{
+    if (assumedTray_)
+        return *assumedTray_;
+    return QSystemTrayIcon::isSystemTrayAvailable() || (item_ && item_->Registered());
+}
+
+void TrayIcon::Show()
+{
+    icon_.show();
+    if (assumedTray_ || QSystemTrayIcon::isSystemTrayAvailable() || item_)
+        return;
+    item_ = std::make_unique<StatusNotifierItem>(QLatin1String(kTitle), menu_);
+    item_->SetIcon(icon_.icon());
+    ShowToolTip();
+    connect(item_.get(), &StatusNotifierItem::Activated, this, &TrayIcon::Activated);
+    connect(item_.get(), &StatusNotifierItem::RegisteredChanged, this, &TrayIcon::AvailableChanged);
+}
+
+void TrayIcon::ShowBattery(int percent)
+{
+    batteryPercent_ = percent;
+    ShowToolTip();
+}
+
+void TrayIcon::ShowToolTip()
+{
+    QString tip = TrayToolTip(static_cast<int>(language_.Current()), present_, batteryPercent_);
+    if (!profileInUse_.isEmpty())
+        tip += QLatin1Char('\n') + profileInUse_;
+    icon_.setToolTip(tip);
+    if (item_)
+        item_->SetToolTip(tip.section(QLatin1Char('\n'), 1));
+}
 
 void TrayIcon::ShowNotification(const QString& title, const QString& message)
 {
@@ -116,13 +172,18 @@ void TrayIcon::ShowNotification(const QString& title, const QString& message)
 
 void TrayIcon::ShowProfileInUse(const QString& text)
 {
-    icon_.setToolTip(QString::fromLatin1(kTitle) + QLatin1Char('\n') + text);
+    profileInUse_ = text;
+    ShowToolTip();
 }
 
 void TrayIcon::ShowConnectionState(bool present)
 {
+    present_ = present;
     icon_.setIcon(present ? connected_ : unplugged_);
     config_.setEnabled(present);
+    if (item_)
+        item_->SetIcon(icon_.icon());
+    ShowToolTip();
 }
 
 void TrayIcon::ApplyCaptions()
@@ -130,8 +191,14 @@ void TrayIcon::ApplyCaptions()
     config_.setText(language_.Text(kCaptionConfig));
     exit_.setText(language_.Text(kCaptionExit));
     follow_.setText(QString::fromUtf8(kFollow[static_cast<std::size_t>(std::clamp(static_cast<int>(language_.Current()), 0, 2))]));
+    ShowToolTip();
 }
 
-void TrayIcon::SetEnabled(bool enabled) { menu_.setEnabled(enabled); }
+void TrayIcon::SetEnabled(bool enabled)
+{
+    menu_.setEnabled(enabled);
+    if (item_)
+        item_->MenuChanged();
+}
 
 } // namespace halcyrix

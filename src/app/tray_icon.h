@@ -9,6 +9,8 @@
 #include <QSystemTrayIcon>
 
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <span>
 
 namespace halcyrix {
@@ -24,6 +26,16 @@ QIcon IconOfBytes(std::span<const std::uint8_t> bytes);
 // icon, the hint, and the menu "Control panel" / "Follow the active
 // program" / "Exit". Where the desktop
 // has no tray the program goes on without it.
+class StatusNotifierItem;
+
+// Whether a click of this kind on the tray icon opens the window: a click
+// (what a D-Bus tray's Activate becomes) or a double click (an XEmbed tray).
+bool OpensWindow(QSystemTrayIcon::ActivationReason reason);
+
+// The tray icon's tool tip: the program, the receiver and the battery
+// (`batteryPercent` -1 while unknown), in `language` (0..2).
+QString TrayToolTip(int language, bool present, int batteryPercent);
+
 class TrayIcon : public QObject {
     Q_OBJECT
 
@@ -32,17 +44,24 @@ public:
     // mouse stands in for a missing or damaged Icon.ico, and the connected
     // icon for a missing or damaged IconUnplug.ico.
     TrayIcon(const QString& programFolder, const InterfaceLanguage& language, QObject* parent = nullptr);
+    ~TrayIcon() override;
 
+    // Without a tray now, the icon goes to a D-Bus tray as soon as one appears.
     void Show();
     // Connected icon and "Control panel" enabled while a receiver is held.
     void ShowConnectionState(bool present);
+    // The battery in the tool tip, -1 while unknown.
+    void ShowBattery(int percent);
     void ApplyCaptions();
     void SetEnabled(bool enabled);
-    // A message to the desktop's notification service, through the tray.
+    // A balloon from the tray icon, where the desktop has no notification service.
     void ShowNotification(const QString& title, const QString& message);
     // The hint names the profile in use after the program switched it.
     void ShowProfileInUse(const QString& text);
-    bool Available() const { return QSystemTrayIcon::isSystemTrayAvailable(); }
+    // Whether the icon is somewhere the user sees it.
+    bool Available() const;
+    // Tests on a display without a tray say whether to behave as with one.
+    void AssumeTray(bool present) { assumedTray_ = present; }
 
     QAction& ConfigAction() { return config_; }
     QAction& ExitAction() { return exit_; }
@@ -55,8 +74,13 @@ signals:
     void ExitRequested();
     void FollowToggled(bool follow);
     void NotificationShown(const QString& title, const QString& message);
+    // A tray appeared after the start (or went).
+    void AvailableChanged(bool available);
 
 private:
+    void Activated(QSystemTrayIcon::ActivationReason reason);
+    void ShowToolTip();
+
     const InterfaceLanguage& language_;
     QIcon connected_;
     QIcon unplugged_;
@@ -65,6 +89,11 @@ private:
     QAction follow_;
     QAction exit_;
     QSystemTrayIcon icon_;
+    std::unique_ptr<StatusNotifierItem> item_;  // only while Qt found no tray
+    std::optional<bool> assumedTray_;
+    bool present_ = false;
+    int batteryPercent_ = -1;
+    QString profileInUse_;  // after the program switched profiles by itself
 };
 
 } // namespace halcyrix

@@ -40,6 +40,63 @@ TEST_F(ProgramTest, WithoutReceiverItWaitsInTheTray)
     EXPECT_EQ(TrayPicture(app->Tray), IconFilePicture(setup.Folders.ExeFolder / "Icon.ico"));
 }
 
+// A click on the tray icon opens the window the way each tray reports it: a
+// D-Bus tray's Activate arrives as Trigger, an XEmbed tray's as DoubleClick.
+struct TrayClick {
+    QSystemTrayIcon::ActivationReason Reason;
+    bool Opens;
+};
+
+class TrayActivation : public ProgramFixture, public testing::WithParamInterface<TrayClick> {};
+
+TEST_P(TrayActivation, OpensTheWindowOnlyOnAClick)
+{
+    Start(StartMode::Hide);
+    Plug();
+    ASSERT_FALSE(app->Window.isVisible());
+    emit app->Tray.Icon().activated(GetParam().Reason);
+    EXPECT_EQ(app->Window.isVisible(), GetParam().Opens);
+}
+
+INSTANTIATE_TEST_SUITE_P(Reasons, TrayActivation,
+                         testing::Values(TrayClick{QSystemTrayIcon::Trigger, true},
+                                         TrayClick{QSystemTrayIcon::DoubleClick, true},
+                                         TrayClick{QSystemTrayIcon::MiddleClick, false},
+                                         TrayClick{QSystemTrayIcon::Context, false},
+                                         TrayClick{QSystemTrayIcon::Unknown, false}));
+
+TEST_F(ProgramTest, TheTrayToolTipTellsTheReceiverAndTheBattery)
+{
+    Start();
+    EXPECT_EQ(app->Tray.Icon().toolTip(), "HALCYRIX Wireless Gaming Mouse\nReceiver not plugged in");
+    Plug();
+    EXPECT_EQ(app->Tray.Icon().toolTip(), "HALCYRIX Wireless Gaming Mouse\nConnected");
+    app->Shell.ChangeLanguage(2);
+    EXPECT_EQ(TrayToolTip(2, true, 40), QString::fromUtf8("HALCYRIX Wireless Gaming Mouse\n已連線，電量 40%"));
+    EXPECT_EQ(app->Tray.Icon().toolTip(), QString::fromUtf8("HALCYRIX Wireless Gaming Mouse\n已連線"));
+}
+
+TEST_F(ProgramTest, WithoutATrayClosingMinimisesTheWindow)
+{
+    desktopHasTray = false;
+    Start();
+    Plug();
+    ASSERT_TRUE(app->Window.isVisible());
+    app->Shell.CloseMainWindow();
+    EXPECT_TRUE(app->Window.isVisible()) << "nothing would bring a hidden window back";
+    EXPECT_TRUE(app->Window.isMinimized());
+    app->Shell.ShowMainWindow(true, false);
+    EXPECT_FALSE(app->Window.isMinimized());
+}
+
+TEST_F(ProgramTest, WithATrayClosingHidesTheWindow)
+{
+    Start();
+    Plug();
+    app->Shell.CloseMainWindow();
+    EXPECT_FALSE(app->Window.isVisible());
+}
+
 TEST_F(ProgramTest, TheWindowNeedsTheReceiver)
 {
     Start();

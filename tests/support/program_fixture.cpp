@@ -48,6 +48,7 @@ void ProgramFixture::Start(StartMode mode)
 {
     setup.Mode = mode;
     app = std::make_unique<Program>(setup, controller, desktop);
+    app->Tray.AssumeTray(desktopHasTray);
     ASSERT_TRUE(app->Build());
     app->Pages.SetDialogs(dialogs);
     app->Shell.SetWarning([this](const QString& text) { warnings.push_back(text); });

@@ -77,6 +77,7 @@ protected:
     FakeDesktop desktop;
     FakeDialogs dialogs;
     std::unique_ptr<Program> app;
+    bool desktopHasTray = true;  // whatever the test display has
     std::vector<QString> warnings;
 };
 

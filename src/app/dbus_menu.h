@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QDBusAbstractAdaptor>
+#include <QDBusVariant>
+#include <QList>
+#include <QObject>
+#include <QStringList>
+#include <QVariantMap>
+
+class QDBusArgument;
+class QMenu;
+
+namespace halcyrix {
+
+// One entry of an exported menu with its children, as com.canonical.dbusmenu
+// sends it: (ia{sv}av).
+struct DBusMenuLayoutItem {
+    int Id = 0;
+    QVariantMap Properties;
+    QList<DBusMenuLayoutItem> Children;
+};
+
+// An entry's properties alone: (ia{sv}).
+struct DBusMenuItemProperties {
+    int Id = 0;
+    QVariantMap Properties;
+};
+using DBusMenuItemPropertiesList = QList<DBusMenuItemProperties>;
+
+QDBusArgument& operator<<(QDBusArgument& argument, const DBusMenuLayoutItem& item);
+const QDBusArgument& operator>>(const QDBusArgument& argument, DBusMenuLayoutItem& item);
+QDBusArgument& operator<<(QDBusArgument& argument, const DBusMenuItemProperties& item);
+const QDBusArgument& operator>>(const QDBusArgument& argument, DBusMenuItemProperties& item);
+
+// Offers a QMenu's actions (one level, separators included) to a tray host
+// over com.canonical.dbusmenu; the entry with id n is the menu's n-th action,
+// the root is 0. A change of any action tells the host to read it again.
+class DBusMenuExporter : public QDBusAbstractAdaptor {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "com.canonical.dbusmenu")
+    Q_PROPERTY(uint Version READ Version)
+    Q_PROPERTY(QString TextDirection READ TextDirection)
+    Q_PROPERTY(QString Status READ Status)
+    Q_PROPERTY(QStringList IconThemePath READ IconThemePath)
+
+public:
+    // `host` is the object registered on the bus; the exporter is its child.
+    DBusMenuExporter(QObject& host, QMenu& menu);
+
+    uint Version() const { return 3; }
+    QString TextDirection() const;
+    QString Status() const { return QStringLiteral("normal"); }
+    QStringList IconThemePath() const { return {}; }
+    // Tells the host to read the menu again (the menu itself was enabled or disabled).
+    void Refresh();
+
+public slots:
+    uint GetLayout(int parentId, int recursionDepth, const QStringList& propertyNames, DBusMenuLayoutItem& layout);
+    DBusMenuItemPropertiesList GetGroupProperties(const QList<int>& ids, const QStringList& propertyNames);
+    QDBusVariant GetProperty(int id, const QString& name);
+    void Event(int id, const QString& eventId, const QDBusVariant& data, uint timestamp);
+    bool AboutToShow(int id);
+    QList<int> AboutToShowGroup(const QList<int>& ids, QList<int>& idErrors);
+
+signals:
+    void ItemsPropertiesUpdated(const DBusMenuItemPropertiesList& updated, const DBusMenuItemPropertiesList& removed);
+    void LayoutUpdated(uint revision, int parent);
+    void ItemActivationRequested(int id, uint timestamp);
+
+private:
+    QVariantMap PropertiesOf(int id) const;
+
+    QMenu& menu_;
+    uint revision_ = 1;
+};
+
+// Registers the D-Bus types of the menu and the tray item; safe to call again.
+void RegisterDBusMenuTypes();
+
+} // namespace halcyrix
+
+Q_DECLARE_METATYPE(halcyrix::DBusMenuLayoutItem)
+Q_DECLARE_METATYPE(halcyrix::DBusMenuItemProperties)
