@@ -54,16 +54,18 @@ public:
     // Tells the host to read the menu again (the menu itself was enabled or disabled).
     void Refresh();
 
-public slots:
-    uint GetLayout(int parentId, int recursionDepth, const QStringList& propertyNames, DBusMenuLayoutItem& layout);
-    DBusMenuItemPropertiesList GetGroupProperties(const QList<int>& ids, const QStringList& propertyNames);
+public slots:  // types named in full: QtDBus finds them by the name moc keeps
+    uint GetLayout(int parentId, int recursionDepth, const QStringList& propertyNames,
+                   halcyrix::DBusMenuLayoutItem& layout);
+    QList<halcyrix::DBusMenuItemProperties> GetGroupProperties(const QList<int>& ids, const QStringList& propertyNames);
     QDBusVariant GetProperty(int id, const QString& name);
     void Event(int id, const QString& eventId, const QDBusVariant& data, uint timestamp);
     bool AboutToShow(int id);
     QList<int> AboutToShowGroup(const QList<int>& ids, QList<int>& idErrors);
 
 signals:
-    void ItemsPropertiesUpdated(const DBusMenuItemPropertiesList& updated, const DBusMenuItemPropertiesList& removed);
+    void ItemsPropertiesUpdated(const QList<halcyrix::DBusMenuItemProperties>& updated,
+                                const QList<halcyrix::DBusMenuItemProperties>& removed);
     void LayoutUpdated(uint revision, int parent);
     void ItemActivationRequested(int id, uint timestamp);
 

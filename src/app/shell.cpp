@@ -28,7 +28,9 @@ constexpr int kUnseenStartCheckMs = 3000;
 AppShell::AppShell(AppState& state, DeviceLink& device, MainWindow& window, TrayIcon& tray, InterfaceLanguage& language,
              DesktopMouseSettings& desktop, StartMode mode, QObject* parent)
     : QObject(parent), state_(state), device_(device), window_(window), tray_(tray), language_(language),
-      desktop_(desktop), showOnArrival_(mode != StartMode::Hide)
+      desktop_(desktop),
+      notifier_([this](const QString& title, const QString& message) { tray_.ShowNotification(title, message); }),
+      showOnArrival_(mode != StartMode::Hide)
 {
     connect(&device_.Link(), &ReceiverLink::Attached, this, &AppShell::Attached);
     connect(&device_.Link(), &ReceiverLink::Detached, this, &AppShell::Detached);
@@ -155,7 +157,7 @@ void AppShell::TellNoTrayOnce()
 
 void AppShell::ShowNotification(const QString& title, const QString& message)
 {
-    tray_.ShowNotification(title, message);
+    notifier_.Notify(title, message);
 }
 
 void AppShell::ApplyProfile(bool closeAfterwards)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/apply_profile.h"
+#include "app/desktop_notifier.h"
 #include "app/single_instance.h"
 
 #include <QObject>
@@ -78,6 +79,7 @@ public:
     void ChangeLanguage(int language);
 
     AppState& State() { return state_; }
+    DesktopNotifier& Notifier() { return notifier_; }
     InterfaceLanguage& Language() { return language_; }
 
 private:
@@ -95,6 +97,7 @@ private:
     DesktopMouseSettings& desktop_;
     PageHost* pages_ = nullptr;
     Warning warn_;
+    DesktopNotifier notifier_;
     bool showOnArrival_;
     bool applying_ = false;
     bool toldNoTray_ = false;

@@ -85,20 +85,21 @@ private:
 class StatusNotifierItemAdaptor : public QDBusAbstractAdaptor {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.kde.StatusNotifierItem")
+    // Types named in full: QtDBus finds them by the name moc keeps.
     Q_PROPERTY(QString Category READ Category)
     Q_PROPERTY(QString Id READ Id)
     Q_PROPERTY(QString Title READ Title)
     Q_PROPERTY(QString Status READ Status)
     Q_PROPERTY(int WindowId READ WindowId)
     Q_PROPERTY(QString IconName READ Empty)
-    Q_PROPERTY(SniPixmapList IconPixmap READ IconPixmap)
+    Q_PROPERTY(QList<halcyrix::SniPixmap> IconPixmap READ IconPixmap)
     Q_PROPERTY(QString OverlayIconName READ Empty)
-    Q_PROPERTY(SniPixmapList OverlayIconPixmap READ NoPixmaps)
+    Q_PROPERTY(QList<halcyrix::SniPixmap> OverlayIconPixmap READ NoPixmaps)
     Q_PROPERTY(QString AttentionIconName READ Empty)
-    Q_PROPERTY(SniPixmapList AttentionIconPixmap READ NoPixmaps)
+    Q_PROPERTY(QList<halcyrix::SniPixmap> AttentionIconPixmap READ NoPixmaps)
     Q_PROPERTY(QString AttentionMovieName READ Empty)
     Q_PROPERTY(QString IconThemePath READ Empty)
-    Q_PROPERTY(SniToolTip ToolTip READ ToolTip)
+    Q_PROPERTY(halcyrix::SniToolTip ToolTip READ ToolTip)
     Q_PROPERTY(bool ItemIsMenu READ ItemIsMenu)
     Q_PROPERTY(QDBusObjectPath Menu READ Menu)
 

@@ -205,7 +205,7 @@ TEST_F(BatteryDisplayTest, TheWarningLevelIsChosenOnTheHomePage)
 
 TEST_F(BatteryDisplayTest, LowBatteryIsToldOncePerDischarge)
 {
-    QSignalSpy notices(&app->Tray, &TrayIcon::NotificationShown);
+    QSignalSpy notices(&app->Shell.Notifier(), &DesktopNotifier::Requested);
     // Defaults: 212 empty, 255 full; warning level 2 is 15 %, at 218 and below.
     for (const std::uint8_t sample : {240, 230, 220})
         Report(sample), app->Device.Battery().ResetBatteryAverage();
@@ -229,7 +229,7 @@ TEST_F(BatteryDisplayTest, LowBatteryIsToldOncePerDischarge)
 
 TEST_F(BatteryDisplayTest, TheNoticeCanBeTurnedOffAndTheChoiceIsKept)
 {
-    QSignalSpy notices(&app->Tray, &TrayIcon::NotificationShown);
+    QSignalSpy notices(&app->Shell.Notifier(), &DesktopNotifier::Requested);
     TSkin* home = Page(PageFrame::HomePage);
     EXPECT_TRUE(home->IsChecked("Battery Notification"));
     Click(home, "Battery Notification");
