@@ -54,6 +54,10 @@ int Run(const QStringList& arguments, std::string& step)
     const auto controller = MakeSystemHidController();
     const auto desktop = MakeDesktopMouseSettings(QProcessEnvironment::systemEnvironment());
     Program program(setup, *controller, *desktop);
+    // The theme's icon where the package installed one; the shipped file otherwise.
+    QApplication::setWindowIcon(QIcon::fromTheme(
+        QStringLiteral("halcyrix-mouse"),
+        LoadIconFile(QString::fromStdString((setup.Folders.ExeFolder / "Icon.ico").string()))));
     step = "building the window";
     if (!program.Build())
         return Report(NoSkinFailure(program.SkinFolder()));
@@ -79,6 +83,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("halcyrix-mouse"));
     QApplication::setApplicationDisplayName(QStringLiteral("HALCYRIX Wireless Gaming Mouse"));
+    // The Wayland app id and the X11 window's desktop entry: the menu entry's icon and name.
+    QGuiApplication::setDesktopFileName(QStringLiteral("halcyrix-mouse"));
     QApplication::setQuitOnLastWindowClosed(false);  // the tray keeps it
     const QStringList arguments = QApplication::arguments();
     if (arguments.size() == 2 && (arguments[1] == "--help" || arguments[1] == "-h")) {
