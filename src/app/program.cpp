@@ -78,7 +78,7 @@ void Program::WireFollower()
         State.Settings.FollowActiveProgram = on ? 1 : 0;
         SaveFollowActiveProgram(State.Folders, State.Settings);
     });
-    Follower.SetTell([this](const QString& title, const QString& text) { Tray.ShowNotification(title, text); });
+    Follower.SetTell([this](const QString& title, const QString& text) { Shell.ShowNotification(title, text); });
     Follower.SetHint([this](const QString& text) { Tray.ShowProfileInUse(text); });
 }
 

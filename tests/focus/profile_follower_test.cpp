@@ -1,6 +1,7 @@
 // The program follows the program in front: a fake desktop reports active
 // windows, the in-process mouse shows what was written.
 
+#include "app/desktop_notifier.h"
 #include "app/program.h"
 
 #include "app/settings_keys.h"
@@ -223,7 +224,7 @@ TEST_F(ProfileFollowerTest, TheTrayItemIsKeptInTheConfiguration)
 TEST_F(ProfileFollowerTest, AWriteTheMouseDoesNotTakeIsToldOnceAsANotification)
 {
     StartHidden();
-    QSignalSpy notices(&app->Tray, &TrayIcon::NotificationShown);
+    QSignalSpy notices(&app->Shell.Notifier(), &DesktopNotifier::Requested);
     receiver->DropAcknowledgements(-1);
     desktopWindows->Activate(kGame);
     ASSERT_TRUE(PumpUntil([&] { return notices.size() == 1; }, 8000));
