@@ -86,9 +86,22 @@ session_start_program() {
   session_pids+=("$program_pid")
 }
 
+# Prints the id of the first shown X window whose name matches $1, waiting
+# up to $2 seconds. A window that goes while xdotool looks at it makes that
+# look fail (BadWindow), so it looks again instead of giving up.
+session_find_window() {
+  local name=$1 tries=$(( ${2:-20} * 10 )) found
+  for _ in $(seq "$tries"); do
+    found=$(xdotool search --onlyvisible --name "$name" 2>/dev/null | head -1) || true
+    [ -n "$found" ] && { echo "$found"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+
 # Prints the id of the program's main window once it is shown.
 session_main_window() {
-  timeout "${1:-20}" xdotool search --sync --onlyvisible --name "^HALCYRIX Wireless Gaming Mouse$" | head -1
+  session_find_window "^HALCYRIX Wireless Gaming Mouse$" "${1:-20}"
 }
 
 # A private session bus for the rest of the session (DBUS_SESSION_BUS_ADDRESS).
