@@ -58,14 +58,26 @@ session_copy_program() {
 }
 
 # Xvfb on a display of its own choosing; sets DISPLAY and the xcb platform.
-# Further arguments go to Xvfb (-wr: a white desktop).
+# Further arguments go to Xvfb (-wr: a white desktop). The display counts as
+# started once a client gets through to it: under load a server has been
+# seen to name its display and then not take connections, so one that does
+# not answer is replaced, twice at most.
 session_start_xvfb() {
-  local screen=${1:-1280x800x24}
+  local screen=${1:-1280x800x24} attempt
   shift || true
-  Xvfb -displayfd 5 -screen 0 "$screen" -nolisten tcp "$@" 5>"$work/display" 2>/dev/null &
-  session_pids+=($!)
-  wait_for 100 test -s "$work/display" || fail "Xvfb did not start"
-  export DISPLAY=":$(cat "$work/display")" QT_QPA_PLATFORM=xcb
+  for attempt in 1 2 3; do
+    rm -f "$work/display"
+    Xvfb -displayfd 5 -screen 0 "$screen" -nolisten tcp "$@" 5>"$work/display" 2>>"$work/xvfb.log" &
+    session_pids+=($!)
+    if wait_for 100 test -s "$work/display" &&
+      DISPLAY=":$(cat "$work/display")" wait_for 50 xdpyinfo >/dev/null 2>&1; then
+      export DISPLAY=":$(cat "$work/display")" QT_QPA_PLATFORM=xcb
+      return 0
+    fi
+    echo "Xvfb (try $attempt) did not take connections" >&2
+    kill "${session_pids[-1]}" 2>/dev/null || true
+  done
+  fail "Xvfb did not start: $(tail -n 5 "$work/xvfb.log")"
 }
 
 # The virtual mouse, plugged in once its socket exists.
