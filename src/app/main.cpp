@@ -5,6 +5,7 @@
 #include "app/program.h"
 #include "app/start_instance.h"
 #include "app/startup_failure.h"
+#include "app/window_activation.h"
 #include "device/kde_mouse_settings.h"
 #include "focus/active_window_sources.h"
 #include "hid/hid_controllers.h"
@@ -38,13 +39,14 @@ int Report(const halcyrix::StartupExit& exit)
 
 // From the single-instance rule to the event loop; `step` names the part
 // under way, for an error that escapes it.
-int Run(const QStringList& arguments, std::string& step)
+// `launchToken`: what the launcher gave this start to activate its window.
+int Run(const QStringList& arguments, const QByteArray& launchToken, std::string& step)
 {
     using namespace halcyrix;
     const StartMode mode = StartModeOf(arguments);
     step = "checking for a running copy";
     SingleInstance instance(SingleInstance::DefaultFolder());
-    if (const auto exit = StartInstance(instance, mode))
+    if (const auto exit = StartInstance(instance, mode, launchToken))
         return Report(*exit);
 
     step = "loading the settings";
@@ -61,8 +63,9 @@ int Run(const QStringList& arguments, std::string& step)
     step = "building the window";
     if (!program.Build())
         return Report(NoSkinFailure(program.SkinFolder()));
-    QObject::connect(&instance, &SingleInstance::ShowRequested, &program.Shell,
-                     [&program] { program.Shell.ShowMainWindow(true, false); });
+    QObject::connect(&instance, &SingleInstance::ShowRequested, &program.Shell, [&program](const QByteArray& token) {
+        ActivateWithLaunchToken(program.Window, token, [&program] { program.Shell.ShowMainWindow(true, false); });
+    });
     QObject::connect(&instance, &SingleInstance::ExitRequested, &program.Shell, &AppShell::Exit);
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, [&program] {
         program.Window.SetExiting();  // closing now ends, it does not go to the tray
@@ -80,6 +83,7 @@ int Run(const QStringList& arguments, std::string& step)
 
 int main(int argc, char** argv)
 {
+    const QByteArray launchToken = halcyrix::LaunchActivationToken();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("halcyrix-mouse"));
     QApplication::setApplicationDisplayName(QStringLiteral("HALCYRIX Wireless Gaming Mouse"));
@@ -91,5 +95,6 @@ int main(int argc, char** argv)
         std::fputs(kUsage, stdout);
         return halcyrix::kExitOk;
     }
-    return halcyrix::RunGuarded([&arguments](std::string& step) { return Run(arguments, step); }, Report);
+    return halcyrix::RunGuarded(
+        [&arguments, &launchToken](std::string& step) { return Run(arguments, launchToken, step); }, Report);
 }

@@ -2,6 +2,7 @@
 
 #include "platform/file_locks.h"
 #include "platform/private_folder.h"
+#include "profiles/profile_record.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -32,15 +33,13 @@ constexpr int kConnectRetryMs = 50;
 constexpr int kAnswerTimeoutMs = 3000;
 constexpr int kExitWaitMs = 2000;
 constexpr int kShowPauseMs = 200;
+// The name of the timer that ends a connection still open after its time.
+QString DeadlineName() { return QStringLiteral("deadline"); }
 
-QByteArray Encode(std::uint32_t message)
+void AppendWord(QByteArray& bytes, std::uint32_t word)
 {
-    QByteArray bytes;
-    for (const std::uint32_t word : {message, kInstanceWordParam, kInstanceLongParam}) {
-        for (int shift = 0; shift < 32; shift += 8)
-            bytes.append(static_cast<char>((word >> shift) & 0xFF));
-    }
-    return bytes;
+    for (int shift = 0; shift < 32; shift += 8)
+        bytes.append(static_cast<char>((word >> shift) & 0xFF));
 }
 
 std::uint32_t WordAt(const QByteArray& bytes, int offset)
@@ -49,6 +48,13 @@ std::uint32_t WordAt(const QByteArray& bytes, int offset)
     for (int i = 3; i >= 0; --i)
         word = (word << 8) | static_cast<std::uint8_t>(bytes[offset + i]);
     return word;
+}
+
+// The field's length, in the two bytes after the message.
+int FieldLength(const QByteArray& bytes)
+{
+    return static_cast<std::uint8_t>(bytes[kInstanceMessageSize])
+        | (static_cast<std::uint8_t>(bytes[kInstanceMessageSize + 1]) << 8);
 }
 
 std::string ExecutableOf(pid_t pid)
@@ -72,15 +78,82 @@ bool WaitForExit(pid_t pid, int ms)
 
 } // namespace
 
-std::optional<std::uint32_t> ParseInstanceMessage(const QByteArray& bytes)
+bool IsInstanceField(QByteArrayView field)
 {
-    if (bytes.size() != kInstanceMessageSize || WordAt(bytes, 4) != kInstanceWordParam
-        || WordAt(bytes, 8) != kInstanceLongParam)
+    return !field.isEmpty() && field.size() <= kMaxInstanceFieldSize
+        && std::all_of(field.begin(), field.end(), [](char c) { return c >= '!' && c <= '~'; });
+}
+
+bool InstanceRequestComplete(const QByteArray& received)
+{
+    constexpr int kFieldStart = kInstanceMessageSize + 2;
+    // A sender writes its request at once, and a local socket hands it over
+    // whole: 12 bytes and no more are a request without a field.
+    if (received.size() == kInstanceMessageSize)
+        return true;
+    if (received.size() < kFieldStart)
+        return false;
+    const int length = FieldLength(received);
+    return length > kMaxInstanceFieldSize || received.size() >= kFieldStart + length;
+}
+
+std::optional<InstanceRequest> ParseInstanceRequest(const QByteArray& bytes)
+{
+    if (bytes.size() < kInstanceMessageSize || bytes.size() > kMaxInstanceRequestSize
+        || WordAt(bytes, 4) != kInstanceWordParam || WordAt(bytes, 8) != kInstanceLongParam)
         return std::nullopt;
-    const std::uint32_t message = WordAt(bytes, 0);
-    if (message != kInstanceExitMessage && message != kInstanceShowMessage)
+    QByteArray field;
+    if (bytes.size() > kInstanceMessageSize) {
+        if (bytes.size() < kInstanceMessageSize + 2)
+            return std::nullopt;  // not even the length is whole
+        const int length = FieldLength(bytes);
+        field = bytes.mid(kInstanceMessageSize + 2);
+        if (field.size() != length || !IsInstanceField(field))
+            return std::nullopt;
+    }
+    InstanceRequest request{WordAt(bytes, 0), {}, -1};
+    switch (request.Message) {
+    case kInstanceExitMessage:
+        if (!field.isEmpty())
+            return std::nullopt;
+        break;
+    case kInstanceShowMessage:
+        request.ActivationToken = field;
+        break;
+    case kInstanceUseMessage:
+        if (field.size() != 1 || field[0] < '1' || field[0] >= '1' + kProfileCount)
+            return std::nullopt;
+        request.Profile = field[0] - '1';
+        break;
+    default:
         return std::nullopt;
-    return message;
+    }
+    return request;
+}
+
+QByteArray EncodeInstanceRequest(const InstanceRequest& request)
+{
+    QByteArray bytes;
+    for (const std::uint32_t word : {request.Message, kInstanceWordParam, kInstanceLongParam})
+        AppendWord(bytes, word);
+    QByteArray field;
+    if (request.Message == kInstanceShowMessage && IsInstanceField(request.ActivationToken))
+        field = request.ActivationToken;
+    else if (request.Message == kInstanceUseMessage && request.Profile >= 0 && request.Profile < kProfileCount)
+        field = QByteArray(1, static_cast<char>('1' + request.Profile));
+    if (!field.isEmpty()) {
+        bytes.append(static_cast<char>(field.size() & 0xFF));
+        bytes.append(static_cast<char>(field.size() >> 8));
+        bytes.append(field);
+    }
+    return bytes;
+}
+
+std::optional<UseOutcome> ParseUseOutcome(const QByteArray& bytes)
+{
+    if (bytes.size() != 1 || static_cast<std::uint8_t>(bytes[0]) > static_cast<std::uint8_t>(UseOutcome::Unreadable))
+        return std::nullopt;
+    return static_cast<UseOutcome>(bytes[0]);
 }
 
 StartMode StartModeOf(const QStringList& arguments)
@@ -148,6 +221,8 @@ InstanceClaim SingleInstance::Claim()
     return InstanceClaim::Claimed;
 }
 
+bool SingleInstance::CopyRunning() const { return LockHolder(LockPath()).has_value(); }
+
 int SingleInstance::PendingConnections() const
 {
     return static_cast<int>(std::count_if(pending_.begin(), pending_.end(), [](const QPointer<QLocalSocket>& s) {
@@ -163,11 +238,17 @@ void SingleInstance::Accept(int fd)
         delete socket;
         return;
     }
+    // A peer that sends more than the longest request fills no more memory.
+    socket->setReadBufferSize(kMaxInstanceRequestSize + 1);
     connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
     connect(socket, &QLocalSocket::readyRead, this, [this, socket] { Read(socket); });
     // A peer that says nothing is dropped after a while, and at once when
     // too many wait: the oldest goes first.
-    QTimer::singleShot(kConnectTimeoutMs, socket, [socket] { socket->abort(); });
+    auto* deadline = new QTimer(socket);
+    deadline->setObjectName(DeadlineName());
+    deadline->setSingleShot(true);
+    connect(deadline, &QTimer::timeout, socket, &QLocalSocket::abort);
+    deadline->start(kConnectTimeoutMs);
     std::erase_if(pending_, [](const QPointer<QLocalSocket>& s) {
         return !s || s->state() != QLocalSocket::ConnectedState;
     });
@@ -181,22 +262,56 @@ void SingleInstance::Accept(int fd)
 
 void SingleInstance::Read(QLocalSocket* socket)
 {
-    if (socket->bytesAvailable() < kInstanceMessageSize)
+    const QByteArray received = socket->peek(kMaxInstanceRequestSize + 1);
+    if (!InstanceRequestComplete(received))
         return;
-    const QByteArray bytes = socket->read(kInstanceMessageSize);
+    socket->disconnect(this);  // whatever follows is not read
     const bool ours = PeerIsOurs(static_cast<int>(socket->socketDescriptor()));
-    const auto message = ours ? ParseInstanceMessage(bytes) : std::nullopt;
-    if (message) {
-        // The echo tells the sender that the request was taken; a few bytes
-        // on a fresh connection leave at once.
-        socket->write(bytes.left(4));
-        socket->flush();
+    const auto request = ours ? ParseInstanceRequest(received) : std::nullopt;
+    if (!request) {
+        socket->abort();
+        return;
+    }
+    // The echo tells the sender that the request was taken; a few bytes
+    // on a fresh connection leave at once.
+    socket->write(received.left(4));
+    socket->flush();
+    if (request->Message == kInstanceUseMessage) {
+        emit UseRequested(request->Profile, AwaitAnswer(socket));
+        return;
     }
     socket->abort();
-    if (message == kInstanceExitMessage)
+    if (request->Message == kInstanceExitMessage)
         emit ExitRequested();
-    else if (message == kInstanceShowMessage)
-        emit ShowRequested();
+    else
+        emit ShowRequested(request->ActivationToken);
+}
+
+quint64 SingleInstance::AwaitAnswer(QLocalSocket* socket)
+{
+    // No longer idle: neither the oldest-first rule nor the idle deadline
+    // ends it, only the sender's own wait for the outcome.
+    std::erase(pending_, QPointer<QLocalSocket>(socket));
+    if (auto* deadline = socket->findChild<QTimer*>(DeadlineName(), Qt::FindDirectChildrenOnly))
+        deadline->start(kUseAnswerTimeoutMs);
+    const quint64 request = nextRequest_++;
+    answering_.emplace(request, socket);
+    connect(socket, &QObject::destroyed, this, [this, request] { answering_.erase(request); });
+    return request;
+}
+
+void SingleInstance::AnswerUse(quint64 request, UseOutcome outcome)
+{
+    const auto it = answering_.find(request);
+    if (it == answering_.end())
+        return;
+    const QPointer<QLocalSocket> socket = it->second;
+    answering_.erase(it);
+    if (!socket)
+        return;
+    socket->write(QByteArray(1, static_cast<char>(outcome)));
+    socket->flush();
+    socket->abort();
 }
 
 std::string SingleInstance::Holder() const
@@ -232,27 +347,58 @@ bool SingleInstance::Connect(QLocalSocket& socket)
     return true;
 }
 
-bool SingleInstance::RequestShow()
+bool SingleInstance::WaitForBytes(QLocalSocket& socket, int count, int ms)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (socket.bytesAvailable() < count && clock.elapsed() < ms && socket.state() == QLocalSocket::ConnectedState)
+        socket.waitForReadyRead(static_cast<int>(std::max<qint64>(1, ms - clock.elapsed())));
+    return socket.bytesAvailable() >= count;
+}
+
+bool SingleInstance::RequestShow(const QByteArray& activationToken)
 {
     problem_.clear();
     QLocalSocket socket;
     if (!Connect(socket))
         return false;
-    const QByteArray message = Encode(kInstanceShowMessage);
+    // One write, so that the running copy gets the request whole.
+    const QByteArray message = EncodeInstanceRequest({kInstanceShowMessage, activationToken, -1});
     socket.write(message);
-    QElapsedTimer clock;
-    clock.start();
-    while (socket.bytesAvailable() < 4 && clock.elapsed() < kAnswerTimeoutMs
-           && socket.state() == QLocalSocket::ConnectedState) {
-        socket.waitForReadyRead(static_cast<int>(std::max<qint64>(1, kAnswerTimeoutMs - clock.elapsed())));
-    }
-    if (socket.read(4) != message.left(4)) {
+    socket.flush();
+    if (!WaitForBytes(socket, 4, kAnswerTimeoutMs) || socket.read(4) != message.left(4)) {
         problem_ = "the running copy, " + Holder() + ", did not take the request to show its window within "
             + std::to_string(kAnswerTimeoutMs / 1000) + " s";
         return false;
     }
     QThread::msleep(kShowPauseMs);
     return true;
+}
+
+std::optional<UseOutcome> SingleInstance::RequestUse(int profile)
+{
+    problem_.clear();
+    QLocalSocket socket;
+    if (!Connect(socket))
+        return std::nullopt;
+    const QByteArray message = EncodeInstanceRequest({kInstanceUseMessage, {}, profile});
+    socket.write(message);
+    socket.flush();
+    const std::string request = "the request to apply profile " + std::to_string(profile + 1);
+    if (!WaitForBytes(socket, 4, kAnswerTimeoutMs) || socket.read(4) != message.left(4)) {
+        problem_ = "the running copy, " + Holder() + ", did not take " + request + " within "
+            + std::to_string(kAnswerTimeoutMs / 1000) + " s (a copy older than this command does not know it)";
+        return std::nullopt;
+    }
+    const bool answered = WaitForBytes(socket, 1, kUseAnswerTimeoutMs);
+    const auto outcome = answered ? ParseUseOutcome(socket.read(1)) : std::nullopt;
+    if (!outcome) {
+        problem_ = "the running copy, " + Holder() + ", took " + request + " but "
+            + (answered ? std::string("gave an answer this command does not know")
+                        : "did not say within " + std::to_string(kUseAnswerTimeoutMs / 1000)
+                            + " s whether the mouse took it");
+    }
+    return outcome;
 }
 
 bool SingleInstance::RequestExit()
@@ -276,7 +422,7 @@ bool SingleInstance::RequestExit()
         return false;
     }
     const pid_t pid = peer.pid;
-    socket.write(Encode(kInstanceExitMessage));
+    socket.write(EncodeInstanceRequest({kInstanceExitMessage, {}, -1}));
     socket.waitForBytesWritten(kConnectTimeoutMs);
     if (WaitForExit(pid, kExitWaitMs))
         return true;

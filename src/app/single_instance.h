@@ -4,29 +4,74 @@
 #include "platform/unique_fd.h"
 
 #include <QLocalSocket>
+#include <QByteArrayView>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <optional>
 #include <string>
 
 namespace halcyrix {
 
-// The two requests a second start sends to the running copy, each signed by
-// a fixed parameter pair; a message whose pair does not match is ignored.
+// The requests a second start (show, end) or halcyrix-mousectl (use a
+// profile) sends to the running copy, each signed by a fixed parameter pair;
+// a message whose pair does not match is ignored.
 inline constexpr std::uint32_t kInstanceExitMessage = 0x046F;
 inline constexpr std::uint32_t kInstanceShowMessage = 0x0471;
+inline constexpr std::uint32_t kInstanceUseMessage = 0x0472;
 inline constexpr std::uint32_t kInstanceWordParam = 0x48414C43;  // "HALC"
 inline constexpr std::uint32_t kInstanceLongParam = 0x59524958;  // "YRIX"
 
-// The request a 12-byte message from a second start carries (the message
-// word, then the pair, little-endian); nullopt unless it is one of the two
-// requests signed with the pair.
-std::optional<std::uint32_t> ParseInstanceMessage(const QByteArray& bytes);
+// A request is 12 bytes: the message word, then the pair, little-endian.
+// One field may follow: its length in two bytes, little-endian, 1 to
+// kMaxInstanceFieldSize, then that many bytes of visible ASCII (! to ~). A
+// show request may carry the launcher's activation token there; a use
+// request must carry the profile's number, "1" to "5"; an end request has
+// none. A copy that knows no field reads the first 12 bytes and drops the
+// rest, so old and new copies still show each other's windows.
 inline constexpr int kInstanceMessageSize = 12;
+inline constexpr int kMaxInstanceFieldSize = 256;
+inline constexpr int kMaxInstanceRequestSize = kInstanceMessageSize + 2 + kMaxInstanceFieldSize;
+
+struct InstanceRequest {
+    std::uint32_t Message = 0;
+    // Show: XDG_ACTIVATION_TOKEN or DESKTOP_STARTUP_ID of the second start's
+    // launcher; empty when it had none.
+    QByteArray ActivationToken;
+    // Use: the profile, 0 to 4.
+    int Profile = -1;
+};
+
+// The request `bytes` hold, all of them; nullopt unless they are exactly
+// one signed request of a known message with a well-formed field where
+// that message takes one. A field that is too long, cut short, followed by
+// more bytes or not visible ASCII refuses the whole request: only a sender
+// that is not this program writes one, and no part of it is trusted.
+std::optional<InstanceRequest> ParseInstanceRequest(const QByteArray& bytes);
+// The bytes of a request; a field that a request may not carry is left out.
+QByteArray EncodeInstanceRequest(const InstanceRequest& request);
+// Whether `received`, the start of a request, is all of it or enough to
+// refuse it; false while the announced field is still on its way.
+bool InstanceRequestComplete(const QByteArray& received);
+// Whether `field` may travel in a request: 1 to kMaxInstanceFieldSize bytes
+// of visible ASCII.
+bool IsInstanceField(QByteArrayView field);
+
+// What the running copy answers a use request after its echo, in one byte.
+enum class UseOutcome : std::uint8_t {
+    Applied = 0,     // written to the mouse, the current profile, saved
+    NotSaved = 1,    // written to the mouse, but the settings or profiles could not be saved
+    NotWritten = 2,  // the mouse did not take it
+    NoReceiver = 3,  // the receiver is not plugged in: nothing was done
+    Busy = 4,        // a dialog is open or a profile is being written: nothing was done
+    Unreadable = 5,  // the profile's file cannot be read: nothing was written
+};
+// The answer in `bytes`: exactly one byte of a known outcome.
+std::optional<UseOutcome> ParseUseOutcome(const QByteArray& bytes);
 
 // What the command line asks for: exactly one argument, exact case.
 enum class StartMode { Normal, Hide, Destroy };
@@ -44,8 +89,9 @@ inline constexpr int kMaxPendingInstanceConnections = 8;
 // user's runtime folder and listens on a local socket beside it; a later
 // start finds the lock taken and sends its request over the socket, which
 // the running copy answers by echoing the message word once it has taken
-// it. Messages from processes of other users are ignored. A lock whose
-// holder has ended is free, whatever its file holds.
+// it. A use request stays connected after the echo until the running copy
+// sends its UseOutcome. Messages from processes of other users are ignored.
+// A lock whose holder has ended is free, whatever its file holds.
 class SingleInstance : public QObject {
     Q_OBJECT
 
@@ -57,19 +103,35 @@ public:
     // Unusable: Problem() says why (a folder others may write or own, a
     // folder in place of the lock or the socket, no space left...).
     InstanceClaim Claim();
+    // Whether a copy holds the lock now; looks without taking the lock or
+    // making anything, for a tool that acts itself when no copy runs.
+    bool CopyRunning() const;
 
-    // From a second start: asks the running copy to show its window and
-    // waits for its answer (then 200 ms more, as a copy that starts should
-    // not race its own request). False, with Problem(), when it could not be
-    // reached or did not answer.
-    bool RequestShow();
+    // From a second start: asks the running copy to show its window, handing
+    // on the launcher's activation token where it may travel (a token that
+    // may not is left out, and the window is still shown), and waits for its
+    // answer (then 200 ms more, as a copy that starts should not race its own
+    // request). False, with Problem(), when it could not be reached or did
+    // not answer.
+    bool RequestShow(const QByteArray& activationToken = {});
     // From a second start: asks the running copy to end, waits up to 2000 ms
     // and then ends it forcibly, but only after making sure the process is
     // this program run by this user. True when no copy runs afterwards;
     // false, with Problem(), when one still does or cannot be reached.
     bool RequestExit();
+    // From halcyrix-mousectl: asks the running copy to apply profile
+    // `profile` (0 to 4) and waits for the echo (3 s), then for the outcome
+    // (kUseAnswerTimeoutMs). Nullopt, with Problem(), when it could not be
+    // reached, did not take the request or did not tell the outcome.
+    std::optional<UseOutcome> RequestUse(int profile);
+    static constexpr int kUseAnswerTimeoutMs = 30000;
 
-    // Why the last Claim, RequestShow or RequestExit failed.
+    // The running copy's answer to the use request `request` (from
+    // UseRequested); the connection closes after it. A sender that has gone
+    // meanwhile is no error.
+    void AnswerUse(quint64 request, UseOutcome outcome);
+
+    // Why the last Claim, RequestShow, RequestExit or RequestUse failed.
     const std::string& Problem() const { return problem_; }
     // Connections accepted and still waiting for their message.
     int PendingConnections() const;
@@ -79,14 +141,21 @@ public:
     static QString DefaultFolder();
 
 signals:
-    void ShowRequested();
+    // `activationToken`: the launcher's, empty when none came.
+    void ShowRequested(const QByteArray& activationToken);
     void ExitRequested();
+    // Apply `profile` (0 to 4); the receiver answers through AnswerUse.
+    void UseRequested(int profile, quint64 request);
 
 private:
     std::string LockPath() const;
     std::string SocketPath() const;
     void Accept(int fd);
     void Read(QLocalSocket* socket);
+    // Keeps `socket` open for the answer to a use request.
+    quint64 AwaitAnswer(QLocalSocket* socket);
+    // Waits until `socket` has `count` bytes to read or `ms` have passed.
+    static bool WaitForBytes(QLocalSocket& socket, int count, int ms);
     // Connects to the running copy, giving a copy that has just taken the
     // lock a moment to listen; fails with Problem() set.
     bool Connect(QLocalSocket& socket);
@@ -97,6 +166,8 @@ private:
     UniqueFd lock_;
     LocalListener listener_;
     std::deque<QPointer<QLocalSocket>> pending_;
+    std::map<quint64, QPointer<QLocalSocket>> answering_;
+    quint64 nextRequest_ = 1;
     std::string problem_;
 };
 

@@ -12,7 +12,8 @@ namespace halcyrix {
 // request (show, or "Destroy") to the running copy and ends with success
 // only when the request really got there; "Destroy" with no copy running
 // simply ends. A folder, lock or socket that cannot be used ends the start
-// with the reason.
-std::optional<StartupExit> StartInstance(SingleInstance& instance, StartMode mode);
+// with the reason. A show request carries the launcher's `activationToken`.
+std::optional<StartupExit> StartInstance(SingleInstance& instance, StartMode mode,
+                                         const QByteArray& activationToken = {});
 
 } // namespace halcyrix

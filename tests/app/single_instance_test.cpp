@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QLocalSocket>
 #include <QSysInfo>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -35,6 +36,18 @@ std::optional<UniqueFd> IdleConnection(const std::string& path)
         return std::nullopt;
     return fd;
 }
+
+// The bytes of a signed request of `message` with a field of `length`
+// (announced in two bytes) holding `field`.
+QByteArray WithField(std::uint32_t message, int length, const QByteArray& field)
+{
+    QByteArray bytes = EncodeInstanceRequest({message, {}, -1}).left(kInstanceMessageSize);
+    bytes.append(static_cast<char>(length & 0xFF));
+    bytes.append(static_cast<char>((length >> 8) & 0xFF));
+    return bytes + field;
+}
+
+QByteArray Plain(std::uint32_t message) { return WithField(message, 0, {}).left(kInstanceMessageSize); }
 
 class SingleInstanceTest : public testing::Test {
 protected:
@@ -95,6 +108,89 @@ TEST_F(SingleInstanceTest, TheSecondStartFindsTheFirstAndAsksItToShow)
     EXPECT_EQ(shows, 1);
 }
 
+TEST_F(SingleInstanceTest, TheRunningCopyGetsTheLaunchersTokenWithTheRequestToShow)
+{
+    SingleInstance first(Folder());
+    ASSERT_EQ(first.Claim(), InstanceClaim::Claimed);
+    std::vector<QByteArray> tokens;
+    QObject::connect(&first, &SingleInstance::ShowRequested, [&](const QByteArray& token) { tokens.push_back(token); });
+
+    for (const QByteArray& sent : {QByteArray("kwin-4711-1_TIME1234567890"), QByteArray(), QByteArray("a b")}) {
+        EXPECT_TRUE(FromSecondStart([&sent](SingleInstance& second) {
+            second.Claim();
+            return second.RequestShow(sent);
+        })) << sent.toStdString();
+    }
+    const std::vector<QByteArray> expected{"kwin-4711-1_TIME1234567890", {}, {}};
+    EXPECT_EQ(tokens, expected) << "a token that may not travel is left out, and the window still shown";
+}
+
+TEST_F(SingleInstanceTest, ARequestWithAMalformedFieldIsIgnoredWhole)
+{
+    SingleInstance first(Folder());
+    ASSERT_EQ(first.Claim(), InstanceClaim::Claimed);
+    int requests = 0;
+    QObject::connect(&first, &SingleInstance::ShowRequested, [&] { ++requests; });
+    QObject::connect(&first, &SingleInstance::UseRequested, [&] { ++requests; });
+    for (const QByteArray& bytes : {WithField(kInstanceShowMessage, 3, "a\x01" "b"), WithField(kInstanceShowMessage, 2, "abc"),
+                                    WithField(kInstanceShowMessage, 300, QByteArray(300, 'T')),
+                                    WithField(kInstanceUseMessage, 1, "9")}) {
+        QLocalSocket socket;
+        socket.connectToServer(Folder() + "/instance.sock");
+        ASSERT_TRUE(socket.waitForConnected(1000));
+        socket.write(bytes);
+        socket.flush();
+        PumpUntil([&] { return socket.state() != QLocalSocket::ConnectedState; }, 2000);
+        EXPECT_EQ(socket.state(), QLocalSocket::UnconnectedState) << "the copy hung up";
+        EXPECT_EQ(socket.bytesAvailable(), 0) << "without an echo";
+    }
+    EXPECT_EQ(requests, 0);
+}
+
+TEST_F(SingleInstanceTest, AUseRequestGetsTheOutcomeAfterItsEcho)
+{
+    SingleInstance first(Folder());
+    EXPECT_FALSE(first.CopyRunning());
+    ASSERT_EQ(first.Claim(), InstanceClaim::Claimed);
+    EXPECT_TRUE(SingleInstance(Folder()).CopyRunning());
+    std::vector<int> profiles;
+    UseOutcome answer = UseOutcome::Applied;
+    QObject::connect(&first, &SingleInstance::UseRequested, [&](int profile, quint64 request) {
+        profiles.push_back(profile);
+        // Answered later, as a write ends on the event loop.
+        QTimer::singleShot(50, &first, [&first, request, answer] { first.AnswerUse(request, answer); });
+    });
+    for (const UseOutcome outcome : {UseOutcome::Applied, UseOutcome::NotSaved, UseOutcome::NotWritten,
+                                     UseOutcome::NoReceiver, UseOutcome::Busy, UseOutcome::Unreadable}) {
+        answer = outcome;
+        const auto got = FromSecondStart([](SingleInstance& second) { return second.RequestUse(1); });
+        EXPECT_EQ(got, outcome) << static_cast<int>(outcome);
+    }
+    EXPECT_EQ(profiles, std::vector<int>(6, 1));
+    EXPECT_EQ(first.PendingConnections(), 0);
+}
+
+TEST_F(SingleInstanceTest, AnAnswerToASenderThatHasGoneIsNoError)
+{
+    SingleInstance first(Folder());
+    ASSERT_EQ(first.Claim(), InstanceClaim::Claimed);
+    std::optional<quint64> taken;
+    QObject::connect(&first, &SingleInstance::UseRequested, [&](int, quint64 request) { taken = request; });
+    {
+        QLocalSocket socket;
+        socket.connectToServer(Folder() + "/instance.sock");
+        ASSERT_TRUE(socket.waitForConnected(1000));
+        socket.write(WithField(kInstanceUseMessage, 1, "3"));
+        socket.flush();
+        ASSERT_TRUE(PumpUntil([&] { return taken.has_value(); }, 2000));
+    }
+    PumpUntil([] { return false; }, 100);
+    first.AnswerUse(*taken, UseOutcome::Applied);
+    first.AnswerUse(*taken, UseOutcome::Applied);  // twice: the second finds nothing
+    EXPECT_TRUE(FromSecondStart([](SingleInstance& second) { return second.RequestShow(); }))
+        << "the copy still listens";
+}
+
 TEST_F(SingleInstanceTest, AMessageWithTheWrongPairIsIgnored)
 {
     SingleInstance first(Folder());
@@ -111,7 +207,7 @@ TEST_F(SingleInstanceTest, AMessageWithTheWrongPairIsIgnored)
     EXPECT_TRUE(PumpUntil([&] { return requests == 1; }, 2000));
 }
 
-TEST(InstanceMessage, OnlyTheTwoSignedRequestsAreTaken)
+TEST(InstanceMessage, OnlySignedRequestsOfKnownMessagesAreTaken)
 {
     const auto encode = [](std::uint32_t message, std::uint32_t word, std::uint32_t longParam) {
         QByteArray bytes;
@@ -120,13 +216,98 @@ TEST(InstanceMessage, OnlyTheTwoSignedRequestsAreTaken)
                 bytes.append(static_cast<char>((w >> shift) & 0xFF));
         return bytes;
     };
-    EXPECT_EQ(ParseInstanceMessage(encode(kInstanceShowMessage, kInstanceWordParam, kInstanceLongParam)),
-              kInstanceShowMessage);
-    EXPECT_EQ(ParseInstanceMessage(encode(kInstanceExitMessage, kInstanceWordParam, kInstanceLongParam)),
-              kInstanceExitMessage);
-    EXPECT_FALSE(ParseInstanceMessage(encode(0x0470, kInstanceWordParam, kInstanceLongParam)));
-    EXPECT_FALSE(ParseInstanceMessage(encode(kInstanceExitMessage, kInstanceLongParam, kInstanceWordParam)));
-    EXPECT_FALSE(ParseInstanceMessage(encode(kInstanceExitMessage, kInstanceWordParam, kInstanceLongParam).left(11)));
+    const auto message = [](const QByteArray& bytes) -> std::optional<std::uint32_t> {
+        const auto request = ParseInstanceRequest(bytes);
+        return request ? std::optional(request->Message) : std::nullopt;
+    };
+    EXPECT_EQ(message(encode(kInstanceShowMessage, kInstanceWordParam, kInstanceLongParam)), kInstanceShowMessage);
+    EXPECT_EQ(message(encode(kInstanceExitMessage, kInstanceWordParam, kInstanceLongParam)), kInstanceExitMessage);
+    EXPECT_FALSE(message(encode(0x0470, kInstanceWordParam, kInstanceLongParam)));
+    EXPECT_FALSE(message(encode(kInstanceExitMessage, kInstanceLongParam, kInstanceWordParam)));
+    EXPECT_FALSE(message(encode(kInstanceExitMessage, kInstanceWordParam, kInstanceLongParam).left(11)));
+    EXPECT_FALSE(message(encode(kInstanceUseMessage, kInstanceWordParam, kInstanceLongParam)))
+        << "a use request names its profile";
+}
+
+struct RequestBytes {
+    const char* what;
+    QByteArray bytes;
+    bool complete;  // all there, or enough to refuse it: the reader stops waiting
+    std::optional<std::uint32_t> message;  // taken as; nullopt: refused
+    QByteArray token{};
+    int profile = -1;
+};
+
+void PrintTo(const RequestBytes& r, std::ostream* os) { *os << r.what; }
+
+const QByteArray kToken = "kwin-4711-1_TIME1234567890";
+
+const RequestBytes kRequests[] = {
+    {"plain show", Plain(kInstanceShowMessage), true, kInstanceShowMessage},
+    {"plain exit", Plain(kInstanceExitMessage), true, kInstanceExitMessage},
+    {"show with token", WithField(kInstanceShowMessage, kToken.size(), kToken), true, kInstanceShowMessage, kToken},
+    {"show with the longest token", WithField(kInstanceShowMessage, 256, QByteArray(256, 'T')), true,
+     kInstanceShowMessage, QByteArray(256, 'T')},
+    {"token too long", WithField(kInstanceShowMessage, 257, QByteArray(257, 'T')), true, std::nullopt},
+    {"length beyond the bytes", WithField(kInstanceShowMessage, 40, kToken), false, std::nullopt},
+    {"length far beyond any field", WithField(kInstanceShowMessage, 0xFFFF, kToken), true, std::nullopt},
+    {"bytes beyond the length", WithField(kInstanceShowMessage, 4, kToken), true, std::nullopt},
+    {"empty field", WithField(kInstanceShowMessage, 0, {}), true, std::nullopt},
+    {"space in token", WithField(kInstanceShowMessage, 3, "a b"), true, std::nullopt},
+    {"control byte in token", WithField(kInstanceShowMessage, 3, QByteArray("a\nb")), true, std::nullopt},
+    {"NUL in token", WithField(kInstanceShowMessage, 3, QByteArray("a\0b", 3)), true, std::nullopt},
+    {"DEL in token", WithField(kInstanceShowMessage, 3, "a\x7F" "b"), true, std::nullopt},
+    {"byte above ASCII in token", WithField(kInstanceShowMessage, 3, "a\xC3" "b"), true, std::nullopt},
+    {"truncated length", WithField(kInstanceShowMessage, 1, {}).left(13), false, std::nullopt},
+    {"exit with a field", WithField(kInstanceExitMessage, 1, "x"), true, std::nullopt},
+    {"use profile 2", WithField(kInstanceUseMessage, 1, "2"), true, kInstanceUseMessage, {}, 1},
+    {"use profile 5", WithField(kInstanceUseMessage, 1, "5"), true, kInstanceUseMessage, {}, 4},
+    {"use profile 0", WithField(kInstanceUseMessage, 1, "0"), true, std::nullopt},
+    {"use profile 6", WithField(kInstanceUseMessage, 1, "6"), true, std::nullopt},
+    {"use profile 12", WithField(kInstanceUseMessage, 2, "12"), true, std::nullopt},
+    {"use without a profile", Plain(kInstanceUseMessage), true, std::nullopt},
+    {"unknown message with a field", WithField(0x0473, 1, "2"), true, std::nullopt},
+};
+
+class InstanceRequestParsing : public testing::TestWithParam<RequestBytes> {};
+
+TEST_P(InstanceRequestParsing, TakesWellFormedRequestsAndRefusesTheRestWhole)
+{
+    const RequestBytes& row = GetParam();
+    EXPECT_EQ(InstanceRequestComplete(row.bytes), row.complete);
+    const auto request = ParseInstanceRequest(row.bytes);
+    ASSERT_EQ(request.has_value(), row.message.has_value());
+    if (!request)
+        return;
+    EXPECT_EQ(request->Message, *row.message);
+    EXPECT_EQ(request->ActivationToken, row.token);
+    EXPECT_EQ(request->Profile, row.profile);
+    EXPECT_EQ(EncodeInstanceRequest(*request), row.bytes) << "a sender writes what the reader takes";
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, InstanceRequestParsing, testing::ValuesIn(kRequests),
+                         [](const testing::TestParamInfo<RequestBytes>& param) {
+                             std::string name = param.param.what;
+                             for (char& c : name)
+                                 c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                             return name;
+                         });
+
+TEST(InstanceMessage, ASenderLeavesOutATokenThatMayNotTravel)
+{
+    for (const QByteArray& token : {QByteArray("a b"), QByteArray(257, 'T'), QByteArray("\x01")}) {
+        const QByteArray bytes = EncodeInstanceRequest({kInstanceShowMessage, token, -1});
+        EXPECT_EQ(bytes, Plain(kInstanceShowMessage)) << "the window is still shown, without the token";
+    }
+}
+
+TEST(InstanceMessage, OnlyKnownOutcomesAreTaken)
+{
+    EXPECT_EQ(ParseUseOutcome(QByteArray(1, '\0')), UseOutcome::Applied);
+    EXPECT_EQ(ParseUseOutcome(QByteArray(1, '\5')), UseOutcome::Unreadable);
+    EXPECT_FALSE(ParseUseOutcome(QByteArray(1, '\6')));
+    EXPECT_FALSE(ParseUseOutcome(QByteArray()));
+    EXPECT_FALSE(ParseUseOutcome(QByteArray(2, '\0')));
 }
 
 TEST_F(SingleInstanceTest, ALockWhoseHolderHasEndedIsTakenOverWhateverItHolds)

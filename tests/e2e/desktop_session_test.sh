@@ -57,8 +57,17 @@ menu=$(wait_for 50 find_menu >/dev/null && find_menu) || fail "no tray menu"
 xdotool mousemove --window "$menu" 30 10 click 1
 wait_for 50 visible || fail "\"Control panel\" did not show the window"
 
+# A second start from a launcher hands its startup id on: the window comes
+# back carrying it as _NET_STARTUP_ID, which the window manager reads.
+xdotool mousemove --window "$window" 871 30 click 1
+wait_for 50 bash -c "! xwininfo -id $window | grep -q IsViewable" || fail "the window did not go to the tray"
+DESKTOP_STARTUP_ID=launcher-4711-0_TIME0 timeout 10 "$work/program/halcyrix-mouse" || fail "the second start failed"
+wait_for 50 visible || fail "a second start did not show the window"
+xprop -id "$window" _NET_STARTUP_ID | grep -qF '"launcher-4711-0_TIME0"' ||
+  fail "the window does not carry the startup id: $(xprop -id "$window" _NET_STARTUP_ID)"
+
 # A second start with "Destroy" ends the first.
 timeout 10 "$work/program/halcyrix-mouse" Destroy || fail "Destroy failed"
 wait_for 50 bash -c "! kill -0 $program_pid 2>/dev/null || grep -q zombie /proc/$program_pid/status 2>/dev/null" \
   || fail "the program still runs after Destroy"
-echo "desktop session: apply, tray double click, tray menu and Destroy work"
+echo "desktop session: apply, tray double click, tray menu, a second start and Destroy work"

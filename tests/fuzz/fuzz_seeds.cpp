@@ -80,6 +80,9 @@ std::vector<std::pair<std::string, std::vector<std::uint8_t>>> FuzzSeeds()
                   "4=Slide,2,30,58,8\n5=Level,2,40,58,6\n6=Label,30,16,30,12\n"sv)},
         {"apply-seconds", Seed(12, "15"sv)},
         {"instance-message", Seed(13, "\x71\x04\0\0CLAHXIRY"sv)},
+        // A show request with the launcher's token, and a use request for profile 2.
+        {"instance-show-token", Seed(13, "\x71\x04\0\0CLAHXIRY\x1A\0kwin-4711-1_TIME1234567890"sv)},
+        {"instance-use", Seed(13, "\x72\x04\0\0CLAHXIRY\x01\0002"sv)},
         {"tray-icon", Seed(14, OnePixelIcon())},
         {"skin-picture-header", Seed(15, "BM\0\0\0\0\0\0\0\0\x36\0\0\0\x28\0\0\0\x20\x4E\0\0\x20\x4E\0\0\x01\0\x18\0"sv)},
     };

@@ -19,6 +19,7 @@
 #include "skin/skin_check.h"
 #include "skin/skin_definition.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <span>
 #include <string_view>
@@ -85,6 +86,20 @@ void FuzzIniWriter(std::string_view bytes)
     (void)sink;
 }
 
+// A request as the running copy reads it, and the bytes a use request's
+// sender reads back.
+void FuzzInstanceRequest(const QByteArray& bytes)
+{
+    if (InstanceRequestComplete(bytes)) {
+        if (const auto request = ParseInstanceRequest(bytes)) {
+            // What was taken is what a sender would have written.
+            if (EncodeInstanceRequest(*request) != bytes)
+                std::abort();
+        }
+    }
+    ParseUseOutcome(bytes.left(1));
+}
+
 } // namespace
 
 void FuzzLoaders(const std::uint8_t* data, std::size_t size)
@@ -135,7 +150,7 @@ void FuzzLoaders(const std::uint8_t* data, std::size_t size)
         ParseApplySeconds(text);
         break;
     case 13:
-        ParseInstanceMessage(QByteArray(text.data(), static_cast<qsizetype>(text.size())));
+        FuzzInstanceRequest(QByteArray(text.data(), static_cast<qsizetype>(text.size())));
         break;
     case 14:
         IconOfBytes(rest);
