@@ -1,5 +1,7 @@
 #include "mousectl/commands.h"
 
+#include "mousectl/confirmed_write.h"
+
 #include "app/app_state.h"
 #include "app/settings_keys.h"
 #include "device/device_link.h"
@@ -24,21 +26,6 @@ AppState ReadOnlyState()
 }
 
 std::string Hex4(unsigned value) { return FormatNumber(static_cast<int>(value), NumberFormat::Hex); }
-
-// Why the link holds no receiver: none is there, or one is and cannot be
-// opened (in use, no permission).
-std::string WhyNoReceiver(HidController& controller, const ReceiverLink& link, const AppSettings& settings)
-{
-    std::string why = "no receiver " + Hex4(static_cast<unsigned>(settings.Vid)) + ":"
-        + Hex4(static_cast<unsigned>(settings.Pid)) + " found";
-    controller.Enumerate([&](HidDevice& device) {
-        if (!link.IsReceiver(device) || device.OpenProblem().empty())
-            return true;
-        why = "the receiver " + device.Location() + " cannot be opened: " + device.OpenProblem();
-        return false;
-    });
-    return why;
-}
 
 } // namespace
 
@@ -105,49 +92,9 @@ int RunApply(HidController& controller, const std::filesystem::path& file, int t
         return 1;
     }
 
-    bool failed = false;  // the first failure is the one to tell
-    const char* phase = "writing the profile";
-    const auto fail = [&](std::string_view what, SendResult result) {
-        if (std::exchange(failed, true))
-            return;
-        if (result == SendResult::Quitting)
-            err << "halcyrix-mousectl: interrupted while " << phase << "\n";
-        else
-            err << "halcyrix-mousectl: " << what << ": " << DescribeSendResult(result) << "\n";
-        QCoreApplication::exit(1);
-    };
-    int result = 1;
-    QObject::connect(&device.Writer(), &ProfileWriter::PassFinished, [&](bool final, SendResult sent) {
-        if (sent != SendResult::Acknowledged) {
-            fail(final ? "sending the report rate failed" : "resending mode and CPI levels failed", sent);
-        } else if (final) {
-            out << "the mouse confirmed the profile\n";
-            result = 0;
-            QCoreApplication::exit(0);
-        }
-    });
-    QObject::connect(&device.Link(), &ReceiverLink::Detached, [&] { fail("the write stopped", SendResult::Unplugged); });
-    QTimer::singleShot(timeoutSeconds * 1000, [&] {
-        if (std::exchange(failed, true))
-            return;
-        err << "halcyrix-mousectl: no confirmation within " << timeoutSeconds << " s\n";
-        QCoreApplication::exit(1);
-    });
-    device.Writer().Write([&](SendResult sent) {
-        if (sent == SendResult::Acknowledged) {
-            phase = "waiting for the mouse to confirm";
-            out << "sent buttons, mode and CPI levels; waiting for the confirmation" << std::endl;
-        } else {
-            fail("writing the profile failed", sent);
-        }
-    });
-    if (!failed)  // a write that failed at once has already said why
-        QCoreApplication::exec();
-    // A signal ends the loop with nothing else to say; a command it cut
-    // short has already said so.
-    if (result != 0)
-        fail("", SendResult::Quitting);
-    return result;
+    return WriteUntilConfirmed(
+        device, [&device](ProfileWriter::Done done) { device.Writer().Write(std::move(done)); }, timeoutSeconds, out,
+        err);
 }
 
 int RunWatch(HidController& controller, std::ostream& out, std::ostream& err)
