@@ -66,6 +66,12 @@ int Run(const QStringList& arguments, const QByteArray& launchToken, std::string
     QObject::connect(&instance, &SingleInstance::ShowRequested, &program.Shell, [&program](const QByteArray& token) {
         ActivateWithLaunchToken(program.Window, token, [&program] { program.Shell.ShowMainWindow(true, false); });
     });
+    QObject::connect(&instance, &SingleInstance::UseRequested, &program.Shell,
+                     [&program, &instance](int profile, quint64 request) {
+                         program.UseProfile(profile, [&instance, request](UseOutcome outcome) {
+                             instance.AnswerUse(request, outcome);
+                         });
+                     });
     QObject::connect(&instance, &SingleInstance::ExitRequested, &program.Shell, &AppShell::Exit);
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, [&program] {
         program.Window.SetExiting();  // closing now ends, it does not go to the tray

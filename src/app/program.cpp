@@ -82,6 +82,15 @@ void Program::WireFollower()
     Follower.SetHint([this](const QString& text) { Tray.ShowProfileInUse(text); });
 }
 
+void Program::UseProfile(int profile, std::function<void(UseOutcome)> done)
+{
+    Shell.UseProfile(profile, [this, profile, done = std::move(done)](UseOutcome outcome) {
+        if (outcome == UseOutcome::Applied || outcome == UseOutcome::NotSaved)
+            Tray.ShowProfileInUse(ProfileInUseText(State, profile, static_cast<int>(Language.Current())));
+        done(outcome);
+    });
+}
+
 QString Program::SkinFolder() const { return FolderText(setup_.Folders.SkinFolder()); }
 
 bool Program::Build()

@@ -18,6 +18,7 @@
 
 #include <QLocale>
 
+#include <functional>
 #include <memory>
 
 namespace halcyrix {
@@ -49,6 +50,9 @@ public:
     void Start();
 
     QString SkinFolder() const;
+    // A script's request to apply `profile` (see AppShell::UseProfile); the
+    // tray's hint then names it.
+    void UseProfile(int profile, std::function<void(UseOutcome)> done);
 
     LoadNotices Notices;  // filled while the state loads, so before it
     AppState State;

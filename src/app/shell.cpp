@@ -184,16 +184,20 @@ void AppShell::ApplyProfile(bool closeAfterwards)
                            });
 }
 
-bool AppShell::MaySwitchProfile() const
+bool AppShell::DialogOpen() const
 {
-    if (applying_ || state_.Profiles.ProfileBusy || !device_.Link().ReceiverPresent() || window_.isVisible())
-        return false;
     if (QApplication::activeModalWidget() != nullptr || QApplication::activePopupWidget() != nullptr)
-        return false;
+        return true;
     const auto widgets = QApplication::topLevelWidgets();
-    return std::none_of(widgets.begin(), widgets.end(), [](const QWidget* widget) {
+    return std::any_of(widgets.begin(), widgets.end(), [](const QWidget* widget) {
         return widget->isVisible() && (widget->windowType() == Qt::Dialog || widget->windowType() == Qt::Sheet);
     });
+}
+
+bool AppShell::MaySwitchProfile() const
+{
+    return !applying_ && !state_.Profiles.ProfileBusy && device_.Link().ReceiverPresent() && !window_.isVisible()
+        && !DialogOpen();
 }
 
 void AppShell::SwitchProfile(int profile, std::function<void(const ApplyOutcome&)> done)
@@ -208,6 +212,22 @@ void AppShell::SwitchProfile(int profile, std::function<void(const ApplyOutcome&
                            });
 }
 
+void AppShell::UseProfile(int profile, std::function<void(UseOutcome)> done)
+{
+    if (!device_.Link().ReceiverPresent())
+        return done(UseOutcome::NoReceiver);
+    // A dialog works on the shown profile, and a write under way would be
+    // cut short: the script is told to come back.
+    if (applying_ || state_.Profiles.ProfileBusy || DialogOpen())
+        return done(UseOutcome::Busy);
+    ReloadProfiles();
+    if (state_.Profiles.Unread[static_cast<std::size_t>(profile)])
+        return done(UseOutcome::Unreadable);  // its stand-in is the factory profile, not the user's
+    SwitchProfile(profile, [done](const ApplyOutcome& outcome) { done(UseOutcomeOf(outcome)); });
+    if (pages_ != nullptr && window_.isVisible())
+        pages_->ReloadPages();
+}
+
 void AppShell::ChangeLanguage(int language)
 {
     if (language < 0 || language > 2 || language == state_.Settings.Language)
@@ -218,6 +238,13 @@ void AppShell::ChangeLanguage(int language)
     if (pages_ != nullptr)
         pages_->ApplyCaptions();
     SaveLanguage(state_.Folders, state_.Settings);
+}
+
+UseOutcome UseOutcomeOf(const ApplyOutcome& outcome)
+{
+    if (outcome.Device != SendResult::Acknowledged)
+        return UseOutcome::NotWritten;
+    return outcome.SettingsSaved && outcome.ProfilesSaved ? UseOutcome::Applied : UseOutcome::NotSaved;
 }
 
 QString ApplyFailureText(const ApplyOutcome& outcome, int language)

@@ -71,6 +71,12 @@ public:
     // Applies `profile` as it is held now, without a word on failure: the
     // caller tells.
     void SwitchProfile(int profile, std::function<void(const ApplyOutcome&)> done);
+    // A script's request (halcyrix-mousectl use): `profile` as its file
+    // holds it is applied as OK applies it, also while the window is open,
+    // which then shows it (edits not applied are dropped, as closing the
+    // window drops them); refused while a dialog is open, a write is under
+    // way or the receiver is away. `done` gets what happened.
+    void UseProfile(int profile, std::function<void(UseOutcome)> done);
 
     // A desktop notification through the tray icon.
     void ShowNotification(const QString& title, const QString& message);
@@ -83,6 +89,8 @@ public:
     InterfaceLanguage& Language() { return language_; }
 
 private:
+    // A dialog, message box or menu of the program is open.
+    bool DialogOpen() const;
     void Attached();
     void Detached();
     void TellNoTrayOnce();
@@ -102,6 +110,9 @@ private:
     bool applying_ = false;
     bool toldNoTray_ = false;
 };
+
+// What a use request answers for an Apply that has ended.
+UseOutcome UseOutcomeOf(const ApplyOutcome& outcome);
 
 // The texts of an Apply that failed, in the interface language; empty when
 // it did not.

@@ -9,12 +9,16 @@
 #include "profiles/factory_profile.h"
 #include "profiles/profile_storage.h"
 #include "skin/skin.h"
+#include "support/expected_commands.h"
 #include "support/program_fixture.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QIcon>
 
 #include <sys/stat.h>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -240,6 +244,79 @@ TEST_F(ProgramTest, CancelHidesAndReopeningShowsTheFiles)
     app->Shell.ShowMainWindow(true, false);
     EXPECT_EQ(app->State.Profiles.Active().Brightness, FactoryProfile(0).Brightness);
 }
+
+TEST_F(ProgramTest, AScriptsUseAppliesTheSavedProfileAlsoWhileTheWindowIsOpen)
+{
+    Start();
+    VirtualReceiver& mouse = Plug();
+    ASSERT_TRUE(app->Window.isVisible());
+    app->State.Profiles.Table[2].Brightness ^= 1;  // an edit on screen, never applied
+    std::optional<UseOutcome> outcome;
+    app->UseProfile(2, [&](UseOutcome o) { outcome = o; });
+    ASSERT_TRUE(PumpUntil([&] { return outcome.has_value(); }));
+    EXPECT_EQ(*outcome, UseOutcome::Applied);
+    EXPECT_EQ(mouse.Firmware().ReceivedCommands(), FactoryProfileCommands(2)) << "profile 3 as its file holds it";
+    EXPECT_EQ(app->State.Settings.CurrentProfile, 2);
+    EXPECT_EQ(IniFile(setup.Folders.ConfigIni()).ReadString("Setting", "CurrentProfile"), "2");
+    EXPECT_EQ(app->State.Profiles.ActiveProfile, 2) << "the open window shows it";
+    EXPECT_EQ(app->State.Profiles.Table[2].Brightness, FactoryProfile(2).Brightness);
+    EXPECT_TRUE(app->Tray.Icon().toolTip().contains("Profile in use: 3")) << app->Tray.Icon().toolTip().toStdString();
+    EXPECT_TRUE(app->Window.isEnabled()) << "the window is unlocked again";
+    EXPECT_TRUE(warnings.empty()) << "a script is answered, not the user";
+}
+
+// What keeps a script's use from writing anything, and what it is told.
+struct UseRefusal {
+    const char* Name;
+    std::function<void(ProgramFixture&, Program&, InProcessHidController&, VirtualReceiver&)> Make;
+    UseOutcome Told;
+};
+
+void PrintTo(const UseRefusal& row, std::ostream* out) { *out << row.Name; }
+
+class ProgramUseRefusal : public ProgramTest, public testing::WithParamInterface<UseRefusal> {};
+
+TEST_P(ProgramUseRefusal, NothingIsWritten)
+{
+    Start();
+    VirtualReceiver& mouse = Plug();
+    GetParam().Make(*this, *app, controller, mouse);
+    std::optional<UseOutcome> outcome;
+    app->UseProfile(2, [&](UseOutcome o) { outcome = o; });
+    EXPECT_EQ(outcome, GetParam().Told) << "answered at once";
+    PumpUntil([&] { return !app->Shell.Applying(); });
+    EXPECT_EQ(app->State.Settings.CurrentProfile, 0);
+    // Profile 3's levels, in its own colour, are what only its write sends.
+    const auto levels = FactoryProfileCommands(2);
+    const auto& got = mouse.Firmware().ReceivedCommands();
+    EXPECT_EQ(std::search(got.begin(), got.end(), levels.end() - 6, levels.end()), got.end());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    While, ProgramUseRefusal,
+    testing::Values(
+        UseRefusal{"ADialogIsOpen",
+                   [](auto&, Program& p, auto&, auto&) {
+                       auto* dialog = new QDialog(nullptr);
+                       dialog->setAttribute(Qt::WA_DeleteOnClose);
+                       QObject::connect(&p.Shell, &QObject::destroyed, dialog, &QDialog::close);
+                       dialog->show();
+                   },
+                   UseOutcome::Busy},
+        UseRefusal{"AnApplyIsUnderWay",
+                   [](auto&, Program& p, auto&, auto&) { p.Shell.ApplyProfile(false); },
+                   UseOutcome::Busy},
+        UseRefusal{"TheReceiverIsUnplugged",
+                   [](auto&, Program&, InProcessHidController& c, VirtualReceiver& r) { c.Unplug(r); },
+                   UseOutcome::NoReceiver},
+        UseRefusal{"ItsFileCannotBeRead",
+                   [](auto&, Program& p, auto&, auto&) {
+                       const auto file = ProfileFilePath(p.State.Folders.ProfileFolder(), 2);
+                       std::filesystem::remove(file);
+                       ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+                   },
+                   UseOutcome::Unreadable}),
+    [](const testing::TestParamInfo<UseRefusal>& row) { return std::string(row.param.Name); });
 
 TEST_F(ProgramTest, AnApplyTheMouseDidNotTakeIsToldOnce)
 {
