@@ -4,6 +4,7 @@
 #include <iosfwd>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 namespace halcyrix {
 
@@ -32,6 +33,22 @@ inline constexpr int kMaxApplySeconds = 3600;
 // waits for the confirmation; 0 only when the mouse confirmed.
 int RunApply(HidController& controller, const std::filesystem::path& file, int timeoutSeconds, std::ostream& out,
              std::ostream& err);
+
+// The arguments after `use`: exactly one profile number, "1" to "5"; the
+// profile (0 to 4), or nullopt.
+std::optional<int> ParseUseArguments(const std::vector<std::string_view>& arguments);
+
+// Exit statuses of `use`.
+inline constexpr int kUseApplied = 0;
+inline constexpr int kUseFailed = 1;    // no receiver, the mouse did not take it, a file unread or unsaved
+inline constexpr int kUseUsage = 2;     // no profile number 1 to 5
+inline constexpr int kUseNoAnswer = 3;  // the running program did not take the request or tell its outcome
+inline constexpr int kUseBusy = 4;      // the running program is busy (a dialog, a write): try again
+
+// `use N`: asks the running halcyrix-mouse to apply profile `profile`, or,
+// when none runs, applies the user's saved profile itself as the program's
+// Apply does (it becomes the current one) and waits for the confirmation.
+int RunUse(int profile, std::ostream& out, std::ostream& err);
 
 // `watch`: prints battery, charging and CPI-level reports as they come, until
 // the receiver goes away or the program is interrupted.

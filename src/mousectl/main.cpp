@@ -31,6 +31,13 @@ constexpr std::string_view kUsage =
     "               write a profile to the mouse and wait (default 15 s, at\n"
     "               most 3600) until\n"
     "               it confirms; exit status 0 only when it did\n"
+    "  use N        apply profile N (1 to 5): the running halcyrix-mouse applies\n"
+    "               it as its Apply does; when none runs, the user's saved\n"
+    "               profile N is written and made the current one here.\n"
+    "               Exit status: 0 applied, 1 not applied (no receiver, the\n"
+    "               mouse did not take it, a file unread or unsaved), 2 no\n"
+    "               profile number, 3 the running program did not answer,\n"
+    "               4 the running program is busy (a dialog is open)\n"
     "  watch        print battery, charging and CPI-level reports as they come\n"
     "  --help       show this text\n"
     "\n"
@@ -60,6 +67,24 @@ int main(int argc, char** argv)
     }
     if (command == "show" && args.size() == 2)
         return halcyrix::RunShow(std::filesystem::path(args[1]), std::cout, std::cerr);
+
+    if (command == "use") {
+        const std::vector<std::string_view> numbers(args.begin() + 1, args.end());
+        const auto profile = halcyrix::ParseUseArguments(numbers);
+        if (!profile) {
+            std::cerr << "halcyrix-mousectl: use takes one profile number from 1 to 5";
+            if (!numbers.empty()) {
+                std::cerr << ", not";
+                for (const std::string_view number : numbers)
+                    std::cerr << " \"" << number << "\"";
+            }
+            std::cerr << "\n";
+            return halcyrix::kUseUsage;
+        }
+        QCoreApplication app(argc, argv);
+        halcyrix::QuitOnSignals({SIGINT, SIGTERM});
+        return halcyrix::RunUse(*profile, std::cout, std::cerr);
+    }
 
     const bool apply = command == "apply" && (args.size() == 2 || args.size() == 3);
     if (command == "list" || command == "watch" || apply) {

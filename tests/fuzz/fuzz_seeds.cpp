@@ -79,6 +79,7 @@ std::vector<std::pair<std::string, std::vector<std::uint8_t>>> FuzzSeeds()
                   "[BUTTONPOS]\n1=Btn,2,2,20,10\n2=Ring,0,0,60,44,30,22,20,8,10,22,50,22\n3=Spin,30,2,30,12\n"
                   "4=Slide,2,30,58,8\n5=Level,2,40,58,6\n6=Label,30,16,30,12\n"sv)},
         {"apply-seconds", Seed(12, "15"sv)},
+        {"use-profile", Seed(12, "2"sv)},
         {"instance-message", Seed(13, "\x71\x04\0\0CLAHXIRY"sv)},
         // A show request with the launcher's token, and a use request for profile 2.
         {"instance-show-token", Seed(13, "\x71\x04\0\0CLAHXIRY\x1A\0kwin-4711-1_TIME1234567890"sv)},

@@ -148,6 +148,7 @@ void FuzzLoaders(const std::uint8_t* data, std::size_t size)
         break;
     case 12:
         ParseApplySeconds(text);
+        ParseUseArguments({text});
         break;
     case 13:
         FuzzInstanceRequest(QByteArray(text.data(), static_cast<qsizetype>(text.size())));
