@@ -1,15 +1,39 @@
 #include "focus/active_window_sources.h"
 
+#include "focus/wlr_active_window_source.h"
 #include "focus/x11_active_window_source.h"
 
 namespace halcyrix {
 
+namespace {
+
+template <typename Source>
+std::unique_ptr<ActiveWindowSource> IfAvailable(std::unique_ptr<Source> source)
+{
+    return source->Available() ? std::move(source) : nullptr;
+}
+
+std::unique_ptr<ActiveWindowSource> WaylandSource(const QString& display)
+{
+    // wlroots compositors list their windows on the display.
+    return IfAvailable(std::make_unique<WlrActiveWindowSource>(display.toLocal8Bit()));
+}
+
+} // namespace
+
 std::unique_ptr<ActiveWindowSource> MakeActiveWindowSource(const QProcessEnvironment& environment)
 {
+    const QString wayland = environment.value(QStringLiteral("WAYLAND_DISPLAY"));
+    if (!wayland.isEmpty()) {
+        if (auto source = WaylandSource(wayland))
+            return source;
+    }
+    // On X11, every window. On a Wayland desktop that offers neither of the
+    // above (GNOME), XWayland's display: it shows only XWayland's windows
+    // (most games), so native Wayland windows are not followed there.
     const QString display = environment.value(QStringLiteral("DISPLAY"));
     if (!display.isEmpty()) {
-        auto x11 = std::make_unique<X11ActiveWindowSource>(display.toLocal8Bit());
-        if (x11->Available())
+        if (auto x11 = IfAvailable(std::make_unique<X11ActiveWindowSource>(display.toLocal8Bit())))
             return x11;
     }
     return std::make_unique<NoActiveWindowSource>();

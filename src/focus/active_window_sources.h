@@ -8,8 +8,9 @@
 
 namespace halcyrix {
 
-// The source this desktop offers: X11 (which covers XWayland's windows)
-// where a display is set; otherwise one that never reports.
+// The source this desktop offers, tried in this order: on Wayland
+// (WAYLAND_DISPLAY set) the wlroots toplevel list; then X11 where a display is set (on Wayland, XWayland's windows only);
+// otherwise one that never reports. None of them polls.
 std::unique_ptr<ActiveWindowSource> MakeActiveWindowSource(const QProcessEnvironment& environment);
 
 } // namespace halcyrix

@@ -98,6 +98,47 @@ session_start_program() {
   session_pids+=("$program_pid")
 }
 
+# Links profile $2 (1-5) of the profile folder $1 to the program $3, as the
+# home page would: LinkedExePath, UTF-16LE at byte 42 (521 units), then the
+# additive checksum (seed 0x3851) over the 2287 bytes before it, in its last
+# two bytes.
+session_link_profile() {
+  python3 - "$1/Default$2.pro" "$3" <<'PY'
+import sys
+path, link = sys.argv[1], sys.argv[2]
+data = bytearray(open(path, 'rb').read())
+data[42:42 + 1042] = link.encode('utf-16-le').ljust(1042, b'\0')
+data[2287:2289] = ((0x3851 + sum(data[:2287])) & 0xFFFF).to_bytes(2, 'little')
+open(path, 'wb').write(data)
+PY
+}
+
+# The lines the virtual mouse has logged to $work/commands.log so far.
+session_command_lines() { wc -l <"$work/commands.log" 2>/dev/null || echo 0; }
+
+# Whether, after the first $1 lines of $work/commands.log, a full profile
+# write (the buttons' direct commands) came and the line $2 with it.
+session_wrote_after() {
+  tail -n +"$(($1 + 1))" "$work/commands.log" | grep -q "^53 00 FF" &&
+    tail -n +"$(($1 + 1))" "$work/commands.log" | grep -qx "$2"
+}
+
+# Brings a linked window to the front with the command after $1 until the
+# mouse gets a profile write with the line $1, ten times at most: the
+# program takes no switch before it holds the receiver, which it finds on
+# its own time. The command should bring another window first, so that
+# each try is a change.
+session_switch_until() {
+  local line=$1 before
+  shift
+  for _ in $(seq 10); do
+    before=$(session_command_lines)
+    "$@"
+    wait_for 20 session_wrote_after "$before" "$line" && return 0
+  done
+  return 1
+}
+
 # Prints the id of the first shown X window whose name matches $1, waiting
 # up to $2 seconds. A window that goes while xdotool looks at it makes that
 # look fail (BadWindow), so it looks again instead of giving up.
