@@ -1,7 +1,11 @@
 #include "focus/active_window_sources.h"
 
+#include "app/single_instance.h"
+#include "focus/kwin_active_window_source.h"
 #include "focus/wlr_active_window_source.h"
 #include "focus/x11_active_window_source.h"
+
+#include <QDBusConnection>
 
 namespace halcyrix {
 
@@ -15,7 +19,11 @@ std::unique_ptr<ActiveWindowSource> IfAvailable(std::unique_ptr<Source> source)
 
 std::unique_ptr<ActiveWindowSource> WaylandSource(const QString& display)
 {
-    // wlroots compositors list their windows on the display.
+    // KDE Plasma answers on the session bus; wlroots compositors list their
+    // windows on the display.
+    if (auto kwin = IfAvailable(std::make_unique<KWinActiveWindowSource>(QDBusConnection::sessionBus(),
+                                                                         SingleInstance::DefaultFolder())))
+        return kwin;
     return IfAvailable(std::make_unique<WlrActiveWindowSource>(display.toLocal8Bit()));
 }
 

@@ -9,7 +9,8 @@
 namespace halcyrix {
 
 // The source this desktop offers, tried in this order: on Wayland
-// (WAYLAND_DISPLAY set) the wlroots toplevel list; then X11 where a display is set (on Wayland, XWayland's windows only);
+// (WAYLAND_DISPLAY set) KWin's scripting interface, then the wlroots toplevel
+// list; then X11 where a display is set (on Wayland, XWayland's windows only);
 // otherwise one that never reports. None of them polls.
 std::unique_ptr<ActiveWindowSource> MakeActiveWindowSource(const QProcessEnvironment& environment);
 

@@ -34,6 +34,13 @@ bool NameMatches(const QString& linkedPath, const QStringList& names)
 
 } // namespace
 
+QString ProcessExecutable(std::int64_t pid)
+{
+    if (pid <= 0 || pid > 0x3FFFFFFF)  // the kernel's own limit on process ids
+        return {};
+    return QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).canonicalFilePath();
+}
+
 QString CanonicalFilePath(const QString& path)
 {
     const QString canonical = QFileInfo(path).canonicalFilePath();

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 
@@ -20,6 +21,10 @@ struct WindowIdentity {
 
     bool operator==(const WindowIdentity&) const = default;
 };
+
+// The executable of process `pid` with its links resolved; empty when it
+// cannot be read (another user's process, one that has ended).
+QString ProcessExecutable(std::int64_t pid);
 
 // A path with its symbolic links resolved; the path itself when it does not exist.
 QString CanonicalFilePath(const QString& path);

@@ -3,7 +3,6 @@
 #include <xcb/xcb.h>
 #include <xcb/xproto.h>
 
-#include <QFileInfo>
 #include <QTimer>
 
 #include <cstdlib>
@@ -55,13 +54,6 @@ std::optional<std::uint32_t> FirstWord(const std::optional<QByteArray>& value)
 }
 
 } // namespace
-
-QString ProcessExecutable(std::int64_t pid)
-{
-    if (pid <= 0 || pid > 0x3FFFFFFF)  // the kernel's own limit on process ids
-        return {};
-    return QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).canonicalFilePath();
-}
 
 void X11ActiveWindowSource::Disconnect::operator()(xcb_connection_t* connection) const
 {

@@ -43,8 +43,4 @@ private:
     bool reported_ = false;
 };
 
-// The executable of process `pid` with its links resolved; empty when it
-// cannot be read (another user's process, one that has ended).
-QString ProcessExecutable(std::int64_t pid);
-
 } // namespace halcyrix

@@ -4,10 +4,18 @@ session bus, and a client that acts as a tray host would. For the tests only.
 
   desktop_stand_ins.py watcher LOG        a StatusNotifierWatcher with a host
   desktop_stand_ins.py notifications LOG  an org.freedesktop.Notifications server
+  desktop_stand_ins.py kwin LOG           KWin's scripting interface (org.kde.KWin) as Plasma 6 has it
+  desktop_stand_ins.py kwin5 LOG          the same as Plasma 5 has it
   desktop_stand_ins.py items              prints the registered items, one a line
   desktop_stand_ins.py activate ITEM      calls Activate(0, 0) on an item
   desktop_stand_ins.py menu ITEM LABEL    clicks the item's menu entry LABEL
   desktop_stand_ins.py icon ITEM          prints the item's IconName and a hash of its pixmaps
+  desktop_stand_ins.py kwin-activate PID CLASS DESKTOP_FILE
+                                          has the KWin stand-in report that window as a loaded
+                                          script would on windowActivated
+  desktop_stand_ins.py kwin-impostor LOG PID CLASS
+                                          calls the object the running script calls, from
+                                          another connection; prints "accepted" or the error
 
 The servers write one JSON line a call to LOG and run until killed. ITEM is a
 "service/path" or "service" as the item registered itself.
@@ -15,6 +23,8 @@ The servers write one JSON line a call to LOG and run until killed. ITEM is a
 
 import hashlib
 import json
+import os
+import re
 import sys
 
 import dbus
@@ -29,6 +39,14 @@ MENU_IFACE = "com.canonical.dbusmenu"
 NOTIFICATIONS = "org.freedesktop.Notifications"
 NOTIFICATIONS_PATH = "/org/freedesktop/Notifications"
 CALL_TIMEOUT_S = 5
+KWIN = "org.kde.KWin"
+KWIN_SCRIPTING = "org.kde.kwin.Scripting"
+KWIN_SCRIPT = "org.kde.kwin.Script"
+KWIN_STAND_IN = "org.halcyrix.test.KWinStandIn"
+KWIN_STAND_IN_PATH = "/StandIn"
+# The first four arguments of the script's callDBus: where it reports to.
+SCRIPT_STRING = r'"(?:[^"\\]|\\.)*"'
+CALL_DBUS = re.compile(r"callDBus\(\s*(%s)\s*,\s*(%s)\s*,\s*(%s)\s*,\s*(%s)" % ((SCRIPT_STRING,) * 4))
 
 
 def log_line(path, record):
@@ -145,10 +163,129 @@ class Notifications(dbus.service.Object):
         return ("stand-in", "tests", "1", "1.2")
 
 
+def script_target(path):
+    """The service, path, interface and method a script's callDBus names;
+    None unless it is a script that reports activated windows on Plasma 6 and 5."""
+    with open(path, encoding="utf-8") as f:
+        text = f.read(65536)
+    match = CALL_DBUS.search(text)
+    if not match or "workspace.windowActivated" not in text or "workspace.clientActivated" not in text:
+        return None
+    return [json.loads(group) for group in match.groups()]
+
+
+class KWinScript(dbus.service.Object):
+    def __init__(self, bus, path, scripting, file):
+        super().__init__(bus, path)
+        self.path = path
+        self.scripting = scripting
+        self.file = file
+
+    @dbus.service.method(KWIN_SCRIPT)
+    def run(self):
+        # KWin reads the file when the script runs, not when it is loaded.
+        try:
+            target = script_target(self.file)
+        except OSError as e:
+            log_line(self.scripting.log, {"call": "run", "path": self.path, "error": str(e)})
+            raise dbus.exceptions.DBusException("Could not open %s" % self.file,
+                                                name="org.kde.kwin.Scripting.FileError")
+        self.scripting.target = target
+        log_line(self.scripting.log, {"call": "run", "path": self.path, "target": target})
+
+    @dbus.service.method(KWIN_SCRIPT)
+    def stop(self):
+        pass
+
+
+class KWinScripting(dbus.service.Object):
+    """/Scripting: loaded scripts by plugin name, each at its own path
+    (/Scripting/Script<id> in Plasma 6, /<id> in Plasma 5)."""
+
+    def __init__(self, bus, log, plasma5):
+        super().__init__(bus, "/Scripting")
+        self.bus = bus
+        self.log = log
+        self.plasma5 = plasma5
+        self.scripts = {}
+        self.next_id = 0
+        self.target = None
+
+    @dbus.service.method(KWIN_SCRIPTING, in_signature="ss", out_signature="i", sender_keyword="sender")
+    def loadScript(self, path, plugin, sender=None):
+        folder = os.path.dirname(str(path))
+        mode = "%o" % (os.stat(folder).st_mode & 0o777) if os.path.isdir(folder) else None
+        if plugin in self.scripts:
+            log_line(self.log, {"call": "loadScript", "plugin": str(plugin), "id": -1})
+            return -1
+        script_id = self.next_id
+        self.next_id += 1
+        object_path = ("/%d" if self.plasma5 else "/Scripting/Script%d") % script_id
+        self.scripts[str(plugin)] = KWinScript(self.bus, object_path, self, str(path))
+        log_line(self.log, {"call": "loadScript", "file": str(path), "plugin": str(plugin), "id": script_id,
+                            "folder_mode": mode, "sender": str(sender)})
+        return script_id
+
+    @dbus.service.method(KWIN_SCRIPTING, in_signature="s", out_signature="b")
+    def unloadScript(self, plugin):
+        script = self.scripts.pop(str(plugin), None)
+        if script is not None:
+            script.remove_from_connection()
+            self.target = None
+        log_line(self.log, {"call": "unloadScript", "plugin": str(plugin), "was_loaded": script is not None})
+        return script is not None
+
+    @dbus.service.method(KWIN_SCRIPTING, in_signature="s", out_signature="b")
+    def isScriptLoaded(self, plugin):
+        return str(plugin) in self.scripts
+
+
+class KWinStandIn(dbus.service.Object):
+    """What the test asks of the stand-in: report a window as the running
+    script would, from KWin's own connection."""
+
+    def __init__(self, bus, scripting):
+        super().__init__(bus, KWIN_STAND_IN_PATH)
+        self.bus = bus
+        self.scripting = scripting
+
+    @dbus.service.method(KWIN_STAND_IN, in_signature="iss")
+    def Activate(self, pid, resource_class, desktop_file):
+        target = self.scripting.target
+        if target is None:
+            raise dbus.exceptions.DBusException("no script runs", name="org.halcyrix.test.NoScript")
+        record = {"call": "reported", "pid": int(pid), "class": str(resource_class)}
+        log = self.scripting.log
+        # Plasma 5 keeps the resource class as bytes, which callDBus sends as such.
+        if self.scripting.plasma5:
+            signature, name = "iays", dbus.ByteArray(str(resource_class).encode())
+        else:
+            signature, name = "iss", dbus.String(resource_class)
+        self.bus.call_async(target[0], target[1], target[2], target[3], signature,
+                            (dbus.Int32(pid), name, dbus.String(desktop_file)),
+                            lambda *reply: log_line(log, dict(record, result="accepted")),
+                            lambda e: log_line(log, dict(record, result=e.get_dbus_name())),
+                            timeout=CALL_TIMEOUT_S)
+
+
+def last_target(log):
+    target = None
+    with open(log, encoding="utf-8") as f:
+        for line in f:
+            record = json.loads(line)
+            if record.get("call") == "run" and record.get("target"):
+                target = record["target"]
+    return target
+
+
 def serve(kind, log):
     DBusGMainLoop(set_as_default=True)
     bus = dbus.SessionBus()
-    if kind == "watcher":
+    if kind in ("kwin", "kwin5"):
+        name = dbus.service.BusName(KWIN, bus, do_not_queue=True)
+        server = KWinScripting(bus, log, kind == "kwin5")
+        stand_in = KWinStandIn(bus, server)
+    elif kind == "watcher":
         name = dbus.service.BusName(WATCHER, bus, do_not_queue=True)
         host = dbus.service.BusName("org.kde.StatusNotifierHost-%d" % __import__("os").getpid(), bus)
         server = Watcher(bus, log)
@@ -197,7 +334,7 @@ def click_menu(bus, item, label):
 
 
 def main(argv):
-    if len(argv) >= 3 and argv[1] in ("watcher", "notifications"):
+    if len(argv) >= 3 and argv[1] in ("watcher", "notifications", "kwin", "kwin5"):
         serve(argv[1], argv[2])
         return 0
     bus = dbus.SessionBus()
@@ -215,6 +352,19 @@ def main(argv):
         pixmaps = props.get("IconPixmap", [])
         digest = hashlib.sha1(b"".join(bytes(p[2]) for p in pixmaps)).hexdigest()[:12]
         print(str(props.get("IconName", "")), digest, str(props.get("ToolTip", ("", [], "", ""))[2]))
+        return 0
+    if len(argv) == 5 and argv[1] == "kwin-activate":
+        bus.get_object(KWIN, KWIN_STAND_IN_PATH).Activate(int(argv[2]), argv[3], argv[4], dbus_interface=KWIN_STAND_IN,
+                                                         timeout=CALL_TIMEOUT_S)
+        return 0
+    if len(argv) == 5 and argv[1] == "kwin-impostor":
+        service, path, interface, method = last_target(argv[2])
+        try:
+            bus.call_blocking(service, path, interface, method, "iss", (int(argv[3]), argv[4], ""),
+                              timeout=CALL_TIMEOUT_S)
+            print("accepted")
+        except dbus.exceptions.DBusException as e:
+            print(e.get_dbus_name())
         return 0
     print(__doc__, file=sys.stderr)
     return 2

@@ -168,12 +168,14 @@ session_start_bus() {
 
 stand_ins="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/desktop_stand_ins.py"
 
-# A stand-in tray (StatusNotifierWatcher with a host) or notification server
-# on the session bus; each logs its calls as JSON lines to $work/KIND.log.
+# A stand-in tray (StatusNotifierWatcher with a host), notification server
+# or KWin on the session bus; each logs its calls as JSON lines to
+# $work/KIND.log. Its process id is in stand_in_pid.
 session_start_stand_in() {
   local kind=$1
   "$stand_ins" "$kind" "$work/$kind.log" 2>>"$work/stand_ins.log" &
-  session_pids+=($!)
+  stand_in_pid=$!
+  session_pids+=("$stand_in_pid")
   wait_for 100 grep -q '"ready"' "$work/$kind.log" 2>/dev/null || fail "the stand-in $kind did not start"
 }
 
