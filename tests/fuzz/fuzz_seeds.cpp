@@ -85,6 +85,10 @@ std::vector<std::pair<std::string, std::vector<std::uint8_t>>> FuzzSeeds()
         {"instance-show-token", Seed(13, "\x71\x04\0\0CLAHXIRY\x1A\0kwin-4711-1_TIME1234567890"sv)},
         {"instance-use", Seed(13, "\x72\x04\0\0CLAHXIRY\x01\0002"sv)},
         {"tray-icon", Seed(14, OnePixelIcon())},
+        // pid 4242 as an int, the class as a string, the desktop file name as bytes.
+        {"kwin-call", Seed(16, "\0\x92\x10\0\0\xFF\x04" "first-game\xFF\x05" "org.example.FirstGame"sv)},
+        // Window 1 added, app id of 10, activated, done; window 2 likewise; 1 removed.
+        {"toplevel-events", Seed(17, "\0\1\0\1\1\x0A\2\1\x09\3\1\0\0\2\0\1\2\x05\2\2\x09\3\2\0\4\1\0"sv)},
         {"skin-picture-header", Seed(15, "BM\0\0\0\0\0\0\0\0\x36\0\0\0\x28\0\0\0\x20\x4E\0\0\x20\x4E\0\0\x01\0\x18\0"sv)},
     };
 }

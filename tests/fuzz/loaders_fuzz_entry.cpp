@@ -1,6 +1,7 @@
 #include "fuzz/loaders_fuzz_entry.h"
 
 #include "fuzz/device_fuzz.h"
+#include "fuzz/focus_fuzz.h"
 #include "fuzz/skin_fuzz.h"
 #include "app/single_instance.h"
 #include "app/tray_icon.h"
@@ -109,7 +110,7 @@ void FuzzLoaders(const std::uint8_t* data, std::size_t size)
     const std::uint8_t selector = data[0];
     const bool repair = (selector & 0x80) != 0;
     std::vector<std::uint8_t> rest(data + 1, data + size);
-    const int loader = (selector & 0x7F) % 16;
+    const int loader = (selector & 0x7F) % 18;
     const std::string_view text(reinterpret_cast<const char*>(rest.data()), rest.size());
     switch (loader) {
     case 0:
@@ -156,8 +157,14 @@ void FuzzLoaders(const std::uint8_t* data, std::size_t size)
     case 14:
         IconOfBytes(rest);
         break;
-    default:
+    case 15:
         PictureProblem(rest);
+        break;
+    case 16:
+        FuzzKWinCall(rest);
+        break;
+    default:
+        FuzzToplevelEvents(rest);
         break;
     }
 }
