@@ -57,6 +57,7 @@ Program::Program(ProgramSetup setup, HidController& controller, DesktopMouseSett
         Hint.Cancel();
         Setup.CancelDialog();
     });
+    QObject::connect(&Shell, &AppShell::LanguageChanged, &Setup, &TFormSetup::ApplyCaptions);
     Pages.SetDialogs(Dialogs);
     Device.SetCpiLevelTaker([this](std::uint8_t level) {
         if (TakeReportedCpiLevel(State, level))

@@ -238,6 +238,7 @@ void AppShell::ChangeLanguage(int language)
     if (pages_ != nullptr)
         pages_->ApplyCaptions();
     SaveLanguage(state_.Folders, state_.Settings);
+    emit LanguageChanged();
 }
 
 UseOutcome UseOutcomeOf(const ApplyOutcome& outcome)

@@ -88,6 +88,11 @@ public:
     DesktopNotifier& Notifier() { return notifier_; }
     InterfaceLanguage& Language() { return language_; }
 
+signals:
+    // The interface language changed; the tray and the pages show it already,
+    // open dialogs follow.
+    void LanguageChanged();
+
 private:
     // A dialog, message box or menu of the program is open.
     bool DialogOpen() const;

@@ -13,7 +13,6 @@ constexpr SkinColour kTitleColour = 0x2C99B9;  // red 185, green 153, blue 44
 
 TFormHint::TFormHint(QWidget* parent) : QDialog(parent, Qt::FramelessWindowHint | Qt::Dialog)
 {
-    setWindowTitle(QStringLiteral("FormHint"));
     imageHint_ = new SkinImageView(this);  // owned by the dialog
     imageHint_->move(0, 0);
 }
@@ -51,6 +50,8 @@ int ShowMessageBox(TFormHint& form, const QString& skinFile, const QString& mess
     surface.ApplyWindowShape(kWhite);
 
     const QString shownTitle = title.isEmpty() ? captions.Warning : title;
+    // Task switchers and screen readers name the box by the title it shows.
+    form.setWindowTitle(shownTitle);
     const SkinRect own{};
     surface.SetLabel("Caption Title", shownTitle, 0, 14, kTitleColour, true, false, own);
     surface.SetLabel("Caption Message", message, 0, 12, kWhite, true, true, own);

@@ -23,7 +23,7 @@ window=$(session_main_window) || fail "no main window"
 xdotool mousemove --window "$window" 328 428 click 1
 sleep 0.5
 "$keys" tap 116 36                # Down, Enter
-dialog=$(session_find_window "^FormSetup$" 10) || fail "no macro manager"
+dialog=$(session_find_window "^Macro Manager$" 10) || fail "no macro manager"
 
 click() { xdotool mousemove --window "$dialog" "$1" "$2" click 1; sleep 0.3; }
 click 78 401                     # BUTTON_New

@@ -55,13 +55,9 @@ void TFormSetup::SetupKeyDialog()
     repeatMin_ = 0;
     repeatMax_ = kMaxRepeat;
     if (kind_ == ComboKey) {
-        // The toggles carry their names, so that the user sees which is which.
         s.MakeToggle("None", -1);
-        s.SetLabel("None", OwnText(kNoModifier), 0, 9, kWhite, false, false, {});
-        for (const Modifier& m : kModifiers) {
+        for (const Modifier& m : kModifiers)
             s.MakeToggle(m.Control, -1);
-            s.SetLabel(m.Control, Caption(m.Caption), 0, 9, kWhite, false, false, {});
-        }
         PlaceOn(keyField_, "Single Key");
     } else if (kind_ == MouseClick) {
         for (int button = 0; button < 3; ++button) {
@@ -81,6 +77,22 @@ void TFormSetup::SetupKeyDialog()
     // that was placed takes the focus when the dialog shows.
     if (!keyField_.isHidden())
         keyField_.setFocus();
+}
+
+void TFormSetup::ApplyKeyDialogLabels()
+{
+    TSkin& s = *surface_;
+    if (kind_ == ComboKey) {
+        // The toggles carry their names, so that the user sees which is which.
+        s.SetLabel("None", OwnText(kNoModifier), 0, 9, kWhite, false, false, {});
+        for (const Modifier& m : kModifiers)
+            s.SetLabel(m.Control, Caption(m.Caption), 0, 9, kWhite, false, false, {});
+    } else if (kind_ == MouseClick) {
+        const QList<QAction*> items = buttonMenu_.actions();
+        for (int button = 0; button < items.size(); ++button)
+            items[button]->setText(Caption(button));
+        s.SetCaption("btn", Caption(mouseButton_));
+    }
 }
 
 void TFormSetup::FillKeyDialog()

@@ -105,9 +105,8 @@ void TFormSetup::BuildEditMenu()
     add(editMenu_, QStringLiteral("Delete"));
 }
 
-void TFormSetup::SetupManager()
+void TFormSetup::ApplyManagerMenuCaptions()
 {
-    // 1. The edit menu's texts.
     const std::pair<const char*, int> captions[] = {{"StartRecordBefore", 123}, {"StartRecordAfter", 124},
                                                     {"InsertDelay", 125},       {"InsertMouseEvent", 126},
                                                     {"EditDelay", 127},         {"Delete", 128}};
@@ -119,6 +118,11 @@ void TFormSetup::SetupManager()
         for (const auto& [action, caption] : actions)
             EditMenuItem(std::string(b.Item) + action)->setText(Caption(caption));
     }
+}
+
+void TFormSetup::SetupManager()
+{
+    // 1. The edit menu's texts come with the other captions (ApplyCaptions).
     // 2-3. The toggles.
     TSkin& s = *surface_;
     s.MakeToggle("BUTTON_Delay_ON_OFF", -1);

@@ -36,7 +36,6 @@ TFormSetup::TFormSetup(Environment environment, QWidget* mainWindow)
       mainWindow_(mainWindow), imageMain_(new SkinImageView(this)),
       capture_([this](int vk, int flags) { return OnHookedKey(vk, flags); })
 {
-    setWindowTitle(QStringLiteral("FormSetup"));
     imageMain_->move(0, 0);
     for (QWidget* w : {static_cast<QWidget*>(&speedField_), static_cast<QWidget*>(&repeatField_),
                        static_cast<QWidget*>(&keyField_), static_cast<QWidget*>(&macroList_),
@@ -121,9 +120,8 @@ int TFormSetup::RunSetupDialog(int kind, const QString& skinFile, ButtonSlot& sl
     // 10. The key dialogs take keys at once.
     if (kind == ComboKey || kind == KeyboardKey)
         SetKeyboardHook(true, true);
-    // 11-12. Labels, then the modal run.
-    ApplyLabels();
-    surface_->PaintAll();
+    // 11-12. Labels and title, then the modal run.
+    ApplyCaptions();
     const int result = exec();
     if (result == 1)
         slot = working_;
@@ -173,6 +171,20 @@ void TFormSetup::PlaceOn(QWidget& widget, std::string_view controlName)
     palette.setColor(QPalette::Base, c->BackColour == kWhite ? under : QColorOf(c->BackColour));
     palette.setColor(QPalette::Text, c->BackColour == kWhite ? QColor(Qt::white) : QColorOf(c->TextColour));
     widget.setPalette(palette);
+}
+
+void TFormSetup::ApplyCaptions()
+{
+    if (kind_ < ComboKey || kind_ > MacroManager || !surface_)
+        return;
+    // What task switchers and screen readers name the window: the title it shows.
+    setWindowTitle(Caption(kTitleCaptions[kind_]));
+    ApplyLabels();
+    if (kind_ == MacroManager)
+        ApplyManagerMenuCaptions();
+    else
+        ApplyKeyDialogLabels();
+    surface_->PaintAll();
 }
 
 void TFormSetup::ApplyLabels()

@@ -50,6 +50,10 @@ public:
     int RunSetupDialog(int kind, const QString& skinFile, ButtonSlot& slot);
     // Ends an open dialog as Cancel does (the receiver went, the program ends).
     void CancelDialog();
+    // The open dialog's texts in the interface language, its window title
+    // (the caption it shows) among them: when it opens and when the
+    // language changes while it is open.
+    void ApplyCaptions();
 
     // A key the capture saw; true swallows it.
     bool OnHookedKey(int vk, int flags);
@@ -90,6 +94,8 @@ private:
     void PlaceOn(QWidget& widget, std::string_view controlName);
     void PlaceForm();
     void ApplyLabels();
+    void ApplyKeyDialogLabels();
+    void ApplyManagerMenuCaptions();
     void EndDialog(int result);
     void SetKeyboardHook(bool on, bool remember);
     void ClampNumberField(QLineEdit& field);
