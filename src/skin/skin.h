@@ -75,6 +75,9 @@ public:
     void SetEnabledList(const std::vector<std::string_view>& names, bool enabled);
     void SetCaption(std::string_view name, const QString& text);
     void SetColours(std::string_view name, SkinColour textColour, SkinColour backColour, bool repaint);
+    // Where a single line too long for the control is cut short (a path
+    // keeps both its ends with Qt::ElideMiddle).
+    void SetElide(std::string_view name, Qt::TextElideMode mode);
     void SetLabel(std::string_view name, const QString& text, int align, int fontSize, long long textColour,
                   bool isStatic, bool wordWrap, const SkinRect& textRect);
     void MakeSwatch(std::string_view name);

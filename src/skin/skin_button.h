@@ -38,6 +38,8 @@ struct TSkinButton {
     int TextAlign = -1;  // negative left, 0 centre, positive right
     int FontSize = 8;
     bool WordWrap = false;
+    // Where a single line too long for the control loses its characters.
+    Qt::TextElideMode Elide = Qt::ElideRight;
     HotZone MainZone;
     bool Changed = false;
     SkinColour SwatchColour = 0;

@@ -96,6 +96,15 @@ void TSkin::SetCaption(std::string_view name, const QString& text)
     Repaint(*c);
 }
 
+void TSkin::SetElide(std::string_view name, Qt::TextElideMode mode)
+{
+    TSkinButton* c = FindControl(name);
+    if (c == nullptr || c->Elide == mode)
+        return;
+    c->Elide = mode;
+    Repaint(*c);
+}
+
 void TSkin::SetColours(std::string_view name, SkinColour textColour, SkinColour backColour, bool repaint)
 {
     TSkinButton* c = FindControl(name);

@@ -27,11 +27,13 @@ QFont SkinFont(int points, bool bold = false)
     return font;
 }
 
-// A single line, elided at the end when too long, centred vertically.
-void DrawLine(QPainter& painter, const QRect& rect, int horizontal, const QString& text)
+// A single line, elided (at the end unless told otherwise) when too long,
+// centred vertically.
+void DrawLine(QPainter& painter, const QRect& rect, int horizontal, const QString& text,
+              Qt::TextElideMode elide = Qt::ElideRight)
 {
     const QFontMetrics metrics(painter.font());
-    const QString shown = metrics.elidedText(text, Qt::ElideRight, std::max(rect.width(), 0));
+    const QString shown = metrics.elidedText(text, elide, std::max(rect.width(), 0));
     painter.drawText(rect, horizontal | Qt::AlignVCenter | Qt::TextDontClip | Qt::TextSingleLine, shown);
 }
 
@@ -165,7 +167,7 @@ void TSkin::DrawText(TSkinButton& c)
         rect.setRight(rect.right() - 4);
     }
     if (!c.WordWrap) {
-        DrawLine(painter, rect, horizontal, c.Caption);
+        DrawLine(painter, rect, horizontal, c.Caption, c.Elide);
         return;
     }
     // Word-wrapped text is centred vertically as a block.
