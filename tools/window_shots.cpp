@@ -4,6 +4,7 @@
 
 #include "app/program.h"
 #include "device/desktop_mouse_settings.h"
+#include "profiles/profile_storage.h"
 #include "skin/skin_image_view.h"
 #include "virtualmouse/in_process_hid_controller.h"
 
@@ -33,6 +34,12 @@ QImage Shot(MainWindow& window)
     return cut;
 }
 
+// A desktop that tells which window is active, as X11 and XWayland do.
+class ShownDesktop final : public ActiveWindowSource {
+public:
+    bool Available() const override { return true; }
+};
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -58,7 +65,13 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "halcyrix-window-shots: no skin in %s\n", argv[1]);
         return 1;
     }
+    // The first profile follows a game under Wine, its path long enough to be
+    // shown shortened.
+    program.State.Profiles.Table[0].LinkedExePath.setText(
+        u"/home/user/.steam/steam/steamapps/common/Some Game/SomeGame.exe", kLinkedPathUnits);
+    SaveProfiles(program.State.Profiles, program.State.Folders.ProfileFolder(), 0);
     program.Start();
+    program.Follower.SetSource(std::make_unique<ShownDesktop>());
     VirtualReceiver& mouse = controller.Plug(DefaultVid, DefaultPid);
     mouse.SendInputReport(mouse.Firmware().BatterySample(236));
 

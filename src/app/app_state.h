@@ -16,6 +16,9 @@ struct AppState {
     ProfileSet Profiles;
     // The CPI level the mouse reported last (currentDpi.ini), -1 when unknown.
     int CurrentDpi = -1;
+    // Whether this desktop tells the program which window is active, so that
+    // profiles can follow the program in front; false until a source says so.
+    bool FollowingAvailable = false;
 
     ProfileRecord& CurrentRecord()
     {

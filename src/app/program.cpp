@@ -2,6 +2,7 @@
 
 #include "app/cpi_level_reports.h"
 #include "macros/macro_library.h"
+#include "pages/home_page.h"
 #include "profiles/profile_storage.h"
 #include "skin/skin.h"
 
@@ -81,6 +82,10 @@ void Program::WireFollower()
     });
     Follower.SetTell([this](const QString& title, const QString& text) { Shell.ShowNotification(title, text); });
     Follower.SetHint([this](const QString& text) { Tray.ShowProfileInUse(text); });
+    QObject::connect(&Follower, &ProfileFollower::SourceChanged, &Shell, [this](bool available) {
+        State.FollowingAvailable = available;
+        RefreshHomePage(Pages);
+    });
 }
 
 void Program::UseProfile(int profile, std::function<void(UseOutcome)> done)

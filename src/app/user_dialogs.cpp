@@ -2,12 +2,32 @@
 
 #include <QColorDialog>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QSortFilterProxyModel>
 
 namespace halcyrix {
 
 namespace {
 
 const QString kProfileFilter = QStringLiteral("Gaming Mouse Profile (*.pro)");
+
+// Folders, files the user may run, and Windows programs, which Wine runs
+// without an execute bit of their own.
+class ProgramFilter final : public QSortFilterProxyModel {
+public:
+    using QSortFilterProxyModel::QSortFilterProxyModel;
+
+protected:
+    bool filterAcceptsRow(int row, const QModelIndex& parent) const override
+    {
+        const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+        if (files == nullptr)
+            return true;
+        const QFileInfo info = files->fileInfo(files->index(row, 0, parent));
+        return info.isDir() || info.isExecutable()
+            || info.suffix().compare(QLatin1String("exe"), Qt::CaseInsensitive) == 0;
+    }
+};
 
 } // namespace
 
@@ -34,6 +54,19 @@ QString DesktopDialogs::SaveProfileFile(const QString& folder)
     QFileDialog dialog(parent_, {}, folder, kProfileFilter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(QStringLiteral("pro"));
+    return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().front()
+                                                                                  : QString();
+}
+
+QString DesktopDialogs::ChooseProgram(const QString& folder, const QString& title)
+{
+    QFileDialog dialog(parent_, title, folder);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    // Qt's own dialog: a desktop's dialog filters by file name only, and
+    // neither an executable nor a Windows program has a name to tell it by.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setProxyModel(new ProgramFilter(&dialog));  // the dialog owns it
     return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().front()
                                                                                   : QString();
 }

@@ -24,6 +24,10 @@ public:
     // starting in `folder`); empty when cancelled.
     virtual QString OpenProfileFile(const QString& folder) = 0;
     virtual QString SaveProfileFile(const QString& folder) = 0;
+    // A program to link to a profile, chosen among the folders, executable
+    // files and Windows programs (.exe) from `folder`, with `title` over the
+    // dialog; empty when cancelled.
+    virtual QString ChooseProgram(const QString& folder, const QString& title) = 0;
     // The skinned message box of `skinFile`: 1 for OK, 2 for Cancel.
     virtual int ShowMessage(const QString& skinFile, const QString& message, const QString& title,
                             const QString& note) = 0;
@@ -48,6 +52,7 @@ public:
     std::optional<QColor> ChooseColour(const QColor& initial) override;
     QString OpenProfileFile(const QString& folder) override;
     QString SaveProfileFile(const QString& folder) override;
+    QString ChooseProgram(const QString& folder, const QString& title) override;
     int ShowMessage(const QString& skinFile, const QString& message, const QString& title,
                     const QString& note) override;
     int RunSetupDialog(int kind, const QString& skinFile, ButtonSlot& slot) override;

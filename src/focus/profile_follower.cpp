@@ -46,6 +46,7 @@ void ProfileFollower::SetSource(std::unique_ptr<ActiveWindowSource> source)
     source_ = std::move(source);
     if (source_ != nullptr)
         connect(source_.get(), &ActiveWindowSource::ActiveWindowChanged, this, &ProfileFollower::WindowActivated);
+    emit SourceChanged(Available());
 }
 
 void ProfileFollower::SetEnabled(bool enabled)

@@ -61,6 +61,8 @@ public:
 signals:
     // A switch has ended; `profile` is the one written (or tried).
     void Switched(int profile, bool written);
+    // A source was taken; whether it can tell which window is active.
+    void SourceChanged(bool available);
 
 private:
     void Settled();

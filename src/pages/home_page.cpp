@@ -13,6 +13,9 @@
 #include "profiles/profile_storage.h"
 #include "skin/skin.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 #include <array>
 
 namespace halcyrix {
@@ -31,6 +34,17 @@ constexpr Texts kLowBatteryMessage{"The battery is at %1 %. Charge the mouse soo
                                    "電池電量為 %1 %，請盡快為滑鼠充電。"};
 constexpr Texts kSaveFailed{"The profile could not be saved to %1.", "无法将配置文件保存到 %1。",
                             "無法將設定檔儲存到 %1。"};
+constexpr Texts kLinkCaption{"LINKED PROGRAM", "关联程序", "關聯程式"};
+constexpr Texts kNoLink{"No program linked", "未关联程序", "未關聯程式"};
+constexpr Texts kChoose{"Choose…", "选择…", "選擇…"};
+constexpr Texts kClear{"Clear", "清除", "清除"};
+constexpr Texts kChooseTitle{"Choose the program of this profile", "选择此配置文件的程序", "選擇此設定檔的程式"};
+constexpr Texts kFollowUnavailable{"Following the active program is not available on this desktop.",
+                                   "此桌面不支持跟随当前活动程序。", "此桌面不支援跟隨目前作用中的程式。"};
+constexpr Texts kPathTooLong{"The path of this program is longer than %1 characters, so it cannot be linked: %2",
+                             "此程序的路径超过 %1 个字符，无法关联：%2", "此程式的路徑超過 %1 個字元，無法關聯：%2"};
+
+constexpr SkinColour kQuietColour = 0x9C9C9C;  // grey: what is absent or unavailable
 
 QString TextOf(const Texts& texts, int language)
 {
@@ -81,10 +95,73 @@ void Reset(PageFrame& pages, bool all)
     pages.Shell().ApplyProfile(false);
 }
 
+QString LinkedPathOf(const PageFrame& pages)
+{
+    return QString::fromStdU16String(pages.State().Profiles.Active().LinkedExePath.text());
+}
+
+// The dialog starts where the linked program is, or among the system's programs.
+QString ProgramFolderOf(const QString& linked)
+{
+    const QFileInfo file(linked);
+    return !linked.isEmpty() && file.absoluteDir().exists() ? file.absolutePath() : QStringLiteral("/usr/bin");
+}
+
+// Choosing and clearing edit the shown profile as the other controls do:
+// Apply or OK keeps the link, Cancel drops it.
+void ChooseLinkedProgram(PageFrame& pages)
+{
+    const int language = LanguageOf(pages);
+    const QString chosen =
+        pages.Dialogs().ChooseProgram(ProgramFolderOf(LinkedPathOf(pages)), TextOf(kChooseTitle, language));
+    if (chosen.isEmpty())
+        return;
+    const QString path = QFileInfo(chosen).absoluteFilePath();
+    // The record holds 520 characters; a path cut short would link another program.
+    if (static_cast<std::size_t>(path.size()) > kLinkedPathUnits) {
+        pages.Dialogs().ShowMessage(QStringLiteral("skin_message_hint.ini"),
+                                    TextOf(kPathTooLong, language).arg(kLinkedPathUnits).arg(path), {}, {});
+        return;
+    }
+    pages.State().Profiles.Active().LinkedExePath.setText(path.toStdU16String(), kLinkedPathUnits);
+    RefreshHomePage(pages);
+}
+
+void ClearLinkedProgram(PageFrame& pages)
+{
+    pages.State().Profiles.Active().LinkedExePath.setText(u"");
+    RefreshHomePage(pages);
+}
+
+// The shown profile's linked program, and whether following it is possible here.
+void ShowLinkedProgram(PageFrame& pages, TSkin& home)
+{
+    const int language = LanguageOf(pages);
+    const QString path = LinkedPathOf(pages);
+    home.SetColours("Linked Program", path.isEmpty() ? kQuietColour : kWhite, kWhite, false);
+    home.SetCaption("Linked Program", path.isEmpty() ? TextOf(kNoLink, language) : path);
+    home.SetEnabled("Clear Program", !path.isEmpty());
+    home.SetCaption("FollowUnavailableCaption",
+                    pages.State().FollowingAvailable ? QString() : TextOf(kFollowUnavailable, language));
+}
+
 } // namespace
 
 void BuildHomePage(TSkin& home)
 {
+    home.SetLabel("LinkedProgramCaption", {}, -1, 8, kWhite, true, false, {});
+    // The text keeps clear of the field's rounded border at both ends.
+    if (const TSkinButton* field = home.FindControl("Linked Program")) {
+        SkinRect text = field->MainZone.Bounds;
+        text.Left += 2;
+        text.Right -= 6;
+        home.SetLabel("Linked Program", {}, -1, 8, kWhite, true, false, text);
+    }
+    home.SetElide("Linked Program", Qt::ElideMiddle);  // a path keeps its folder and its file name
+    home.SetLabel("Choose Program", {}, 0, 8, kWhite, false, false, {});
+    home.SetLabel("Clear Program", {}, 0, 8, kWhite, false, false, {});
+    // Smaller, to stay one line in the card in every language.
+    home.SetLabel("FollowUnavailableCaption", {}, -1, 7, kQuietColour, true, false, {});
     home.SetLabel("BatteryWarningCaption", {}, -1, 8, kWhite, true, false, {});
     home.SetLabel("BatteryWarnAtCaption", {}, -1, 8, kWhite, true, false, {});
     home.MakeSpin("Battery Warning", 0, kMaxWarnLevel, 0, false, {});
@@ -96,7 +173,11 @@ void BuildHomePage(TSkin& home)
 void HomePageCallback(PageFrame& pages, TSkin& surface, TSkinButton& control)
 {
     AppState& state = pages.State();
-    if (control.Name == "Battery Warning") {
+    if (control.Name == "Choose Program") {
+        ChooseLinkedProgram(pages);
+    } else if (control.Name == "Clear Program") {
+        ClearLinkedProgram(pages);
+    } else if (control.Name == "Battery Warning") {
         state.Profiles.Active().BatteryWarnLevel = static_cast<std::uint8_t>(control.SpinValue);
         RefreshHomePage(pages);
         pages.RefreshBattery();
@@ -117,6 +198,7 @@ void RefreshHomePage(PageFrame& pages)
     const int level = std::min<int>(state.Profiles.Active().BatteryWarnLevel, kMaxWarnLevel);
     home->SetSpinValue("Battery Warning", level, BatteryWarningText(level));
     home->SetChecked("Battery Notification", state.Settings.BatteryNotification != 0);
+    ShowLinkedProgram(pages, *home);
 }
 
 void ApplyHomeCaptions(PageFrame& pages)
@@ -128,6 +210,10 @@ void ApplyHomeCaptions(PageFrame& pages)
     home->SetCaption("BatteryWarningCaption", TextOf(kWarningCaption, language));
     home->SetCaption("BatteryWarnAtCaption", TextOf(kWarnAtCaption, language));
     home->SetCaption("BatteryNotificationCaption", TextOf(kNotifyCaption, language));
+    home->SetCaption("LinkedProgramCaption", TextOf(kLinkCaption, language));
+    home->SetCaption("Choose Program", TextOf(kChoose, language));
+    home->SetCaption("Clear Program", TextOf(kClear, language));
+    ShowLinkedProgram(pages, *home);
     home->PaintAll();
 }
 

@@ -10,11 +10,14 @@ struct TSkinButton;
 
 // The home page and the profile actions of every page: Load and Save of a
 // profile file, Reset and Reset All to the factory settings. The home page
-// also sets when the low-battery notice comes.
+// also links the shown profile to a program (and says when this desktop
+// cannot follow the program in front) and sets when the low-battery notice
+// comes.
 
 void BuildHomePage(TSkin& home);
 void HomePageCallback(PageFrame& pages, TSkin& surface, TSkinButton& control);
-// The battery warning controls from the shown profile and the settings.
+// The linked program and the battery warning controls from the shown
+// profile and the settings.
 void RefreshHomePage(PageFrame& pages);
 void ApplyHomeCaptions(PageFrame& pages);
 

@@ -60,6 +60,7 @@ public:
     std::optional<QColor> ChooseColour(const QColor&) override { return std::nullopt; }
     QString OpenProfileFile(const QString&) override { return {}; }
     QString SaveProfileFile(const QString&) override { return {}; }
+    QString ChooseProgram(const QString&, const QString&) override { return {}; }
     int ShowMessage(const QString&, const QString&, const QString&, const QString&) override { return 2; }
     int RunSetupDialog(int, const QString&, ButtonSlot&) override { return 2; }
 };

@@ -16,6 +16,7 @@ inline constexpr int kProfileCount = 5;
 inline constexpr int kButtonCount = 13;
 inline constexpr int kCpiLevelCount = 6;
 inline constexpr std::size_t kProfileNameUnits = 20;
+inline constexpr std::size_t kLinkedPathUnits = 520;
 
 struct CpiLevel {
     std::uint8_t LevelEnabled;

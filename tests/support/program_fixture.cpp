@@ -11,6 +11,12 @@ std::optional<QColor> FakeDialogs::ChooseColour(const QColor& initial)
     return colour;
 }
 
+QString FakeDialogs::ChooseProgram(const QString& folder, const QString& title)
+{
+    programDialogs.push_back({folder, title});
+    return programFile;
+}
+
 int FakeDialogs::ShowMessage(const QString& skinFile, const QString& text, const QString& title, const QString& note)
 {
     messages.push_back({skinFile, text, title, note});

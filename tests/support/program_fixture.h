@@ -34,12 +34,18 @@ public:
     std::optional<QColor> ChooseColour(const QColor& initial) override;
     QString OpenProfileFile(const QString&) override { return openFile; }
     QString SaveProfileFile(const QString&) override { return saveFile; }
+    QString ChooseProgram(const QString& folder, const QString& title) override;
     int ShowMessage(const QString& skinFile, const QString& text, const QString& title, const QString& note) override;
     int RunSetupDialog(int kind, const QString& skinFile, ButtonSlot& slot) override;
 
     std::optional<QColor> colour;  // the colour chosen; none: cancelled
     std::vector<QColor> colourShown;
     QString openFile, saveFile;
+    QString programFile;  // the program chosen; empty: cancelled
+    struct ProgramDialog {
+        QString Folder, Title;
+    };
+    std::vector<ProgramDialog> programDialogs;
     int messageAnswer = 2;
     std::vector<Message> messages;
     // Edits the working slot and answers 1 (OK) or 2; unset, every dialog is cancelled.

@@ -228,10 +228,13 @@ void DrawHome(QImage& look)
 {
     QPainter p(&look);
     p.setRenderHint(QPainter::Antialiasing);
-    // Accent lines sweeping behind the product, not across the settings card.
+    // Accent lines sweeping behind the product, not across the cards.
     const int scale = static_cast<int>(look.devicePixelRatio());
     const QRect whole(QPoint(0, 0), look.size() / scale);
-    p.setClipRegion(QRegion(whole).subtracted(QRegion(kHomeBatteryPanel.adjusted(-6, -6, 6, 6))));
+    QRegion clip(whole);
+    for (const QRect& card : {kHomeLinkPanel, kHomeBatteryPanel})
+        clip -= QRegion(card.adjusted(-6, -6, 6, 6));
+    p.setClipRegion(clip);
     for (int i = 0; i < 6; ++i) {
         QColor line = theme::kAccent;
         line.setAlpha(40 + 25 * i);
@@ -252,11 +255,11 @@ void DrawHome(QImage& look)
     }
     p.drawImage(QPointF(400, 22), keyed);
 
-    // The product mark, large.
-    DrawWordmark(p, QRect(40, 120, 340, 60), 44);
+    // The product mark, large, above the cards.
+    DrawWordmark(p, QRect(40, 40, 340, 60), 44);
     p.setPen(Qt::NoPen);
     p.setBrush(theme::kAccent);
-    p.drawRoundedRect(QRectF(44, 186, 120, 4), 2, 2);
+    p.drawRoundedRect(QRectF(44, 106, 120, 4), 2, 2);
 }
 
 } // namespace halcyrix::skingen

@@ -57,9 +57,16 @@ Surface Frame()
 Surface HomePage()
 {
     Surface s{"skin_home_control.ini", "home", kPagePlace.size(), false, false, {}, {}, {}};
-    s.panels = {{QRect(QPoint(0, 0), kPagePlace.size()), false}, {kHomeBatteryPanel, true}};
+    s.panels = {{QRect(QPoint(0, 0), kPagePlace.size()), false}, {kHomeLinkPanel, true}, {kHomeBatteryPanel, true}};
     const int x = kHomeBatteryPanel.x() + 12, y = kHomeBatteryPanel.y();
+    const int linkY = kHomeLinkPanel.y();
     s.controls = {
+        C("LinkedProgramCaption", x, linkY + 8, 300, 20, Shape::Label),
+        C("Linked Program", x, linkY + 36, 312, 28, Shape::Field),
+        C("Choose Program", x, linkY + 72, 110, 28, Shape::Button),
+        C("Clear Program", x + 118, linkY + 72, 110, 28, Shape::Button),
+        // One line, where the desktop does not tell which window is active.
+        C("FollowUnavailableCaption", x, linkY + 104, 312, 20, Shape::Label),
         C("BatteryWarningCaption", x, y + 8, 300, 20, Shape::Label),
         C("BatteryWarnAtCaption", x, y + 42, 150, 30, Shape::Label),
         C("Battery Warning", x + 160, y + 42, 150, 30, Shape::Spin),

@@ -66,7 +66,9 @@ struct Surface {
 // Where the pages sit in the main window's frame ("Page position"); every
 // page surface has this size.
 inline constexpr QRect kPagePlace(216, 112, 668, 424);
-// The home page's card of battery warning settings, kept clear of its art.
+// The home page's cards, kept clear of its art: the program linked to the
+// shown profile, and the battery warning settings.
+inline constexpr QRect kHomeLinkPanel(16, 150, 336, 130);
 inline constexpr QRect kHomeBatteryPanel(16, 292, 336, 120);
 
 // Every surface the program builds, with the controls its pages look up.
