@@ -24,11 +24,21 @@ bool CursorKnownEverywhere()
     return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
 }
 
+// Where a control may draw from the looks: its place, and the centre of its
+// ring, from which a round slider's fill reaches out.
+SkinRect LookArea(const ControlLine& line)
+{
+    const SkinRect place{line.X, line.Y, line.X + line.W, line.Y + line.H};
+    if (line.Cx < 0 || line.Cy < 0)
+        return place;
+    return Union(place, {line.Cx, line.Cy, line.Cx + 1, line.Cy + 1});
+}
+
 } // namespace
 
 TSkin::TSkin(const QString& skinFolder, const QString& fileName, int left, int top, QWidget* ownerForm,
-             SkinImageView* targetImage, PageCallback callback)
-    : callback_(std::move(callback)), ownerForm_(ownerForm), targetImage_(targetImage)
+             SkinImageView* targetImage, PageCallback callback, LookKeeping keeping)
+    : keeping_(keeping), callback_(std::move(callback)), ownerForm_(ownerForm), targetImage_(targetImage)
 {
     hoverTimer_.setInterval(kHoverIntervalMs);
     connect(&hoverTimer_, &QTimer::timeout, this, &TSkin::HoverTick);
@@ -48,6 +58,8 @@ TSkin::TSkin(const QString& skinFolder, const QString& fileName, int left, int t
     lookFiles_[static_cast<int>(Look::Disable)] = file(definition.Disable);
     thumbFile_ = skinFolder + QStringLiteral("scroll_arrow_down.bmp");
     startPoint_ = definition.StartPoint;
+    for (const ControlLine& line : definition.Controls)
+        lookAreas_.push_back(LookArea(line));
     LoadPictures();
 
     for (const ControlLine& line : definition.Controls) {
@@ -88,9 +100,17 @@ void TSkin::LoadPictures()
         return path.isEmpty() ? QImage() : LoadDevicePicture(path, ratio_, &budget_);
     };
     normalImage_ = look(Look::Normal);
-    overImage_ = look(Look::Over);
-    downImage_ = look(Look::Down);
-    disableImage_ = look(Look::Disable);
+    // One look at a time, let go as soon as its parts are out.
+    std::vector<SkinRect> areas;
+    if (keeping_ == LookKeeping::Whole) {
+        areas.push_back({0, 0, kMaxImageSide, kMaxImageSide});
+    } else {
+        for (const SkinRect& area : lookAreas_)
+            areas.push_back(Device(area));
+    }
+    overLook_ = LookParts(look(Look::Over), areas);
+    downLook_ = LookParts(look(Look::Down), areas);
+    disableLook_ = LookParts(look(Look::Disable), areas);
     // Pixel for pixel: its transparent colour must stay exact.
     thumbImage_ = LoadDevicePicture(thumbFile_, ratio_, &budget_, Resample::Exact);
     thumbKey_ = thumbImage_.isNull() ? 0 : PixelAt(thumbImage_, 0, thumbImage_.height() / 2);

@@ -2,6 +2,7 @@
 
 #include "skin/control_state.h"
 #include "skin/device_pictures.h"
+#include "skin/look_parts.h"
 #include "skin/skin_bitmap.h"
 #include "skin/skin_button.h"
 #include "skin/skin_image_view.h"
@@ -26,6 +27,11 @@ namespace halcyrix {
 
 class TSkin;
 
+// Which pixels of its hover, pressed and disabled looks a surface keeps:
+// those inside its controls' places (all it ever draws from them), or all of
+// them, which only tests ask for, to compare.
+enum class LookKeeping { ControlAreas, Whole };
+
 // What a surface calls when one of its controls fires.
 using PageCallback = std::function<void(TSkin& surface, TSkinButton& control)>;
 
@@ -45,7 +51,7 @@ public:
     // skinFolder ends with a separator; left and top place the image inside
     // its window. ownerForm, targetImage and callback may be null.
     TSkin(const QString& skinFolder, const QString& fileName, int left, int top, QWidget* ownerForm,
-          SkinImageView* targetImage, PageCallback callback);
+          SkinImageView* targetImage, PageCallback callback, LookKeeping keeping = LookKeeping::ControlAreas);
     ~TSkin() override;
 
     // Surface operations.
@@ -101,7 +107,10 @@ public:
     const QImage& WorkImage() const { return workImage_; }
     double Ratio() const { return ratio_; }  // device pixels per skin pixel
     const QImage& NormalImage() const { return normalImage_; }
-    const QImage& DownImage() const { return downImage_; }
+    // A look's colour at device pixel (x, y), where the surface keeps it; 0 elsewhere.
+    SkinColour LookPixel(Look look, int x, int y) const;
+    // The pixels the surface keeps of the hover, pressed and disabled looks.
+    std::int64_t KeptLookPixels() const;
     const std::vector<std::unique_ptr<TSkinButton>>& Controls() const { return controls_; }
     SkinPoint StartPoint() const { return startPoint_; }
     bool Dragging() const { return dragging_; }
@@ -117,7 +126,9 @@ private:
     bool DrawPicture(TSkinButton& c);
     SkinRect Device(const SkinRect& r) const;
     bool StartSystemMove();
-    const QImage& LookImage(Look look) const;
+    // Copies `device` of a look into the work image.
+    void CopyLook(Look look, const SkinRect& device);
+    const LookParts* PartsOf(Look look) const;
     void DrawZone(const HotZone& zone, Look look);
     void DrawBody(TSkinButton& c);
     void DrawText(TSkinButton& c);
@@ -139,7 +150,10 @@ private:
     QString thumbFile_;
     double ratio_ = 1.0;    // device pixels per skin pixel of every picture
     PixelBudget budget_;    // what the images this surface keeps may take
-    QImage normalImage_, overImage_, downImage_, disableImage_;
+    LookKeeping keeping_;
+    std::vector<SkinRect> lookAreas_;  // in skin pixels: where the controls draw looks
+    QImage normalImage_;               // shown whole
+    LookParts overLook_, downLook_, disableLook_;
     PageCallback callback_;
     QImage thumbImage_;
     SkinColour thumbKey_ = 0;

@@ -78,9 +78,9 @@ void PopupAtControl(QMenu& menu, TSkin& surface, const TSkinButton& control, std
     // The menu wears the control's own colours: its face, its pressed face
     // for the item under the pointer, and its text colour. The item's width
     // is its text's plus the padding on both sides.
-    const int x = r.Left + 6, y = (r.Top + r.Bottom) / 2;
-    const QString face = QColorOf(PixelAt(surface.NormalImage(), x, y)).name();
-    const QString pressed = QColorOf(PixelAt(surface.DownImage(), x, y)).name();
+    const SkinPoint at = ToDevice(SkinPoint{r.Left + 6, (r.Top + r.Bottom) / 2}, surface.Ratio());
+    const QString face = QColorOf(PixelAt(surface.NormalImage(), at.X, at.Y)).name();
+    const QString pressed = QColorOf(surface.LookPixel(Look::Down, at.X, at.Y)).name();
     const QString text = QColorOf(control.TextColour).name();
     menu.setStyleSheet(
         QStringLiteral("QMenu { background: %1; color: %3; border: 1px solid %2; }"

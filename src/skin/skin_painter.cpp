@@ -56,22 +56,41 @@ void TSkin::MarkDirty(const TSkinButton& c)
     dirty_ = true;
 }
 
-const QImage& TSkin::LookImage(Look look) const
+const LookParts* TSkin::PartsOf(Look look) const
 {
     switch (look) {
     case Look::Over:
-        return overImage_;
+        return &overLook_;
     case Look::Down:
-        return downImage_;
+        return &downLook_;
     case Look::Disable:
-        return disableImage_.isNull() ? normalImage_ : disableImage_;
+        return disableLook_.IsNull() ? nullptr : &disableLook_;
     case Look::Normal:
         break;
     }
-    return normalImage_;
+    return nullptr;  // the normal look, held whole
 }
 
-void TSkin::DrawZone(const HotZone& zone, Look look) { CopyRect(workImage_, LookImage(look), Device(zone.Bounds)); }
+void TSkin::CopyLook(Look look, const SkinRect& device)
+{
+    if (const LookParts* parts = PartsOf(look))
+        parts->CopyTo(workImage_, device);
+    else
+        CopyRect(workImage_, normalImage_, device);
+}
+
+SkinColour TSkin::LookPixel(Look look, int x, int y) const
+{
+    const LookParts* parts = PartsOf(look);
+    return parts != nullptr ? parts->PixelAt(x, y) : PixelAt(normalImage_, x, y);
+}
+
+std::int64_t TSkin::KeptLookPixels() const
+{
+    return overLook_.Pixels() + downLook_.Pixels() + disableLook_.Pixels();
+}
+
+void TSkin::DrawZone(const HotZone& zone, Look look) { CopyLook(look, Device(zone.Bounds)); }
 
 void TSkin::PaintControl(TSkinButton& c)
 {
@@ -97,18 +116,16 @@ void TSkin::DrawBody(TSkinButton& c)
         if (c.SubCapture == nullptr)
             PlaceThumb(c);
         DrawZone(c.TrackZone, Look::Normal);
-        if (!downImage_.isNull()) {
-            for (const SkinRect& r : SliderFillRects(c))
-                CopyRect(workImage_, downImage_, Device(r));
-        }
+        for (const SkinRect& r : SliderFillRects(c))
+            downLook_.CopyTo(workImage_, Device(r));
         CopyKeyed(workImage_, thumbImage_, Device(c.ThumbZone.Bounds), thumbKey_);
         if (c.MainZone.Arc)
             DrawNeedle(c);
         return;
     case ckLevel: {
         DrawZone(c.MainZone, Look::Normal);
-        const QImage& fill = c.LevelWarning < LevelFillPercent(c) ? overImage_ : downImage_;
-        CopyRect(workImage_, fill, Device(LevelFillRect(c)));
+        const LookParts& fill = c.LevelWarning < LevelFillPercent(c) ? overLook_ : downLook_;
+        fill.CopyTo(workImage_, Device(LevelFillRect(c)));
         return;
     }
     default:
@@ -246,7 +263,7 @@ void TSkin::DrawImageArea(TSkinButton& c)
         return;
     }
     // Without pictures of its own the control shows the surface's look.
-    CopyRect(workImage_, LookImage(look), area);
+    CopyLook(look, area);
 }
 
 } // namespace halcyrix

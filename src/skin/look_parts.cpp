@@ -1,0 +1,90 @@
+#include "skin/look_parts.h"
+
+#include "skin/skin_bitmap.h"
+
+#include <algorithm>
+
+namespace halcyrix {
+
+namespace {
+
+SkinRect Intersection(const SkinRect& a, const SkinRect& b)
+{
+    return {std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right),
+            std::min(a.Bottom, b.Bottom)};
+}
+
+bool Overlap(const SkinRect& a, const SkinRect& b) { return !Intersection(a, b).Empty(); }
+
+} // namespace
+
+std::vector<SkinRect> JoinOverlapping(std::vector<SkinRect> areas, const SkinRect& bounds)
+{
+    std::vector<SkinRect> joined;
+    for (const SkinRect& area : areas) {
+        SkinRect r = Intersection(area, bounds);
+        if (r.Empty())
+            continue;
+        // A joined rectangle may now reach others: join until none overlaps.
+        for (bool grew = true; grew;) {
+            grew = false;
+            for (auto it = joined.begin(); it != joined.end(); ++it) {
+                if (Overlap(*it, r)) {
+                    r = Union(r, *it);
+                    joined.erase(it);
+                    grew = true;
+                    break;
+                }
+            }
+        }
+        joined.push_back(r);
+    }
+    return joined;
+}
+
+LookParts::LookParts(const QImage& look, const std::vector<SkinRect>& areas)
+{
+    if (look.isNull())
+        return;
+    size_ = look.size();
+    for (const SkinRect& area : JoinOverlapping(areas, {0, 0, size_.width(), size_.height()})) {
+        QImage pixels = look.copy(area.Left, area.Top, area.Width(), area.Height());
+        if (!pixels.isNull())
+            parts_.push_back({area, std::move(pixels)});
+    }
+}
+
+std::int64_t LookParts::Pixels() const
+{
+    std::int64_t pixels = 0;
+    for (const Part& part : parts_)
+        pixels += std::int64_t{part.Area.Width()} * part.Area.Height();
+    return pixels;
+}
+
+void LookParts::CopyTo(QImage& dest, const SkinRect& rect) const
+{
+    if (dest.isNull())
+        return;
+    const SkinRect wanted = Intersection(rect, {0, 0, dest.width(), dest.height()});
+    for (const Part& part : parts_) {
+        const SkinRect r = Intersection(wanted, part.Area);
+        if (r.Empty())
+            continue;
+        const auto bytes = static_cast<std::size_t>(3 * r.Width());
+        for (int y = r.Top; y < r.Bottom; ++y)
+            std::copy_n(part.Pixels.constScanLine(y - part.Area.Top) + 3 * (r.Left - part.Area.Left), bytes,
+                        dest.scanLine(y) + 3 * r.Left);
+    }
+}
+
+SkinColour LookParts::PixelAt(int x, int y) const
+{
+    for (const Part& part : parts_) {
+        if (x >= part.Area.Left && x < part.Area.Right && y >= part.Area.Top && y < part.Area.Bottom)
+            return halcyrix::PixelAt(part.Pixels, x - part.Area.Left, y - part.Area.Top);
+    }
+    return 0;
+}
+
+} // namespace halcyrix

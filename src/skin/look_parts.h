@@ -1,0 +1,47 @@
+#pragma once
+
+#include "skin/skin_geometry.h"
+
+#include <QImage>
+#include <QSize>
+
+#include <cstdint>
+#include <vector>
+
+namespace halcyrix {
+
+// The pixels of a look inside the rectangles a surface ever draws it in (its
+// controls' places), the rest let go: a hover, pressed or disabled look is
+// shown only there, and is most of a surface's memory when held whole.
+// Rectangles are in the look's own pixels; overlapping ones are kept as one.
+class LookParts {
+public:
+    LookParts() = default;
+    LookParts(const QImage& look, const std::vector<SkinRect>& areas);
+
+    bool IsNull() const { return size_.isEmpty(); }
+    // The size of the look the parts came from.
+    QSize Size() const { return size_; }
+    // What the parts hold, in pixels.
+    std::int64_t Pixels() const;
+
+    // Copies `rect` of the look into the same rectangle of `dest`, clipped
+    // like CopyRect; pixels outside every part are left as they are.
+    void CopyTo(QImage& dest, const SkinRect& rect) const;
+    // The look's colour at (x, y); 0 outside every part.
+    SkinColour PixelAt(int x, int y) const;
+
+private:
+    struct Part {
+        SkinRect Area;
+        QImage Pixels;
+    };
+    std::vector<Part> parts_;
+    QSize size_;
+};
+
+// The rectangles of `areas` clipped to `bounds`, those that overlap joined
+// into the rectangle holding both, empty ones dropped.
+std::vector<SkinRect> JoinOverlapping(std::vector<SkinRect> areas, const SkinRect& bounds);
+
+} // namespace halcyrix
