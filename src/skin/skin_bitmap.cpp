@@ -265,18 +265,24 @@ void CopyKeyed(QImage& dest, const QImage& src, const SkinRect& rect, SkinColour
             continue;
         if (mask != nullptr && (my < 0 || my >= mask->height()))
             continue;
+        // Rows and widths once per row: the inner loop calls nothing.
         std::uint8_t* out = dest.scanLine(y);
-        for (int x = std::max(rect.Left, 0); x < std::min(rect.Right, dest.width()); ++x) {
+        const std::uint8_t* srcRow = src.constScanLine(sy);
+        const std::uint8_t* maskRow = mask != nullptr ? mask->constScanLine(my) : nullptr;
+        const int srcWidth = src.width();
+        const int maskWidth = mask != nullptr ? mask->width() : 0;
+        const int end = std::min(rect.Right, dest.width());
+        for (int x = std::max(rect.Left, 0); x < end; ++x) {
             const int sx = srcAligned ? x : x - rect.Left;
-            if (sx < 0 || sx >= src.width())
+            if (sx < 0 || sx >= srcWidth)
                 continue;
-            const std::uint8_t* pixel = PixelPointer(src, sx, sy);
+            const std::uint8_t* pixel = srcRow + 3 * sx;
             SkinColour key = ColourOfBytes(pixel);
-            if (mask != nullptr) {
+            if (maskRow != nullptr) {
                 const int mx = maskAligned ? x : maskOrigin.X + (x - rect.Left);
-                if (mx < 0 || mx >= mask->width())
+                if (mx < 0 || mx >= maskWidth)
                     continue;
-                key = ColourOfBytes(PixelPointer(*mask, mx, my));
+                key = ColourOfBytes(maskRow + 3 * mx);
             }
             if (key == keyColour)
                 continue;
