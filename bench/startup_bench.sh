@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Start-up time, peak memory and idle wakeups of halcyrix-mouse, measured in
-# one run beside a bare Qt 6 frameless window of the same size showing one
-# image, so that the machine's own speed cancels out. Runs under Xvfb with
+# Start-up time, CPU time until the window is on screen, peak memory and idle
+# wakeups of halcyrix-mouse, measured in one run beside a bare Qt 6 frameless
+# window of the same size showing one image, starting each in turn and taking
+# medians, so that the machine's own speed and load cancel out. Runs under Xvfb with
 # the virtual mouse attached. Figures, not pass/fail.
 #   startup_bench.sh BUILD_DIR [ROUNDS]
 set -euo pipefail
@@ -28,7 +29,13 @@ switches() {  # context switches of every thread of process $1
   cat /proc/"$1"/task/*/status 2>/dev/null | awk '/ctxt_switches/ {n += $2} END {print n + 0}'
 }
 
-# Starts "$@" and waits for a visible window titled $title; prints ms and peak kB.
+cpu_ms() {  # utime + stime of process $1 so far
+  awk -v tick="$(getconf CLK_TCK)" '{ sub(/^.*\) /, ""); print int(($12 + $13) * 1000 / tick) }' "/proc/$1/stat"
+}
+median() { sort -n | awk '{ v[NR] = $1 } END { print NR % 2 ? v[(NR + 1) / 2] : int((v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
+
+# Starts "$@" and waits for a visible window titled $title; prints ms, CPU ms
+# at that moment and peak kB.
 measure() {
   local title=$1; shift
   local runtime="$work/runtime-$RANDOM"
@@ -39,11 +46,13 @@ measure() {
   # xdotool's own --sync looks only twice a second: look every 5 ms instead.
   for _ in $(seq 6000); do
     xdotool search --onlyvisible --name "$title" >/dev/null 2>&1 && break
+    kill -0 "$pid" 2>/dev/null || break
     sleep 0.005
   done
   local shown; shown=$(now_ms)
+  local cpu; cpu=$(cpu_ms "$pid")
   sleep 0.5
-  echo "$((shown - start)) $(peak_kb "$pid")"
+  echo "$((shown - start)) $cpu $(peak_kb "$pid")"
   kill "$pid"; wait "$pid" 2>/dev/null || true
 }
 
@@ -53,18 +62,19 @@ cp "$build/bin/halcyrix-mouse" "$program_dir/"
 ln -s "$build/bin/skins" "$program_dir/skins"
 cp "$build/bin"/{Icon.ico,IconUnplug.ico,config-set.ini} "$program_dir/"
 
-bare_ms=0 bare_kb=0 prog_ms=0 prog_kb=0
+: >"$work/bare" && : >"$work/prog"
 for _ in $(seq "$rounds"); do
-  read -r ms kb < <(measure "^bare window$" "$build/bench/bare_window" "$build/bin/skins/config_normal.bmp")
-  bare_ms=$((bare_ms + ms)) bare_kb=$((bare_kb + kb))
-  read -r ms kb < <(measure "^HALCYRIX Wireless Gaming Mouse$" "$program_dir/halcyrix-mouse")
-  prog_ms=$((prog_ms + ms)) prog_kb=$((prog_kb + kb))
+  measure "^bare window$" "$build/bench/bare_window" "$build/bin/skins/config_normal.bmp" >>"$work/bare"
+  measure "^HALCYRIX Wireless Gaming Mouse$" "$program_dir/halcyrix-mouse" >>"$work/prog"
 done
-echo "start-up to the window on screen, mean of $rounds:"
-echo "  bare Qt window   $((bare_ms / rounds)) ms, peak $((bare_kb / rounds / 1024)) MB"
-echo "  halcyrix-mouse   $((prog_ms / rounds)) ms, peak $((prog_kb / rounds / 1024)) MB"
-awk -v a="$prog_ms" -v b="$bare_ms" -v c="$prog_kb" -v d="$bare_kb" \
-  'BEGIN { printf "  ratio            time %.2fx, memory %.2fx (targets <= 1.5x)\n", a / b, c / d }'
+column_median() { awk -v c="$2" '{ print $c }' "$1" | median; }
+bare_ms=$(column_median "$work/bare" 1) bare_cpu=$(column_median "$work/bare" 2) bare_kb=$(column_median "$work/bare" 3)
+prog_ms=$(column_median "$work/prog" 1) prog_cpu=$(column_median "$work/prog" 2) prog_kb=$(column_median "$work/prog" 3)
+echo "start-up to the window on screen, median of $rounds (alternating):"
+echo "  bare Qt window   $bare_ms ms, CPU $bare_cpu ms, peak $((bare_kb / 1024)) MB"
+echo "  halcyrix-mouse   $prog_ms ms, CPU $prog_cpu ms, peak $((prog_kb / 1024)) MB"
+awk -v a="$prog_ms" -v b="$bare_ms" -v e="$prog_cpu" -v f="$bare_cpu" -v c="$prog_kb" -v d="$bare_kb" \
+  'BEGIN { printf "  ratio            time %.2fx, CPU %.2fx, memory %.2fx (targets <= 1.5x)\n", a / b, e / (f > 0 ? f : 1), c / d }'
 
 # Wakeups: context switches over 10 s, idle in the tray and with the window open.
 for mode in Hide ""; do
