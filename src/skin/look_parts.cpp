@@ -54,6 +54,15 @@ LookParts::LookParts(const QImage& look, const std::vector<SkinRect>& areas)
     }
 }
 
+LookParts::LookParts(const BitmapFile& look, const std::vector<SkinRect>& areas) : size_(look.Size())
+{
+    for (const SkinRect& area : JoinOverlapping(areas, {0, 0, size_.width(), size_.height()})) {
+        QImage pixels = look.Read(area);
+        if (!pixels.isNull())
+            parts_.push_back({area, std::move(pixels)});
+    }
+}
+
 std::int64_t LookParts::Pixels() const
 {
     std::int64_t pixels = 0;

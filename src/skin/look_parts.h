@@ -1,5 +1,6 @@
 #pragma once
 
+#include "skin/skin_bitmap.h"
 #include "skin/skin_geometry.h"
 
 #include <QImage>
@@ -18,6 +19,9 @@ class LookParts {
 public:
     LookParts() = default;
     LookParts(const QImage& look, const std::vector<SkinRect>& areas);
+    // Read from the file, only the parts: the rest of the look is never
+    // decoded. A part the file cannot give is left out.
+    LookParts(const BitmapFile& look, const std::vector<SkinRect>& areas);
 
     bool IsNull() const { return size_.isEmpty(); }
     // The size of the look the parts came from.

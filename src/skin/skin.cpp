@@ -108,9 +108,22 @@ void TSkin::LoadPictures()
         for (const SkinRect& area : lookAreas_)
             areas.push_back(Device(area));
     }
-    overLook_ = LookParts(look(Look::Over), areas);
-    downLook_ = LookParts(look(Look::Down), areas);
-    disableLook_ = LookParts(look(Look::Disable), areas);
+    const auto parts = [&](Look which) {
+        const QString& path = lookFiles_[static_cast<int>(which)];
+        // A bitmap already of the device's size is read only where the
+        // controls are; any other picture is decoded whole and cut.
+        const int set = PictureSetFor(ratio_);
+        if (keeping_ == LookKeeping::ControlAreas && !path.isEmpty() && set == ratio_) {
+            if (const auto file = BitmapFile::Open(PictureSetFile(path, set), budget_.Left())) {
+                budget_.Spend(std::int64_t{file->Size().width()} * file->Size().height());
+                return LookParts(*file, areas);
+            }
+        }
+        return LookParts(look(which), areas);
+    };
+    overLook_ = parts(Look::Over);
+    downLook_ = parts(Look::Down);
+    disableLook_ = parts(Look::Disable);
     // Pixel for pixel: its transparent colour must stay exact.
     thumbImage_ = LoadDevicePicture(thumbFile_, ratio_, &budget_, Resample::Exact);
     thumbKey_ = thumbImage_.isNull() ? 0 : PixelAt(thumbImage_, 0, thumbImage_.height() / 2);

@@ -139,6 +139,42 @@ std::optional<QImage> ReadBitmap24(const std::string& path, std::int64_t maxPixe
     return image;
 }
 
+} // namespace
+
+std::optional<BitmapFile> BitmapFile::Open(const QString& path, std::int64_t maxPixels)
+{
+    UniqueFd fd(::open(path.toStdString().c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    struct stat st {};
+    if (!fd || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
+        return std::nullopt;
+    std::array<std::uint8_t, kBitmapHeaders> headers{};
+    if (::pread(fd.get(), headers.data(), headers.size(), 0) != static_cast<ssize_t>(headers.size()))
+        return std::nullopt;
+    const auto layout = LayoutOf24(headers, std::min(maxPixels, kMaxImagePixels));
+    if (!layout || layout->End() > st.st_size)
+        return std::nullopt;
+    return BitmapFile(std::move(fd), QSize(static_cast<int>(layout->width), static_cast<int>(layout->height)),
+                      layout->stride, layout->offset, layout->bottomUp);
+}
+
+QImage BitmapFile::Read(const SkinRect& area) const
+{
+    if (area.Empty() || area.Left < 0 || area.Top < 0 || area.Right > size_.width() || area.Bottom > size_.height())
+        return {};
+    QImage image(area.Width(), area.Height(), kSkinFormat);
+    if (image.isNull())
+        return {};
+    const Bitmap24Layout layout{size_.width(), size_.height(), stride_, offset_, bottomUp_};
+    const auto rowBytes = static_cast<std::int64_t>(3 * area.Width());
+    for (int y = area.Top; y < area.Bottom; ++y) {
+        if (!ReadFully(fd_.get(), image.scanLine(y - area.Top), rowBytes, layout.RowAt(y) + 3 * area.Left))
+            return {};
+    }
+    return image;
+}
+
+namespace {
+
 QImage DecodeBitmap(std::span<const std::uint8_t> data, std::int64_t maxPixels)
 {
     if (QImage image = DecodeBitmap24(data, maxPixels); !image.isNull())

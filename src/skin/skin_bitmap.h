@@ -1,12 +1,14 @@
 #pragma once
 
 #include "skin/jpeg_decoder.h"
+#include "platform/unique_fd.h"
 #include "skin/skin_geometry.h"
 
 #include <QImage>
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 #include <span>
 
 namespace halcyrix {
@@ -27,7 +29,8 @@ class PixelBudget {
 public:
     explicit PixelBudget(std::int64_t pixels = kMaxSkinPixels) : left_(pixels) {}
     std::int64_t Left() const { return left_; }
-    void Spend(const QImage& image) { left_ -= std::int64_t{image.width()} * image.height(); }
+    void Spend(const QImage& image) { Spend(std::int64_t{image.width()} * image.height()); }
+    void Spend(std::int64_t pixels) { left_ -= pixels; }
 
 private:
     std::int64_t left_;
@@ -40,6 +43,28 @@ private:
 QImage LoadSkinImage(const QString& path, PixelBudget* budget = nullptr);
 // The size limit is checked from the header, before decoding.
 QImage DecodeSkinImage(std::span<const std::uint8_t> data, bool jpeg, std::int64_t maxPixels = kMaxImagePixels);
+
+// A 24-bit bitmap file held open to read rectangles of it straight into
+// images, for a caller that needs only parts of a large picture.
+class BitmapFile {
+public:
+    // Nothing for a file that LoadSkinImage would not read as a whole 24-bit
+    // bitmap of at most `maxPixels`.
+    static std::optional<BitmapFile> Open(const QString& path, std::int64_t maxPixels);
+
+    QSize Size() const { return size_; }
+    // `area` (inside Size()) of the picture; null when the file cannot give it.
+    QImage Read(const SkinRect& area) const;
+
+private:
+    BitmapFile(UniqueFd fd, QSize size, std::int64_t stride, std::int64_t offset, bool bottomUp)
+        : fd_(std::move(fd)), size_(size), stride_(stride), offset_(offset), bottomUp_(bottomUp) {}
+
+    UniqueFd fd_;
+    QSize size_;
+    std::int64_t stride_, offset_;
+    bool bottomUp_;
+};
 
 // The top-left part of `rect`'s size of an image file; null when the file
 // gives no image.

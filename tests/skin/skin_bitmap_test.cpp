@@ -147,8 +147,22 @@ TEST(DecodeSkinImage, TwentyFourBitBitmapsReadAsTheGeneralReaderReadsThem)
     EXPECT_EQ(PixelAt(fromTop, 6, 0), ColourOf(source.pixel(6, 0)));
     EXPECT_EQ(PixelAt(fromTop, 0, 4), ColourOf(source.pixel(0, 4)));
 
+    // Parts read straight from either file are those rectangles of the picture.
+    for (const auto& [file, whole] : {std::pair{"s.bmp", bottomUp}, {"top.bmp", fromTop}}) {
+        const auto opened = BitmapFile::Open(QString::fromStdString((dir / file).string()), kMaxSkinPixels);
+        ASSERT_TRUE(opened) << file;
+        EXPECT_EQ(opened->Size(), QSize(7, 5));
+        EXPECT_EQ(opened->Read({2, 1, 6, 4}), whole.copy(2, 1, 4, 3)) << file;
+        EXPECT_EQ(opened->Read({0, 0, 7, 5}), whole) << file;
+        EXPECT_TRUE(opened->Read({5, 0, 8, 2}).isNull()) << "beyond the picture";
+        EXPECT_FALSE(BitmapFile::Open(QString::fromStdString((dir / file).string()), 34)) << "over the allowance";
+    }
+
     // Pixel rows that the file does not hold in full are never read past its
     // end (the general reader then takes the file as it can).
+    WriteBytes(dir / "short.bmp", std::vector<std::uint8_t>(bytes.begin(), bytes.end() - 1));
+    EXPECT_FALSE(BitmapFile::Open(QString::fromStdString((dir / "short.bmp").string()), kMaxSkinPixels));
+    EXPECT_FALSE(BitmapFile::Open(QString::fromStdString(dir.path().string()), kMaxSkinPixels)) << "a folder";
     bytes.resize(bytes.size() - 1);
     const QImage shortFile = DecodeSkinImage(bytes, false);
     EXPECT_TRUE(shortFile.isNull() || shortFile.size() == QSize(7, 5));
