@@ -280,6 +280,10 @@ TEST_P(ProgramUseRefusal, NothingIsWritten)
 {
     Start();
     VirtualReceiver& mouse = Plug();
+    // Kept as they come: the unplugged row takes the receiver away.
+    std::vector<DeviceCommand> got = mouse.Firmware().ReceivedCommands();
+    QObject::connect(&mouse, &VirtualReceiver::CommandReceived,
+                     [&got](const DeviceCommand& command) { got.push_back(command); });
     GetParam().Make(*this, *app, controller, mouse);
     std::optional<UseOutcome> outcome;
     app->UseProfile(2, [&](UseOutcome o) { outcome = o; });
@@ -288,7 +292,6 @@ TEST_P(ProgramUseRefusal, NothingIsWritten)
     EXPECT_EQ(app->State.Settings.CurrentProfile, 0);
     // Profile 3's levels, in its own colour, are what only its write sends.
     const auto levels = FactoryProfileCommands(2);
-    const auto& got = mouse.Firmware().ReceivedCommands();
     EXPECT_EQ(std::search(got.begin(), got.end(), levels.end() - 6, levels.end()), got.end());
 }
 
