@@ -4,6 +4,7 @@
 #include "app/interface_language.h"
 #include "app/user_dialogs.h"
 #include "macros/slot_display_text.h"
+#include "pages/accessible_names.h"
 #include "pages/dpi_page.h"
 #include "pages/page_frame.h"
 #include "profiles/assignment_templates.h"
@@ -261,6 +262,7 @@ void ButtonAssignmentPage::RefreshButtonLabels(int button)
         default: text = l.Text(slot.Template.FunctionId); break;
         }
         surface->SetCaption(kButtonNames[static_cast<std::size_t>(j)], text);
+        surface->SetAccessibleName(kButtonNames[static_cast<std::size_t>(j)], SlotName(l, j + 1, text));
     }
     surface->Present(false);
 }

@@ -4,6 +4,7 @@
 #include "app/interface_language.h"
 #include "app/user_dialogs.h"
 #include "device/device_link.h"
+#include "pages/accessible_names.h"
 #include "pages/adv_page.h"
 #include "pages/dpi_page.h"
 #include "pages/home_page.h"
@@ -164,6 +165,9 @@ void PageFrame::SwitchPage(int page)
         return;
     frame_->SetChecked(kPageNames[static_cast<std::size_t>(page)], true);
     window_.PageView(page).raise();
+    // Only the shown page is in the window for assistive technology.
+    for (int i = 0; i < MainWindow::kPageCount; ++i)
+        window_.PageView(i).setVisible(i == page);
     currentPage_ = page;
 }
 
@@ -200,6 +204,10 @@ void PageFrame::RefreshBattery()
     frame_->SetLevelWarning("Battery", BatteryWarningPercent(shell_.State().Profiles.Active().BatteryWarnLevel));
     frame_->SetLevelValue("Battery", battery.BatteryValue());
     frame_->ShowPicture("BatteryImage", skinFolder_, QString::fromStdString(battery.BatteryImageName()));
+    const TSkinButton* bar = frame_->FindControl("Battery");
+    const QString name = BatteryName(Language(), bar != nullptr ? bar->Caption : QString(), battery.Charging());
+    frame_->SetAccessibleName("Battery", name);
+    frame_->SetAccessibleName("BatteryImage", name);
 }
 
 void PageFrame::BatteryChanged()
@@ -266,6 +274,8 @@ void PageFrame::ApplyCaptions()
         dpi->PaintAll();
     }
     ApplyHomeCaptions(*this);
+    NameControls(*this);
+    RefreshBattery();
 }
 
 void PageFrame::BuildLanguageMenu()

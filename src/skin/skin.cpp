@@ -1,5 +1,6 @@
 #include "skin/skin.h"
 
+#include "skin/skin_accessible.h"
 #include "skin/skin_image_view.h"
 #include "skin/skin_definition.h"
 #include "skin/value_controls.h"
@@ -44,6 +45,7 @@ TSkin::TSkin(const QString& skinFolder, const QString& fileName, int left, int t
     connect(&hoverTimer_, &QTimer::timeout, this, &TSkin::HoverTick);
     if (targetImage_ != nullptr) {
         targetImage_->SetClient(this);
+        InstallSkinAccessibility();
         ratio_ = halcyrix::DrawingRatio(targetImage_->devicePixelRatioF());
     }
 
@@ -254,6 +256,20 @@ void TSkin::Repaint(TSkinButton& c)
 {
     PaintControl(c);
     Present(false);
+    Announce(c);
+}
+
+void TSkin::Announce(const TSkinButton& c)
+{
+    if (targetImage_ != nullptr)
+        AnnounceControl(*targetImage_, c);
+}
+
+void TSkin::Fire(TSkinButton& c)
+{
+    Repaint(c);
+    if (callback_)
+        callback_(*this, c);
 }
 
 bool TSkin::StartSystemMove()
@@ -333,11 +349,8 @@ void TSkin::ProcessMouse(int x, int y, bool foreground, bool leftDown)
             continue;
         if (!FireCounts(c, x, y, held))
             continue;
-        Repaint(c);
-        if (callback_) {
-            callback_(*this, c);
-            calledBack = true;
-        }
+        Fire(c);
+        calledBack = callback_ != nullptr;
     }
     if (calledBack && !held)
         MouseLeave();

@@ -7,6 +7,7 @@
 #include "skin/skin_button.h"
 #include "skin/skin_image_view.h"
 
+#include <QAccessible>
 #include <QImage>
 #include <QObject>
 #include <QRegion>
@@ -103,6 +104,17 @@ public:
     void SetLevelValue(std::string_view name, int value);
     void SetLevelWarning(std::string_view name, int percent);
 
+    // What assistive technology hears of a control: a name in place of its
+    // caption (a picture, or a caption that says too little), and a role in
+    // place of the one its kind gives.
+    void SetAccessibleName(std::string_view name, const QString& text);
+    void SetAccessibleRole(std::string_view name, QAccessible::Role role);
+    // What a click does, asked for by assistive technology: a press of a
+    // button, toggle or swatch; a step or a new value of a spin box or slider.
+    void Press(TSkinButton& control);
+    void Step(TSkinButton& control, int steps);
+    void SetValueOf(TSkinButton& control, int value);
+
     // State, for the owner and for tests.
     const QImage& WorkImage() const { return workImage_; }
     double Ratio() const { return ratio_; }  // device pixels per skin pixel
@@ -121,6 +133,7 @@ public:
 private:
     void PointerLeft() override;
     void RatioChanged(double ratio) override { SetDeviceRatio(ratio); }
+    TSkin* Surface() override { return this; }
     void LoadPictures();
     void LoadOwnImages(TSkinButton& c);
     bool DrawPicture(TSkinButton& c);
@@ -137,6 +150,8 @@ private:
     void DrawImageArea(TSkinButton& c);
     void RecolourSwatch(TSkinButton& c);
     void Repaint(TSkinButton& c);
+    void Fire(TSkinButton& c);
+    void Announce(const TSkinButton& c);
     void MarkDirty(const TSkinButton& c);
     bool FireCounts(TSkinButton& c, int x, int y, bool held);
     void ApplyChecked(TSkinButton& c, bool checked);

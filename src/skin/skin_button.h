@@ -2,6 +2,7 @@
 
 #include "skin/hot_zone.h"
 
+#include <QAccessible>
 #include <QImage>
 #include <QString>
 
@@ -43,6 +44,9 @@ struct TSkinButton {
     HotZone MainZone;
     bool Changed = false;
     SkinColour SwatchColour = 0;
+    // For assistive technology: empty takes the caption; NoRole the kind's.
+    QString AccessibleName;
+    QAccessible::Role AccessibleRole = QAccessible::NoRole;
 
     // Spin box.
     int SpinMin = -1, SpinMax = -1, SpinValue = -1;

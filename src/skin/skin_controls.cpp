@@ -4,6 +4,8 @@
 
 #include "skin/value_controls.h"
 
+#include <algorithm>
+
 namespace halcyrix {
 
 TSkinButton* TSkin::FindControl(std::string_view name)
@@ -50,11 +52,13 @@ void TSkin::ApplyChecked(TSkinButton& c, bool checked)
     c.Checked = true;
     c.MainZone.Pressed = true;
     PaintControl(c);
+    Announce(c);
     for (auto& other : controls_) {
         if (other.get() != &c && other->Group == c.Group && other->Checked) {
             other->Checked = false;
             other->MainZone.Pressed = false;
             PaintControl(*other);
+            Announce(*other);
         }
     }
     Present(false);
@@ -130,8 +134,11 @@ void TSkin::SetLabel(std::string_view name, const QString& text, int align, int 
     c->FontSize = fontSize;
     if (textColour >= 0)
         c->TextColour = static_cast<SkinColour>(textColour);
-    if (isStatic)
+    if (isStatic) {
         c->Enabled = false;
+        if (c->AccessibleRole == QAccessible::NoRole)
+            c->AccessibleRole = QAccessible::StaticText;
+    }
 }
 
 void TSkin::MakeSwatch(std::string_view name)
@@ -317,6 +324,61 @@ void TSkin::SetLevelWarning(std::string_view name, int percent)
     if (TSkinButton* c = FindControl(name)) {
         c->LevelWarning = percent;
         Repaint(*c);
+    }
+}
+
+} // namespace halcyrix
+
+namespace halcyrix {
+
+void TSkin::SetAccessibleName(std::string_view name, const QString& text)
+{
+    TSkinButton* c = FindControl(name);
+    if (c == nullptr || c->AccessibleName == text)
+        return;
+    c->AccessibleName = text;
+    Announce(*c);
+}
+
+void TSkin::SetAccessibleRole(std::string_view name, QAccessible::Role role)
+{
+    if (TSkinButton* c = FindControl(name))
+        c->AccessibleRole = role;
+}
+
+void TSkin::Press(TSkinButton& c)
+{
+    if (c.Enabled && c.Visible && FireCounts(c, -1, -1, false))
+        Fire(c);
+}
+
+void TSkin::Step(TSkinButton& c, int steps)
+{
+    if (c.Kind == ckSpin && steps != 0) {
+        (steps > 0 ? c.SpinUpZone : c.SpinDownZone).Clicked = true;
+        Press(c);
+    } else if (c.Kind == ckSlider) {
+        SetValueOf(c, c.SliderValue + steps);
+    }
+}
+
+void TSkin::SetValueOf(TSkinButton& c, int value)
+{
+    if (!c.Enabled || !c.Visible)
+        return;
+    if (c.Kind == ckSpin) {
+        // The last step is the arrow's own, so the page hears of it as of a click.
+        const int target = std::clamp(value, c.SpinMin, c.SpinMax);
+        if (target == c.SpinValue)
+            return;
+        (target > c.SpinValue ? c.SpinUpZone : c.SpinDownZone).Clicked = true;
+        StoreSpinValue(c, target > c.SpinValue ? target - 1 : target + 1, QString());
+        Press(c);
+    } else if (c.Kind == ckSlider) {
+        const int before = c.SliderValue;
+        StoreSliderValue(c, value);
+        if (c.SliderValue != before)
+            Fire(c);
     }
 }
 

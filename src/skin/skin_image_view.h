@@ -6,6 +6,8 @@
 
 namespace halcyrix {
 
+class TSkin;
+
 // What a SkinImageView tells the surface shown in it.
 class SkinViewClient {
 public:
@@ -18,6 +20,8 @@ public:
     virtual void PointerLeft() = 0;
     // The view now shows on a screen of another device pixel ratio.
     virtual void RatioChanged(double ratio) = 0;
+    // The surface itself, whose controls the view's accessible children are.
+    virtual TSkin* Surface() = 0;
 
 protected:
     ~SkinViewClient() = default;
@@ -48,6 +52,7 @@ public:
     void SetVisibleRegion(const QRegion& region);
     // null: events go nowhere.
     void SetClient(SkinViewClient* client);
+    TSkin* Surface() const { return client_ != nullptr ? client_->Surface() : nullptr; }
 
 protected:
     bool event(QEvent* event) override;

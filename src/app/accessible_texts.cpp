@@ -1,0 +1,32 @@
+#include "app/accessible_texts.h"
+
+#include <array>
+#include <string_view>
+
+namespace halcyrix {
+
+namespace {
+
+constexpr std::size_t kCount = static_cast<std::size_t>(AccessibleText::Count);
+using Texts = std::array<std::string_view, kCount>;
+
+// By AccessibleText, in the order of CaptionLanguage.
+constexpr std::array<Texts, 3> kTexts{{
+    {"Minimise", "Close", "Help", "Website", "New profile", "Battery", "charging", "Low battery warning"},
+    {"最小化", "关闭", "帮助", "网站", "新建配置", "电池", "正在充电", "低电量提醒"},
+    {"最小化", "關閉", "說明", "網站", "新增設定", "電池", "正在充電", "低電量提醒"},
+}};
+
+} // namespace
+
+QString AccessibleTextIn(CaptionLanguage language, AccessibleText text)
+{
+    const auto l = static_cast<std::size_t>(language);
+    const auto t = static_cast<std::size_t>(text);
+    if (l >= kTexts.size() || t >= kCount)
+        return {};
+    const std::string_view s = kTexts[l][t];
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+} // namespace halcyrix

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "app/caption_table.h"
+
+#include <QString>
+
+namespace halcyrix {
+
+// Short texts that only assistive technology hears: the names of controls
+// that show a picture where the caption table has no fitting text.
+enum class AccessibleText { Minimise, Close, Help, Website, Create, Battery, Charging, BatteryWarning, Count };
+
+QString AccessibleTextIn(CaptionLanguage language, AccessibleText text);
+
+} // namespace halcyrix

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+namespace halcyrix {
+
+class InterfaceLanguage;
+class PageFrame;
+
+// Gives the controls whose caption does not say what they are (pictures,
+// sliders, spin boxes, swatches, the page tabs) the names and roles
+// assistive technology hears, in the interface language.
+void NameControls(PageFrame& pages);
+
+// "Battery 80%, charging": the battery as its level bar shows it ("80%",
+// "?" or nothing when unknown).
+QString BatteryName(const InterfaceLanguage& language, const QString& level, bool charging);
+
+// "Button 4: Backward": a slot by its mouse button and what it does.
+QString SlotName(const InterfaceLanguage& language, int button, const QString& function);
+
+} // namespace halcyrix

@@ -1,0 +1,308 @@
+#include "skin/skin_accessible.h"
+
+#include "skin/skin.h"
+#include "skin/skin_image_view.h"
+
+#include <QAccessibleWidget>
+#include <QColor>
+#include <QPointer>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace halcyrix {
+
+namespace {
+
+// A picture place is drawn into the looks and hidden from the pointer, but
+// shows once it has a picture.
+bool Shown(const TSkinButton& c)
+{
+    const SkinRect& b = c.MainZone.Bounds;
+    const bool onScreen = c.Visible || (c.Kind == ckPicture && !c.PictureFile.isEmpty());
+    return onScreen && b.Width() > 0 && b.Height() > 0;
+}
+
+// The controls assistive technology sees: the visible ones, in the skin's order.
+std::vector<TSkinButton*> ShownControls(const SkinImageView* view)
+{
+    std::vector<TSkinButton*> shown;
+    TSkin* surface = view != nullptr ? view->Surface() : nullptr;
+    if (surface == nullptr || !view->isVisible())
+        return shown;
+    for (const auto& c : surface->Controls()) {
+        if (Shown(*c))
+            shown.push_back(c.get());
+    }
+    return shown;
+}
+
+bool HasValue(const TSkinButton& c)
+{
+    return c.Kind == ckSpin || c.Kind == ckSlider || c.Kind == ckLevel;
+}
+
+// One control, found again by name on every question, so that a surface
+// built anew (another skin, a reload) leaves no dangling control behind.
+class ControlAccessible : public QAccessibleInterface,
+                          public QAccessibleActionInterface,
+                          public QAccessibleValueInterface {
+public:
+    ControlAccessible(SkinImageView* view, std::string name) : view_(view), name_(std::move(name)) {}
+
+    bool isValid() const override { return Control() != nullptr; }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return view_ != nullptr ? view_->window()->windowHandle() : nullptr; }
+    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(view_.data()); }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    void setText(QAccessible::Text, const QString&) override {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        const TSkinButton* c = Control();
+        if (c == nullptr)
+            return {};
+        switch (t) {
+        case QAccessible::Name: return c->AccessibleName.isEmpty() ? c->Caption : c->AccessibleName;
+        case QAccessible::Description:
+            return c->Kind == ckSwatch ? QColor(qRed(c->SwatchColour), qGreen(c->SwatchColour), qBlue(c->SwatchColour))
+                                             .name()
+                                       : QString();
+        case QAccessible::Value: return HasValue(*c) ? currentValue().toString() : QString();
+        default: return {};
+        }
+    }
+
+    QAccessible::Role role() const override
+    {
+        const TSkinButton* c = Control();
+        return c != nullptr ? RoleOf(*c) : QAccessible::NoRole;
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s;
+        const TSkinButton* c = Control();
+        if (c == nullptr || view_ == nullptr || !view_->isVisible()) {
+            s.invisible = true;
+            return s;
+        }
+        const bool acts = Acts(*c);
+        s.disabled = !c->Enabled && acts;
+        s.focusable = c->Enabled && acts;
+        s.checkable = c->Kind == ckToggle;
+        s.checked = c->Kind == ckToggle && c->Checked;
+        s.selected = s.checked && c->AccessibleRole == QAccessible::PageTab;
+        s.readOnly = !acts;
+        return s;
+    }
+
+    QRect rect() const override
+    {
+        const TSkinButton* c = Control();
+        if (c == nullptr || view_ == nullptr)
+            return {};
+        const SkinRect& b = c->MainZone.Bounds;
+        return QRect(view_->mapToGlobal(QPoint(b.Left, b.Top)), QSize(b.Width(), b.Height()));
+    }
+
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::ActionInterface)
+            return static_cast<QAccessibleActionInterface*>(this);
+        const TSkinButton* c = Control();
+        if (type == QAccessible::ValueInterface && c != nullptr && HasValue(*c))
+            return static_cast<QAccessibleValueInterface*>(this);
+        return nullptr;
+    }
+
+    // Actions.
+    QStringList actionNames() const override
+    {
+        const TSkinButton* c = Control();
+        if (c == nullptr || !c->Enabled || !Acts(*c))
+            return {};
+        if (c->Kind == ckSpin || c->Kind == ckSlider)
+            return {increaseAction(), decreaseAction()};
+        return {pressAction()};
+    }
+
+    void doAction(const QString& action) override
+    {
+        TSkinButton* c = Control();
+        TSkin* surface = view_ != nullptr ? view_->Surface() : nullptr;
+        if (c == nullptr || surface == nullptr || !actionNames().contains(action))
+            return;
+        if (action == pressAction())
+            surface->Press(*c);
+        else
+            surface->Step(*c, action == increaseAction() ? 1 : -1);
+    }
+
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+    // Value.
+    QVariant currentValue() const override
+    {
+        const TSkinButton* c = Control();
+        if (c == nullptr)
+            return {};
+        return c->Kind == ckSpin ? c->SpinValue : c->Kind == ckSlider ? c->SliderValue : c->LevelValue;
+    }
+    void setCurrentValue(const QVariant& value) override
+    {
+        TSkinButton* c = Control();
+        TSkin* surface = view_ != nullptr ? view_->Surface() : nullptr;
+        if (c != nullptr && surface != nullptr && c->Enabled && c->Kind != ckLevel)
+            surface->SetValueOf(*c, value.toInt());
+    }
+    QVariant maximumValue() const override
+    {
+        const TSkinButton* c = Control();
+        return c == nullptr ? QVariant() : c->Kind == ckSpin ? c->SpinMax : c->Kind == ckSlider ? c->SliderMax : c->LevelMax;
+    }
+    QVariant minimumValue() const override
+    {
+        const TSkinButton* c = Control();
+        return c == nullptr ? QVariant() : c->Kind == ckSpin ? c->SpinMin : c->Kind == ckSlider ? c->SliderMin : c->LevelMin;
+    }
+    QVariant minimumStepSize() const override { return 1; }
+
+private:
+    static bool Acts(const TSkinButton& c) { return c.Kind != ckLevel && c.Kind != ckPicture && RoleOf(c) != QAccessible::StaticText; }
+
+    TSkinButton* Control() const
+    {
+        TSkin* surface = view_ != nullptr ? view_->Surface() : nullptr;
+        TSkinButton* c = surface != nullptr ? surface->FindControl(name_) : nullptr;
+        return c != nullptr && Shown(*c) ? c : nullptr;
+    }
+
+    QPointer<SkinImageView> view_;
+    std::string name_;
+};
+
+// The view of a surface, whose children are the surface's shown controls.
+class SurfaceAccessible : public QAccessibleWidget {
+public:
+    explicit SurfaceAccessible(SkinImageView* view) : QAccessibleWidget(view, QAccessible::Pane) {}
+    ~SurfaceAccessible() override
+    {
+        for (const auto& [name, id] : ids_)
+            QAccessible::deleteAccessibleInterface(id);
+    }
+
+    int childCount() const override { return static_cast<int>(ShownControls(View()).size()); }
+
+    QAccessibleInterface* child(int index) const override
+    {
+        const std::vector<TSkinButton*> shown = ShownControls(View());
+        if (index < 0 || index >= static_cast<int>(shown.size()))
+            return nullptr;
+        return InterfaceOf(shown[static_cast<std::size_t>(index)]->Name);
+    }
+
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        const std::vector<TSkinButton*> shown = ShownControls(View());
+        for (std::size_t i = 0; i < shown.size(); ++i) {
+            const auto found = ids_.find(shown[i]->Name);
+            if (found != ids_.end() && QAccessible::accessibleInterface(found->second) == child)
+                return static_cast<int>(i);
+        }
+        return -1;
+    }
+
+    QAccessibleInterface* childAt(int x, int y) const override
+    {
+        for (int i = 0; i < childCount(); ++i) {
+            QAccessibleInterface* c = child(i);
+            if (c != nullptr && c->rect().contains(x, y))
+                return c;
+        }
+        return nullptr;
+    }
+
+private:
+    SkinImageView* View() const { return static_cast<SkinImageView*>(widget()); }
+
+    QAccessibleInterface* InterfaceOf(const std::string& name) const
+    {
+        if (const auto found = ids_.find(name); found != ids_.end())
+            return QAccessible::accessibleInterface(found->second);
+        auto* made = new ControlAccessible(View(), name);
+        ids_[name] = QAccessible::registerAccessibleInterface(made);
+        return made;
+    }
+
+    mutable std::map<std::string, QAccessible::Id> ids_;
+};
+
+QAccessibleInterface* SkinAccessibleFactory(const QString& className, QObject* object)
+{
+    if (className == QLatin1String("halcyrix::SkinImageView") && object != nullptr && object->isWidgetType())
+        return new SurfaceAccessible(static_cast<SkinImageView*>(object));
+    return nullptr;
+}
+
+} // namespace
+
+void InstallSkinAccessibility()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(SkinAccessibleFactory);
+        return true;
+    }();
+    (void)installed;
+}
+
+QAccessible::Role RoleOf(const TSkinButton& c)
+{
+    if (c.AccessibleRole != QAccessible::NoRole)
+        return c.AccessibleRole;
+    switch (c.Kind) {
+    case ckButton: return QAccessible::Button;
+    case ckToggle: return c.Group >= 0 ? QAccessible::RadioButton : QAccessible::CheckBox;
+    case ckSwatch: return QAccessible::Button;
+    case ckSpin: return QAccessible::SpinBox;
+    case ckSlider: return QAccessible::Slider;
+    case ckLevel: return QAccessible::ProgressBar;
+    case ckPicture: return QAccessible::Graphic;
+    }
+    return QAccessible::Button;
+}
+
+void AnnounceControl(SkinImageView& view, const TSkinButton& control)
+{
+    if (!QAccessible::isActive() || !Shown(control) || !view.isVisible())
+        return;
+    const std::vector<TSkinButton*> shown = ShownControls(&view);
+    int index = -1;
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        if (shown[i] == &control)
+            index = static_cast<int>(i);
+    }
+    if (index < 0)
+        return;
+    QAccessibleInterface* surface = QAccessible::queryAccessibleInterface(&view);
+    QAccessibleInterface* child = surface != nullptr ? surface->child(index) : nullptr;
+    if (child == nullptr)
+        return;
+    QAccessibleEvent named(child, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&named);
+    QAccessible::State changed;
+    changed.checked = true;
+    changed.disabled = true;
+    QAccessibleStateChangeEvent state(child, changed);
+    QAccessible::updateAccessibility(&state);
+    if (HasValue(control)) {
+        QAccessibleValueChangeEvent value(child, child->valueInterface()->currentValue());
+        QAccessible::updateAccessibility(&value);
+    }
+}
+
+} // namespace halcyrix

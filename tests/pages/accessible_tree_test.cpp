@@ -1,0 +1,204 @@
+// What assistive technology sees of the main window's skinned surfaces:
+// their controls as accessible children with roles, names in the interface
+// language, states and actions.
+
+#include "app/interface_language.h"
+#include "pages/accessible_names.h"
+#include "skin/skin.h"
+#include "skin/skin_image_view.h"
+#include "support/program_fixture.h"
+
+#include <QAccessible>
+
+namespace halcyrix::test {
+namespace {
+
+constexpr int kFrame = -1;
+
+class AccessibleTreeTest : public ProgramFixture {
+protected:
+    void SetUp() override
+    {
+        Start();
+        app->Window.show();
+    }
+
+    SkinImageView& View(int surface) const
+    {
+        return surface == kFrame ? app->Window.FrameView() : app->Window.PageView(surface);
+    }
+    TSkin* Surface(int surface) const { return surface == kFrame ? Frame() : Page(surface); }
+    QAccessibleInterface* Tree(int surface) const { return QAccessible::queryAccessibleInterface(&View(surface)); }
+
+    // The accessible child that stands for `name`: the one at its place.
+    QAccessibleInterface* Child(int surface, std::string_view name) const
+    {
+        const TSkinButton* c = Surface(surface)->FindControl(name);
+        if (c == nullptr)
+            return nullptr;
+        const SkinRect& b = c->MainZone.Bounds;
+        const QRect place(View(surface).mapToGlobal(QPoint(b.Left, b.Top)), QSize(b.Width(), b.Height()));
+        QAccessibleInterface* tree = Tree(surface);
+        for (int i = 0; tree != nullptr && i < tree->childCount(); ++i) {
+            QAccessibleInterface* child = tree->child(i);
+            if (child != nullptr && child->rect() == place)
+                return child;
+        }
+        return nullptr;
+    }
+
+    void Show(int surface)
+    {
+        if (surface != kFrame)
+            app->Pages.SwitchPage(surface);
+    }
+};
+
+struct ChildCase {
+    int surface;
+    std::string_view control;
+    QAccessible::Role role;
+    int language;
+    QString name;  // empty: the caption table's `caption`
+    int caption = -1;
+};
+
+class AccessibleChildTest : public AccessibleTreeTest, public testing::WithParamInterface<ChildCase> {};
+
+TEST_P(AccessibleChildTest, HasTheRoleAndTheNameInTheLanguage)
+{
+    const ChildCase& t = GetParam();
+    app->Shell.ChangeLanguage(t.language);
+    Show(t.surface);
+    QAccessibleInterface* child = Child(t.surface, t.control);
+    ASSERT_NE(child, nullptr) << t.control;
+    EXPECT_EQ(child->role(), t.role);
+    const QString name = t.caption >= 0 ? InterfaceLanguage::TextIn(static_cast<CaptionLanguage>(t.language), t.caption)
+                                        : t.name;
+    EXPECT_EQ(child->text(QAccessible::Name), name);
+    EXPECT_FALSE(name.isEmpty());
+    EXPECT_EQ(child->parent(), Tree(t.surface));
+    EXPECT_GE(Tree(t.surface)->indexOfChild(child), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Controls, AccessibleChildTest,
+    testing::Values(ChildCase{kFrame, "BUTTON_APPLY", QAccessible::Button, 0, "Apply"},
+                    ChildCase{kFrame, "BUTTON_APPLY", QAccessible::Button, 1, {}, 87},
+                    ChildCase{kFrame, "Profile2", QAccessible::RadioButton, 0, "PROFILE 2"},
+                    ChildCase{kFrame, "ADV Page", QAccessible::PageTab, 0, {}, 115},
+                    ChildCase{kFrame, "ADV Page", QAccessible::PageTab, 2, {}, 115},
+                    ChildCase{kFrame, "BUTTON_MIN", QAccessible::Button, 0, "Minimise"},
+                    ChildCase{kFrame, "BUTTON_EXIT", QAccessible::Button, 1, QStringLiteral("关闭")},
+                    ChildCase{PageFrame::AdvPage, "Slider Pointer Speed", QAccessible::Slider, 0,
+                              "WINDOWS: POINTER SPEED"},
+                    ChildCase{PageFrame::AdvPage, "Spin scroll speed", QAccessible::SpinBox, 1, {}, 90},
+                    ChildCase{PageFrame::DpiPage, "DPI2", QAccessible::SpinBox, 0, "CPI 2"},
+                    ChildCase{PageFrame::DpiPage, "DPIColor1", QAccessible::Button, 0, "CPI COLOR 1"},
+                    ChildCase{PageFrame::DpiPage, "Light", QAccessible::Slider, 0, "BRIGHTNESS"}));
+
+TEST_F(AccessibleTreeTest, SlotsAreNamedByButtonAndFunctionInEachLanguage)
+{
+    Show(PageFrame::ButtonPage);
+    for (const int language : {0, 1}) {
+        app->Shell.ChangeLanguage(language);
+        QAccessibleInterface* slot = Child(PageFrame::ButtonPage, "Btn4");
+        ASSERT_NE(slot, nullptr);
+        const QString function = CaptionOf(Page(PageFrame::ButtonPage), "Btn4");
+        EXPECT_FALSE(function.isEmpty());
+        EXPECT_EQ(slot->text(QAccessible::Name),
+                  InterfaceLanguage::TextIn(static_cast<CaptionLanguage>(language), 137) + " 4: " + function);
+    }
+}
+
+TEST_F(AccessibleTreeTest, StatesShowCheckedAndDisabledControls)
+{
+    app->Pages.SelectProfile(2);
+    QAccessibleInterface* third = Child(kFrame, "Profile3");
+    QAccessibleInterface* first = Child(kFrame, "Profile1");
+    ASSERT_NE(third, nullptr);
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(third->state().checked);
+    EXPECT_TRUE(third->state().checkable);
+    EXPECT_FALSE(first->state().checked);
+    EXPECT_TRUE(first->state().focusable);
+
+    Frame()->SetEnabled("BUTTON_APPLY", false);
+    QAccessibleInterface* apply = Child(kFrame, "BUTTON_APPLY");
+    ASSERT_NE(apply, nullptr);
+    EXPECT_TRUE(apply->state().disabled);
+    EXPECT_FALSE(apply->state().focusable);
+    EXPECT_TRUE(apply->actionInterface()->actionNames().isEmpty()) << "a disabled control offers nothing";
+}
+
+TEST_F(AccessibleTreeTest, OnlyTheShownPageHasChildren)
+{
+    Show(PageFrame::AdvPage);
+    const int adv = Tree(PageFrame::AdvPage)->childCount();
+    EXPECT_GT(adv, 0);
+    EXPECT_EQ(Tree(PageFrame::DpiPage)->childCount(), 0);
+    EXPECT_TRUE(Tree(PageFrame::DpiPage)->state().invisible);
+
+    Show(PageFrame::DpiPage);
+    EXPECT_EQ(Tree(PageFrame::AdvPage)->childCount(), 0);
+    EXPECT_GT(Tree(PageFrame::DpiPage)->childCount(), 0);
+    EXPECT_EQ(Child(PageFrame::AdvPage, "Slider Pointer Speed"), nullptr);
+}
+
+TEST_F(AccessibleTreeTest, PressOnATabSwitchesThePageAsAClickDoes)
+{
+    Show(PageFrame::ButtonPage);
+    QAccessibleInterface* tab = Child(kFrame, "DPI Page");
+    ASSERT_NE(tab, nullptr);
+    ASSERT_NE(tab->actionInterface(), nullptr);
+    EXPECT_TRUE(tab->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    tab->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(app->Pages.CurrentPage(), PageFrame::DpiPage);
+    EXPECT_TRUE(tab->state().checked);
+    EXPECT_TRUE(tab->state().selected);
+}
+
+TEST_F(AccessibleTreeTest, SliderAndSpinTakeValuesAndSteps)
+{
+    Show(PageFrame::AdvPage);
+    QAccessibleInterface* slider = Child(PageFrame::AdvPage, "Slider Pointer Speed");
+    ASSERT_NE(slider, nullptr);
+    QAccessibleValueInterface* value = slider->valueInterface();
+    ASSERT_NE(value, nullptr);
+    EXPECT_EQ(value->minimumValue().toInt(), -5);
+    EXPECT_EQ(value->maximumValue().toInt(), 5);
+    value->setCurrentValue(4);
+    EXPECT_EQ(value->currentValue().toInt(), 4);
+    EXPECT_EQ(Shown().PointerSpeed.value(), 18) << "stored as a drag to 4 stores it";
+    EXPECT_EQ(Page(PageFrame::AdvPage)->FindControl("Spin Pointer Speed")->SpinValue, 4);
+    slider->actionInterface()->doAction(QAccessibleActionInterface::decreaseAction());
+    EXPECT_EQ(Shown().PointerSpeed.value(), 16);
+
+    QAccessibleInterface* spin = Child(PageFrame::AdvPage, "Spin Pointer Speed");
+    ASSERT_NE(spin, nullptr);
+    spin->actionInterface()->doAction(QAccessibleActionInterface::increaseAction());
+    EXPECT_EQ(Shown().PointerSpeed.value(), 18);
+    spin->valueInterface()->setCurrentValue(-5);
+    EXPECT_EQ(Shown().PointerSpeed.value(), 1);
+    spin->valueInterface()->setCurrentValue(-9);
+    EXPECT_EQ(spin->valueInterface()->currentValue().toInt(), -5) << "held inside its range";
+}
+
+TEST_F(AccessibleTreeTest, SwatchCarriesItsColourAndBatteryItsLevel)
+{
+    Show(PageFrame::DpiPage);
+    QAccessibleInterface* swatch = Child(PageFrame::DpiPage, "DPIColor1");
+    ASSERT_NE(swatch, nullptr);
+    const SkinColour c = Page(PageFrame::DpiPage)->FindControl("DPIColor1")->SwatchColour;
+    EXPECT_EQ(swatch->text(QAccessible::Description), QColor(qRed(c), qGreen(c), qBlue(c)).name());
+
+    EXPECT_EQ(BatteryName(app->Language, "80%", true), "Battery 80%, charging");
+    EXPECT_EQ(BatteryName(app->Language, "?", false), "Battery");
+    QAccessibleInterface* battery = Child(kFrame, "Battery");
+    ASSERT_NE(battery, nullptr);
+    EXPECT_EQ(battery->role(), QAccessible::ProgressBar);
+    EXPECT_TRUE(battery->text(QAccessible::Name).startsWith("Battery"));
+}
+
+} // namespace
+} // namespace halcyrix::test
