@@ -4,10 +4,13 @@
 #include "skin/skin.h"
 #include "support/skin_fixture.h"
 
+#include <QAccessible>
 #include <QTimer>
 #include <QWidget>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace halcyrix::test {
 namespace {
@@ -35,6 +38,8 @@ protected:
             TSkin* surface = form.Surface();
             seenTitle = surface->FindControl("Caption Title")->Caption;
             seenPosition = form.pos();
+            if (whileShown)
+                whileShown();
             surface->ProcessMouse(x, y, true, false);
             surface->ProcessMouse(x, y, true, true);
             surface->ProcessMouse(x, y, true, false);
@@ -53,6 +58,7 @@ protected:
     TFormHint form;
     QString seenTitle;
     QPoint seenPosition;
+    std::function<void()> whileShown;  // what the test looks at while the box is up
 };
 
 TEST_F(MessageBoxTest, EachButtonGivesItsResult)
@@ -80,6 +86,32 @@ TEST_F(MessageBoxTest, EmptyTitleShowsTheWarningCaption)
 TEST_F(MessageBoxTest, LabelsAreStaticAndNeverFire)
 {
     EXPECT_EQ(ShowAndClick(50, 50), 2) << "a click on the message does nothing; closing gives Cancel";
+}
+
+TEST_F(MessageBoxTest, AnnouncesItselfAsADialogWithItsTitleAndMessage)
+{
+    QAccessible::Role role = QAccessible::NoRole;
+    QString name, description;
+    std::vector<std::pair<QAccessible::Role, QString>> children;
+    whileShown = [&] {
+        QAccessibleInterface* box = QAccessible::queryAccessibleInterface(&form);
+        role = box->role();
+        name = box->text(QAccessible::Name);
+        description = box->text(QAccessible::Description);
+        QAccessibleInterface* surface = QAccessible::queryAccessibleInterface(form.ImageHint());
+        for (int i = 0; i < surface->childCount(); ++i)
+            children.emplace_back(surface->child(i)->role(), surface->child(i)->text(QAccessible::Name));
+    };
+    ShowAndClick(20, 100);
+    EXPECT_EQ(role, QAccessible::Dialog);
+    EXPECT_EQ(name, "Title");
+    EXPECT_EQ(description, "Message\nNote");
+    const auto has = [&](QAccessible::Role r, const QString& n) {
+        return std::find(children.begin(), children.end(), std::pair{r, n}) != children.end();
+    };
+    EXPECT_TRUE(has(QAccessible::StaticText, "Message"));
+    EXPECT_TRUE(has(QAccessible::Button, "OK"));
+    EXPECT_TRUE(has(QAccessible::Button, "Cancel"));
 }
 
 } // namespace
