@@ -58,9 +58,10 @@ struct SurfacePair {
             const bool ring = c->MainZone.Round;
             const int x = ring ? c->MainZone.Centre.X + c->MainZone.MidRadius : (b.Left + b.Right) / 2;
             const int y = ring ? c->MainZone.Centre.Y : (b.Top + b.Bottom) / 2;
-            for (const auto& [step, down] : {std::pair{"hover", false}, {"pressed", true}, {"released", false}}) {
+            for (const auto& step : {std::pair{"hover", false}, {"pressed", true}, {"released", false}}) {
+                const bool down = step.second;  // a lambda may not take a structured binding before C++20
                 Both([&](TSkin& s) { s.ProcessMouse(x, y, true, down); });
-                ExpectSame(what + ", " + name + " " + step);
+                ExpectSame(what + ", " + name + " " + step.first);
             }
             Both([](TSkin& s) { s.MouseLeave(); });
             ExpectSame(what + ", " + name + " left");
