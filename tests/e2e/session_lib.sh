@@ -134,9 +134,17 @@ session_switch_until() {
   for _ in $(seq 10); do
     before=$(session_command_lines)
     "$@"
-    wait_for 20 session_wrote_after "$before" "$line" && return 0
+    # A write that has begun is waited for to its end, however slow the
+    # machine: a try in its middle would count it as before the try.
+    wait_for 20 session_write_began "$before" &&
+      wait_for 200 session_wrote_after "$before" "$line" && return 0
   done
   return 1
+}
+
+# Whether a profile write has begun after the first $1 command lines.
+session_write_began() {
+  tail -n +"$(($1 + 1))" "$work/commands.log" | grep -q "^53 00 FF"
 }
 
 # Prints the id of the first shown X window whose name matches $1, waiting
