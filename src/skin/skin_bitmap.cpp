@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -106,12 +107,11 @@ void FlipRows(QImage& image)
         std::swap_ranges(image.scanLine(top), image.scanLine(top) + rowBytes, image.scanLine(bottom));
 }
 
-// A 24-bit bitmap file read straight into the image, with no buffer for the
-// file in between: the file's rows have the image's own padding, so the whole
-// pixel block is one read; nullopt when the file is not one (or not whole).
-std::optional<QImage> ReadBitmap24(const std::string& path, std::int64_t maxPixels)
+// A regular file whose headers describe a 24-bit bitmap wholly inside it,
+// opened for reading, with that layout; nullopt otherwise.
+std::optional<std::pair<UniqueFd, Bitmap24Layout>> OpenBitmap24(const std::string& path, std::int64_t maxPixels)
 {
-    const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     struct stat st {};
     if (!fd || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
         return std::nullopt;
@@ -121,19 +121,31 @@ std::optional<QImage> ReadBitmap24(const std::string& path, std::int64_t maxPixe
     const auto layout = LayoutOf24(headers, maxPixels);
     if (!layout || layout->End() > st.st_size)
         return std::nullopt;
-    QImage image(static_cast<int>(layout->width), static_cast<int>(layout->height), kSkinFormat);
+    return std::pair{std::move(fd), *layout};
+}
+
+// A 24-bit bitmap file read straight into the image, with no buffer for the
+// file in between: the file's rows have the image's own padding, so the whole
+// pixel block is one read; nullopt when the file is not one (or not whole).
+std::optional<QImage> ReadBitmap24(const std::string& path, std::int64_t maxPixels)
+{
+    auto opened = OpenBitmap24(path, maxPixels);
+    if (!opened)
+        return std::nullopt;
+    const auto& [fd, layout] = *opened;
+    QImage image(static_cast<int>(layout.width), static_cast<int>(layout.height), kSkinFormat);
     if (image.isNull())
         return std::nullopt;
-    if (image.bytesPerLine() == layout->stride) {
-        if (!ReadFully(fd.get(), image.bits(), layout->stride * layout->height, layout->offset))
+    if (image.bytesPerLine() == layout.stride) {
+        if (!ReadFully(fd.get(), image.bits(), layout.stride * layout.height, layout.offset))
             return std::nullopt;
-        if (layout->bottomUp)
+        if (layout.bottomUp)
             FlipRows(image);
         return image;
     }
-    const auto rowBytes = static_cast<std::int64_t>(3 * layout->width);
-    for (std::int64_t y = 0; y < layout->height; ++y) {
-        if (!ReadFully(fd.get(), image.scanLine(static_cast<int>(y)), rowBytes, layout->RowAt(y)))
+    const auto rowBytes = static_cast<std::int64_t>(3 * layout.width);
+    for (std::int64_t y = 0; y < layout.height; ++y) {
+        if (!ReadFully(fd.get(), image.scanLine(static_cast<int>(y)), rowBytes, layout.RowAt(y)))
             return std::nullopt;
     }
     return image;
@@ -143,18 +155,12 @@ std::optional<QImage> ReadBitmap24(const std::string& path, std::int64_t maxPixe
 
 std::optional<BitmapFile> BitmapFile::Open(const QString& path, std::int64_t maxPixels)
 {
-    UniqueFd fd(::open(path.toStdString().c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
-    struct stat st {};
-    if (!fd || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
+    auto opened = OpenBitmap24(path.toStdString(), std::min(maxPixels, kMaxImagePixels));
+    if (!opened)
         return std::nullopt;
-    std::array<std::uint8_t, kBitmapHeaders> headers{};
-    if (::pread(fd.get(), headers.data(), headers.size(), 0) != static_cast<ssize_t>(headers.size()))
-        return std::nullopt;
-    const auto layout = LayoutOf24(headers, std::min(maxPixels, kMaxImagePixels));
-    if (!layout || layout->End() > st.st_size)
-        return std::nullopt;
-    return BitmapFile(std::move(fd), QSize(static_cast<int>(layout->width), static_cast<int>(layout->height)),
-                      layout->stride, layout->offset, layout->bottomUp);
+    auto& [fd, layout] = *opened;
+    return BitmapFile(std::move(fd), QSize(static_cast<int>(layout.width), static_cast<int>(layout.height)),
+                      layout.stride, layout.offset, layout.bottomUp);
 }
 
 QImage BitmapFile::Read(const SkinRect& area) const
