@@ -1,5 +1,6 @@
 #include "app/main_window.h"
 
+#include "skin/skin_focus.h"
 #include "skin/skin_image_view.h"
 
 #include <QCloseEvent>
@@ -37,6 +38,8 @@ void MainWindow::LockInterface(bool enable)
         setCursor(Qt::BusyCursor);
     emit InterfaceLocked(enable);
 }
+
+bool MainWindow::focusNextPrevChild(bool next) { return MoveKeyboardFocus(*this, next); }
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {

@@ -45,6 +45,8 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Tab goes through the skinned controls in reading order.
+    bool focusNextPrevChild(bool next) override;
 
 private:
     SkinImageView* frameView_;  // children of the window

@@ -73,6 +73,12 @@ PageFrame::PageFrame(AppShell& shell, DeviceLink& device, MainWindow& window, QS
 {
     QObject::connect(&device_.Battery(), &BatteryIndicator::Changed, &window_, [this] { BatteryChanged(); });
     BuildLanguageMenu();
+    // X11 reports Ctrl+Shift+Tab as Backtab.
+    nextPage_.setKey(QKeySequence(Qt::CTRL | Qt::Key_Tab));
+    previousPage_.setKeys({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab),
+                           QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab)});
+    QObject::connect(&nextPage_, &QShortcut::activated, &nextPage_, [this] { StepPage(1); });
+    QObject::connect(&previousPage_, &QShortcut::activated, &previousPage_, [this] { StepPage(-1); });
 }
 
 PageFrame::~PageFrame() = default;
@@ -169,6 +175,15 @@ void PageFrame::SwitchPage(int page)
     for (int i = 0; i < MainWindow::kPageCount; ++i)
         window_.PageView(i).setVisible(i == page);
     currentPage_ = page;
+}
+
+void PageFrame::StepPage(int step)
+{
+    if (!frame_)
+        return;
+    const int page = ((currentPage_ + step) % MainWindow::kPageCount + MainWindow::kPageCount) % MainWindow::kPageCount;
+    if (TSkinButton* tab = frame_->FindControl(kPageNames[static_cast<std::size_t>(page)]))
+        frame_->Press(*tab);
 }
 
 void PageFrame::SelectProfile(int profile)

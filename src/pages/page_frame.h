@@ -6,6 +6,7 @@
 #include "pages/button_page.h"
 
 #include <QMenu>
+#include <QShortcut>
 #include <QString>
 
 #include <array>
@@ -40,6 +41,9 @@ public:
     bool BuildPages();
 
     void SwitchPage(int page);
+    // The page `step` tabs on from the shown one, round at the ends, as a
+    // click on its tab does (Ctrl+Tab, Ctrl+Shift+Tab).
+    void StepPage(int step);
     void SelectProfile(int profile);
     // Every page shows the active profile; the frame the battery.
     void RefreshPages();
@@ -91,6 +95,8 @@ private:
     UserDialogs* dialogs_ = nullptr;
     LowBatteryAlarm lowBattery_;
     int currentPage_ = ButtonPage;
+    QShortcut nextPage_{&window_};
+    QShortcut previousPage_{&window_};
 };
 
 } // namespace halcyrix

@@ -1,15 +1,10 @@
 #include "skin/message_box.h"
 
+#include "skin/skin_focus.h"
 #include "skin/skin_image_view.h"
 #include "skin/skin.h"
 
 namespace halcyrix {
-
-namespace {
-
-constexpr SkinColour kTitleColour = 0x2C99B9;  // red 185, green 153, blue 44
-
-} // namespace
 
 TFormHint::TFormHint(QWidget* parent) : QDialog(parent, Qt::FramelessWindowHint | Qt::Dialog)
 {
@@ -18,6 +13,8 @@ TFormHint::TFormHint(QWidget* parent) : QDialog(parent, Qt::FramelessWindowHint 
 }
 
 TFormHint::~TFormHint() = default;
+
+bool TFormHint::focusNextPrevChild(bool next) { return MoveKeyboardFocus(*this, next); }
 
 void TFormHint::Cancel()
 {
@@ -54,12 +51,24 @@ int ShowMessageBox(TFormHint& form, const QString& skinFile, const QString& mess
     form.setWindowTitle(shownTitle);
     form.setAccessibleDescription(note.isEmpty() ? message : message + QLatin1Char('\n') + note);
     const SkinRect own{};
-    surface.SetLabel("Caption Title", shownTitle, 0, 14, kTitleColour, true, false, own);
+    surface.SetLabel("Caption Title", shownTitle, 0, 14, kAccentColour, true, false, own);
     surface.SetLabel("Caption Message", message, 0, 12, kWhite, true, true, own);
     surface.SetLabel("Caption Message1", note, 0, 10, kWhite, true, false, own);
     surface.SetLabel("BUTTON_OK1", captions.Ok, 0, 10, kWhite, false, false, own);
     surface.SetLabel("BUTTON_OK", captions.Ok, 0, 10, kWhite, false, false, own);
     surface.SetLabel("BUTTON_CANCEL", captions.Cancel, 0, 10, kWhite, false, false, own);
+    // The keyboard starts on OK, ringed when the window it came from is
+    // worked by the keyboard.
+    if (mainWindow != nullptr && KeyboardMode(*mainWindow))
+        SetKeyboardMode(form, true);
+    form.ImageHint()->setFocus(Qt::PopupFocusReason);
+    for (const std::string_view ok : {"BUTTON_OK1", "BUTTON_OK"}) {
+        const TSkinButton* c = surface.FindControl(ok);
+        if (c != nullptr && TakesKeyboardFocus(*c)) {
+            surface.SetKeyFocus(ok);
+            break;
+        }
+    }
     surface.PaintAll();
 
     const int result = form.exec();

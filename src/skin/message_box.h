@@ -33,6 +33,10 @@ public:
     SkinImageView* ImageHint() const { return imageHint_; }
     TSkin* Surface() const { return surface_.get(); }
 
+protected:
+    // Tab goes through the box's buttons.
+    bool focusNextPrevChild(bool next) override;
+
 private:
     friend int ShowMessageBox(TFormHint&, const QString&, const QString&, const QString&, const QString&,
                               QWidget*, const MessageBoxCaptions&, const QString&);

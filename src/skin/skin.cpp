@@ -3,6 +3,7 @@
 #include "skin/skin_accessible.h"
 #include "skin/skin_image_view.h"
 #include "skin/skin_definition.h"
+#include "skin/skin_focus.h"
 #include "skin/value_controls.h"
 
 #include <QApplication>
@@ -238,6 +239,9 @@ void TSkin::HandleMouse(int x, int y, bool leftDown, bool press)
     // window itself), so the surface starts afresh.
     if (press && (dragging_ || captured_ != nullptr))
         MouseLeave();
+    // The mouse is back: focus rings go until the keyboard is used again.
+    if (press && targetImage_ != nullptr)
+        SetKeyboardMode(*targetImage_, false);
     leftDown_ = leftDown;
     ProcessMouse(x, y, foreground, leftDown);
 }
@@ -349,6 +353,9 @@ void TSkin::ProcessMouse(int x, int y, bool foreground, bool leftDown)
             continue;
         if (!FireCounts(c, x, y, held))
             continue;
+        // A click moves the keyboard's control too, where the surface has the focus.
+        if (targetImage_ != nullptr && targetImage_->hasFocus() && TakesKeyboardFocus(c))
+            SetKeyFocus(c.Name);
         Fire(c);
         calledBack = callback_ != nullptr;
     }

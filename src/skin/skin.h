@@ -115,6 +115,13 @@ public:
     void Step(TSkinButton& control, int steps);
     void SetValueOf(TSkinButton& control, int value);
 
+    // The keyboard's control (empty: none): Space and Enter press it, the
+    // arrow keys step it or move along its radio group. While the view has
+    // the focus in keyboard mode it wears a ring in the accent colour.
+    const std::string& KeyFocus() const { return keyFocus_; }
+    void SetKeyFocus(std::string_view name);
+    bool FocusRingOn(const TSkinButton& control) const;
+
     // State, for the owner and for tests.
     const QImage& WorkImage() const { return workImage_; }
     double Ratio() const { return ratio_; }  // device pixels per skin pixel
@@ -134,6 +141,11 @@ private:
     void PointerLeft() override;
     void RatioChanged(double ratio) override { SetDeviceRatio(ratio); }
     TSkin* Surface() override { return this; }
+    bool KeyPressed(int key) override;
+    void FocusLookChanged() override;
+    void MoveInGroup(const TSkinButton& from, bool forward);
+    void RepaintFocus(TSkinButton& c);
+    void DrawFocusRing(const TSkinButton& c);
     void LoadPictures();
     void LoadOwnImages(TSkinButton& c);
     bool DrawPicture(TSkinButton& c);
@@ -188,6 +200,8 @@ private:
     std::map<QString, QImage> stateImages_;
     QImage workImage_;
     SkinPoint startPoint_{-1, -1};
+    std::string keyFocus_;
+    bool ringShown_ = false;  // on the key focus, as last painted
 };
 
 // Index of the first of `table`'s names that equals `name` exactly, or -1.

@@ -1,6 +1,7 @@
 #include "skin/skin_accessible.h"
 
 #include "skin/skin.h"
+#include "skin/skin_focus.h"
 #include "skin/skin_image_view.h"
 
 #include <QAccessibleWidget>
@@ -93,7 +94,8 @@ public:
         }
         const bool acts = Acts(*c);
         s.disabled = !c->Enabled && acts;
-        s.focusable = c->Enabled && acts;
+        s.focusable = TakesKeyboardFocus(*c);
+        s.focused = s.focusable && view_->hasFocus() && view_->Surface()->KeyFocus() == c->Name;
         s.checkable = c->Kind == ckToggle;
         s.checked = c->Kind == ckToggle && c->Checked;
         s.selected = s.checked && c->AccessibleRole == QAccessible::PageTab;
@@ -217,6 +219,20 @@ public:
         return -1;
     }
 
+    // The control the keyboard is on, while the view has the focus.
+    QAccessibleInterface* focusChild() const override
+    {
+        const SkinImageView* view = View();
+        if (view == nullptr || !view->hasFocus() || view->Surface() == nullptr)
+            return nullptr;
+        const std::vector<TSkinButton*> shown = ShownControls(view);
+        for (std::size_t i = 0; i < shown.size(); ++i) {
+            if (shown[i]->Name == view->Surface()->KeyFocus())
+                return child(static_cast<int>(i));
+        }
+        return nullptr;
+    }
+
     QAccessibleInterface* childAt(int x, int y) const override
     {
         for (int i = 0; i < childCount(); ++i) {
@@ -276,20 +292,37 @@ QAccessible::Role RoleOf(const TSkinButton& c)
     return QAccessible::Button;
 }
 
-void AnnounceControl(SkinImageView& view, const TSkinButton& control)
+namespace {
+
+// The accessible child standing for `control`, or null when no one listens
+// or the control is not shown.
+QAccessibleInterface* ChildFor(SkinImageView& view, const TSkinButton& control)
 {
     if (!QAccessible::isActive() || !Shown(control) || !view.isVisible())
-        return;
+        return nullptr;
     const std::vector<TSkinButton*> shown = ShownControls(&view);
-    int index = -1;
     for (std::size_t i = 0; i < shown.size(); ++i) {
-        if (shown[i] == &control)
-            index = static_cast<int>(i);
+        if (shown[i] != &control)
+            continue;
+        QAccessibleInterface* surface = QAccessible::queryAccessibleInterface(&view);
+        return surface != nullptr ? surface->child(static_cast<int>(i)) : nullptr;
     }
-    if (index < 0)
-        return;
-    QAccessibleInterface* surface = QAccessible::queryAccessibleInterface(&view);
-    QAccessibleInterface* child = surface != nullptr ? surface->child(index) : nullptr;
+    return nullptr;
+}
+
+} // namespace
+
+void AnnounceFocus(SkinImageView& view, const TSkinButton& control)
+{
+    if (QAccessibleInterface* child = ChildFor(view, control)) {
+        QAccessibleEvent focus(child, QAccessible::Focus);
+        QAccessible::updateAccessibility(&focus);
+    }
+}
+
+void AnnounceControl(SkinImageView& view, const TSkinButton& control)
+{
+    QAccessibleInterface* child = ChildFor(view, control);
     if (child == nullptr)
         return;
     QAccessibleEvent named(child, QAccessible::NameChanged);

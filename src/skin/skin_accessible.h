@@ -15,6 +15,9 @@ void InstallSkinAccessibility();
 // changed; nothing when no one listens.
 void AnnounceControl(SkinImageView& view, const TSkinButton& control);
 
+// Tells assistive technology that the keyboard's focus is now on `control`.
+void AnnounceFocus(SkinImageView& view, const TSkinButton& control);
+
 // The role a control plays for assistive technology.
 QAccessible::Role RoleOf(const TSkinButton& control);
 

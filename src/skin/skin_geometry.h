@@ -41,6 +41,8 @@ struct SkinPoint {
 // Colours are platform colour values 0x00BBGGRR (red in the low byte).
 using SkinColour = std::uint32_t;
 inline constexpr SkinColour kWhite = 0xFFFFFF;
+// The skin's accent: titles and the keyboard's focus ring (red 185, green 153, blue 44).
+inline constexpr SkinColour kAccentColour = 0x2C99B9;
 inline constexpr SkinColour kNoColour = 0x1FFFFFFF;
 
 constexpr SkinColour InvertColour(SkinColour c) { return ~c & 0xFFFFFF; }

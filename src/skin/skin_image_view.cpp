@@ -1,5 +1,6 @@
 #include "skin/skin_image_view.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -9,6 +10,7 @@ SkinImageView::SkinImageView(QWidget* parent) : QWidget(parent)
 {
     setMouseTracking(true);  // moves without a button drive the hover looks
     setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::TabFocus);
 }
 
 void SkinImageView::ShowImage(const QImage* source)
@@ -101,6 +103,35 @@ void SkinImageView::leaveEvent(QEvent* event)
     if (client_ != nullptr)
         client_->PointerLeft();
     QWidget::leaveEvent(event);
+}
+
+void SkinImageView::keyPressEvent(QKeyEvent* event)
+{
+    // Keys with Ctrl or Alt belong to the window (page switching, shortcuts).
+    const bool plain = (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) == 0;
+    if (plain && client_ != nullptr && client_->KeyPressed(event->key())) {
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void SkinImageView::focusInEvent(QFocusEvent* event)
+{
+    QWidget::focusInEvent(event);
+    FocusLookChanged();
+}
+
+void SkinImageView::focusOutEvent(QFocusEvent* event)
+{
+    QWidget::focusOutEvent(event);
+    FocusLookChanged();
+}
+
+void SkinImageView::FocusLookChanged()
+{
+    if (client_ != nullptr)
+        client_->FocusLookChanged();
 }
 
 void SkinImageView::Forward(QMouseEvent* event, bool press)

@@ -22,6 +22,10 @@ public:
     virtual void RatioChanged(double ratio) = 0;
     // The surface itself, whose controls the view's accessible children are.
     virtual TSkin* Surface() = 0;
+    // A key while the view has the focus; true when it worked a control.
+    virtual bool KeyPressed(int key) = 0;
+    // The view gained or lost the focus, or the window its keyboard mode.
+    virtual void FocusLookChanged() = 0;
 
 protected:
     ~SkinViewClient() = default;
@@ -30,7 +34,9 @@ protected:
 // The picture control a skinned surface is shown in: it shows one image at
 // its natural size in logical pixels (a picture of device pixel ratio 2 has
 // twice as many pixels) and hands every mouse event, the pointer leaving
-// and changes of the screen's pixel ratio to its client.
+// and changes of the screen's pixel ratio to its client. It takes the focus
+// from Tab only, so that a click leaves the focus where it was (a key field
+// of a dialog keeps it), and hands its client the keys that work controls.
 class SkinImageView : public QWidget {
     Q_OBJECT
 
@@ -53,6 +59,8 @@ public:
     // null: events go nowhere.
     void SetClient(SkinViewClient* client);
     TSkin* Surface() const { return client_ != nullptr ? client_->Surface() : nullptr; }
+    // Tells the client that its focus ring may have to show or go.
+    void FocusLookChanged();
 
 protected:
     bool event(QEvent* event) override;
@@ -61,6 +69,9 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     void Forward(QMouseEvent* event, bool press);

@@ -101,7 +101,23 @@ void TSkin::PaintControl(TSkinButton& c)
     if (c.Kind == ckSwatch)
         RecolourSwatch(c);
     DrawImageArea(c);
+    if (c.Name == keyFocus_) {
+        ringShown_ = FocusRingOn(c);
+        if (ringShown_)
+            DrawFocusRing(c);
+    }
     MarkDirty(c);
+}
+
+void TSkin::DrawFocusRing(const TSkinButton& c)
+{
+    if (workImage_.isNull())
+        return;
+    QPainter painter(&workImage_);
+    painter.setPen(QPen(ToQColor(kAccentColour), 2));
+    painter.setBrush(Qt::NoBrush);
+    // Inside the control, so that drawing the control again takes it away.
+    painter.drawRect(QRectF(ToQRect(c.MainZone.Bounds)).adjusted(1, 1, -1, -1));
 }
 
 void TSkin::DrawBody(TSkinButton& c)

@@ -10,6 +10,8 @@
 #include "macros/slot_display_text.h"
 #include "profiles/assignment_templates.h"
 #include "skin/skin.h"
+#include "skin/skin_focus.h"
+#include "skin/skin_image_view.h"
 #include "support/temp_dir.h"
 
 #include <QApplication>
@@ -30,6 +32,7 @@ namespace {
 
 // X keycodes.
 constexpr int kA = 38, kB = 56, kC = 54, kF5 = 71, kLeft = 113, kKeypad4 = 83, kKeypadEnter = 104, kRightCtrl = 105;
+constexpr int kTab = 23, kSpace = 65, kReturn = 36, kEscape = 9;
 
 class SetupDialogTest : public testing::Test {
 protected:
@@ -99,6 +102,28 @@ protected:
     {
         Key(QEvent::KeyPress, xKeycode);
         Key(QEvent::KeyRelease, xKeycode);
+    }
+
+    // A key that works the dialog (Tab, Space, Enter, Esc), pressed and
+    // released where the focus is, as the window system delivers it.
+    void Stroke(Qt::Key key, int xKeycode, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            QKeyEvent event(type, key, modifiers, static_cast<quint32>(xKeycode), 0, 0,
+                            key == Qt::Key_Space ? QStringLiteral(" ") : QString());
+            QCoreApplication::sendEvent(dialog.windowHandle(), &event);
+        }
+    }
+    std::string Focused() const
+    {
+        const auto* view = qobject_cast<SkinImageView*>(QApplication::focusWidget());
+        return view != nullptr && view->Surface() != nullptr ? view->Surface()->KeyFocus() : std::string();
+    }
+    bool TabTo(std::string_view name)
+    {
+        for (int i = 0; i < 30 && Focused() != name; ++i)
+            Stroke(Qt::Key_Tab, kTab);
+        return Focused() == name;
     }
 
     std::vector<std::pair<QString, int>> Rows()
@@ -201,6 +226,64 @@ TEST_F(SetupDialogTest, RecordingTakesEachKeyOnceByItsOwnName)
     EXPECT_EQ(slot.Template.EventCodes[2], 128);
     EXPECT_TRUE(IsPress(slot.Template, 2));
     EXPECT_FALSE(IsPress(slot.Template, 3));
+}
+
+TEST_F(SetupDialogTest, TheManagerWorkedByTheKeyboardAlone)
+{
+    WriteLibrary({u"Keys"}, 2);
+    ButtonSlot slot = MacroFor(u"Keys");
+    SetKeyboardMode(main, true);  // the main window was worked by the keyboard
+    const int result = Run(TFormSetup::MacroManager, slot, [&] {
+        EXPECT_EQ(Focused(), "OK") << "the keyboard starts on the default button";
+        ASSERT_TRUE(TabTo("BUTTON_New"));
+        Stroke(Qt::Key_Space, kSpace);
+        ASSERT_TRUE(dialog.NameEditor().isVisible());
+        EXPECT_TRUE(dialog.NameEditor().hasFocus());
+        QTest::keyClicks(&dialog.NameEditor(), QStringLiteral("Jump"));
+        Stroke(Qt::Key_Return, kReturn);
+        EXPECT_FALSE(dialog.NameEditor().isVisible());
+        ASSERT_TRUE(TabTo("BUTTON_Start_Record"));
+        Stroke(Qt::Key_Space, kSpace);
+        ASSERT_TRUE(dialog.Recording());
+        Type(kA);
+        Type(kB);
+        Stroke(Qt::Key_Escape, kEscape);
+        EXPECT_FALSE(dialog.Recording()) << "Esc ends a recording begun from the keyboard";
+        ASSERT_TRUE(TabTo("OK"));
+        Stroke(Qt::Key_Return, kReturn);
+    });
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(QString::fromStdU16String(slot.Head.MacroName.text()), "Jump");
+    // Neither the Space that began the recording nor the Esc that ended it.
+    const std::vector<std::pair<QString, int>> expected{{"A", 0x101}, {"A", 1}, {"B", 0x102}, {"B", 2}};
+    EXPECT_EQ(Rows(), expected);
+    EXPECT_EQ(slot.Template.EventCount, 4);
+}
+
+TEST_F(SetupDialogTest, EscEndsADialogAsCancelAndTabLeavesTheKeyFieldOnlyForTheKeyboard)
+{
+    ButtonSlot slot = MacroFor(u"Keys");
+    EXPECT_EQ(Run(TFormSetup::MacroManager, slot, [&] { Stroke(Qt::Key_Escape, kEscape); }), 2);
+
+    // Worked by the mouse, Tab is a key like any other for the key field.
+    ButtonSlot key{};
+    Run(TFormSetup::KeyboardKey, key, [&] {
+        dialog.KeyField().clear();
+        ASSERT_TRUE(dialog.KeyField().hasFocus());
+        Stroke(Qt::Key_Tab, kTab);
+        EXPECT_EQ(dialog.KeyField().text(), "TAB");
+        EXPECT_TRUE(dialog.KeyField().hasFocus());
+        dialog.CancelDialog();
+    });
+    SetKeyboardMode(main, true);
+    Run(TFormSetup::KeyboardKey, key, [&] {
+        ASSERT_TRUE(dialog.KeyField().hasFocus());
+        Stroke(Qt::Key_Tab, kTab);
+        EXPECT_FALSE(dialog.KeyField().hasFocus()) << "Tab moved on";
+        EXPECT_NE(dialog.KeyField().text(), "TAB");
+        Stroke(Qt::Key_Escape, kEscape);
+    });
+    EXPECT_FALSE(dialog.isVisible());
 }
 
 TEST_F(SetupDialogTest, RecordingStopsAtFortyRowsOrThirtyNineWithTheDelayFlag)

@@ -5,6 +5,8 @@
 #include "support/skin_fixture.h"
 
 #include <QAccessible>
+#include <QApplication>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 
@@ -53,8 +55,33 @@ protected:
                               {"Warning!", "OK", "Cancel"}, skin.Folder());
     }
 
+    // Shows the box and, once it is up, types `keys` where the focus is.
+    int ShowAndType(const std::vector<std::pair<int, Qt::KeyboardModifiers>>& keys)
+    {
+        QTimer::singleShot(0, [&] {
+            QApplication::setActiveWindow(&form);
+            focusAtStart = form.Surface()->KeyFocus();
+            for (const auto& [key, modifiers] : keys) {
+                QWidget* focus = QApplication::focusWidget();
+                if (focus == nullptr)
+                    break;
+                QTest::keyClick(focus, static_cast<Qt::Key>(key), modifiers);
+            }
+            QTimer::singleShot(20, &form, [&] {
+                if (form.isVisible()) {
+                    stillOpen = true;
+                    form.reject();
+                }
+            });
+        });
+        return ShowMessageBox(form, "skin.ini", "Message", "Title", "Note", &main, {"Warning!", "OK", "Cancel"},
+                              skin.Folder());
+    }
+
     SkinFixture skin;
     QWidget main;
+    std::string focusAtStart;
+    bool stillOpen = false;
     TFormHint form;
     QString seenTitle;
     QPoint seenPosition;
@@ -86,6 +113,33 @@ TEST_F(MessageBoxTest, EmptyTitleShowsTheWarningCaption)
 TEST_F(MessageBoxTest, LabelsAreStaticAndNeverFire)
 {
     EXPECT_EQ(ShowAndClick(50, 50), 2) << "a click on the message does nothing; closing gives Cancel";
+}
+
+struct KeysCase {
+    const char* what;
+    std::vector<std::pair<int, Qt::KeyboardModifiers>> keys;
+    int result;
+};
+
+TEST_F(MessageBoxTest, TheKeyboardStartsOnOkAndWorksTheButtons)
+{
+    // The buttons in reading order: OK, Cancel, OK1, Exit; OK1 is the one
+    // the keyboard starts on.
+    const std::vector<KeysCase> cases{
+        {"Enter", {{Qt::Key_Return, Qt::NoModifier}}, 1},
+        {"Space", {{Qt::Key_Space, Qt::NoModifier}}, 1},
+        {"Esc is Cancel", {{Qt::Key_Escape, Qt::NoModifier}}, 2},
+        {"Tab to Exit", {{Qt::Key_Tab, Qt::NoModifier}, {Qt::Key_Return, Qt::NoModifier}}, 2},
+        {"Tab round to OK",
+         {{Qt::Key_Tab, Qt::NoModifier}, {Qt::Key_Tab, Qt::NoModifier}, {Qt::Key_Space, Qt::NoModifier}}, 1},
+        {"Shift+Tab to Cancel", {{Qt::Key_Backtab, Qt::ShiftModifier}, {Qt::Key_Return, Qt::NoModifier}}, 2},
+    };
+    for (const KeysCase& t : cases) {
+        stillOpen = false;
+        EXPECT_EQ(ShowAndType(t.keys), t.result) << t.what;
+        EXPECT_FALSE(stillOpen) << t.what << ": the keys did not end the box";
+        EXPECT_EQ(focusAtStart, "BUTTON_OK1") << t.what;
+    }
 }
 
 TEST_F(MessageBoxTest, AnnouncesItselfAsADialogWithItsTitleAndMessage)

@@ -8,6 +8,7 @@
 #include "macros/slot_display_text.h"
 #include "profiles/assignment_templates.h"
 #include "skin/skin.h"
+#include "skin/skin_focus.h"
 
 #include <QScrollBar>
 #include <QSignalBlocker>
@@ -353,6 +354,8 @@ void TFormSetup::StartRecording(int insertPosition)
 {
     // 1. The record control says so.
     recording_ = true;
+    escapeStops_ = KeyboardMode(*this);
+    pressedInRecording_.clear();
     insertPosition_ = insertPosition;
     SetRecordLook();
     // 2. A fresh recording replaces the macro's events.

@@ -3,6 +3,7 @@
 #include "app/interface_language.h"
 #include "macros/key_table.h"
 #include "skin/skin.h"
+#include "skin/skin_focus.h"
 #include "skin/skin_image_view.h"
 
 #include <QApplication>
@@ -16,8 +17,9 @@ namespace halcyrix {
 
 namespace {
 
-constexpr SkinColour kTitleColour = 0x2C99B9;  // red 185, green 153, blue 44
 constexpr int kTitleCaptions[] = {19, 18, 17, 54};
+constexpr int kVkTab = 0x09;
+constexpr int kVkEscape = 0x1B;
 const std::vector<std::string_view> kEndingNames{"OK", "BUTTON_OK", "Cancel", "BUTTON_CANCEL", "Exit", "BUTTON_EXIT"};
 
 void SetUpNumberField(QLineEdit& field)
@@ -122,6 +124,7 @@ int TFormSetup::RunSetupDialog(int kind, const QString& skinFile, ButtonSlot& sl
         SetKeyboardHook(true, true);
     // 11-12. Labels and title, then the modal run.
     ApplyCaptions();
+    FocusDefault();
     const int result = exec();
     if (result == 1)
         slot = working_;
@@ -140,6 +143,24 @@ void TFormSetup::CancelDialog()
     if (isVisible())
         EndDialog(2);
 }
+
+void TFormSetup::FocusDefault()
+{
+    // Worked by the keyboard as the window it came from is.
+    SetKeyboardMode(*this, mainWindow_ != nullptr && KeyboardMode(*mainWindow_));
+    if (!keyField_.isHidden())
+        return;  // the key dialogs start in their key field
+    imageMain_->setFocus(Qt::OtherFocusReason);
+    for (const std::string_view ok : {"OK", "BUTTON_OK"}) {
+        const TSkinButton* c = surface_->FindControl(ok);
+        if (c != nullptr && TakesKeyboardFocus(*c)) {
+            surface_->SetKeyFocus(ok);
+            return;
+        }
+    }
+}
+
+bool TFormSetup::focusNextPrevChild(bool next) { return MoveKeyboardFocus(*this, next); }
 
 void TFormSetup::PlaceForm()
 {
@@ -192,7 +213,7 @@ void TFormSetup::ApplyLabels()
     TSkin& s = *surface_;
     const SkinRect own{};
     const long long unchanged = -1;
-    s.SetLabel("Caption Title", Caption(kTitleCaptions[kind_]), 0, 14, kTitleColour, true, false, own);
+    s.SetLabel("Caption Title", Caption(kTitleCaptions[kind_]), 0, 14, kAccentColour, true, false, own);
     s.SetLabel("Caption Single Key", Caption(107), -1, 8, unchanged, true, false, own);
     s.SetLabel("Caption Macro Select", Caption(108), 0, 8, unchanged, true, false, own);
     s.SetLabel("Caption Key Sequence", Caption(109), 0, 8, unchanged, true, false, own);
@@ -267,6 +288,15 @@ bool TFormSetup::OnHookedKey(int vk, int flags)
     const bool active = QApplication::activeWindow() == this;
     const bool keyField = keyField_.isVisible() && keyField_.hasFocus();
     flags &= KeyCapture::kExtendedFlag | KeyCapture::kKeyUpFlag;
+    // Worked by the keyboard, Tab leaves the key field and Esc ends a
+    // recording begun from the keyboard; with the mouse both are keys like any other.
+    if (active && keyField && vk == kVkTab && KeyboardMode(*this))
+        return false;
+    if (active && recording_ && escapeStops_ && vk == kVkEscape) {
+        if ((flags & KeyCapture::kKeyUpFlag) == 0)
+            StopRecording();
+        return true;
+    }
     // 4-5. A held key repeats its press; only the first one counts.
     if (vk != lastVk_ || flags != lastFlags_) {
         lastVk_ = vk;
@@ -281,13 +311,26 @@ bool TFormSetup::OnHookedKey(int vk, int flags)
                     keyField_.setText(name);
                     keyField_.setProperty("tag", key.Code);
                 }
-            } else if (recording_) {
+            } else if (recording_ && TakesRecordedKey(key.Code, press)) {
                 RecordKey(name, key.Code, press);
             }
         }
     }
     // 10. Swallowed only when the dialog is active and takes the key.
     return active && (keyField || recording_);
+}
+
+bool TFormSetup::TakesRecordedKey(int code, bool press)
+{
+    // Begun from the keyboard, the recording would otherwise open with the
+    // release of the key that began it.
+    if (!escapeStops_)
+        return true;
+    if (press) {
+        pressedInRecording_.insert(code);
+        return true;
+    }
+    return pressedInRecording_.erase(code) > 0;
 }
 
 void TFormSetup::ClampNumberField(QLineEdit& field)
@@ -306,8 +349,14 @@ void TFormSetup::ClampNumberField(QLineEdit& field)
 
 void TFormSetup::keyPressEvent(QKeyEvent* event)
 {
-    // Only the skin's own controls end the dialog; Esc and Enter do not.
-    if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    // Esc ends the dialog as Cancel does; Enter presses only the control
+    // the keyboard is on, never a default one.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        reject();
+        return;
+    }
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         event->accept();
         return;
     }

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string_view>
 
 namespace halcyrix {
@@ -80,6 +81,8 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Tab goes through the skinned controls and the fields in reading order.
+    bool focusNextPrevChild(bool next) override;
     // A close from outside (the window manager, a task switcher) ends the
     // dialog as Cancel does.
     void reject() override;
@@ -97,6 +100,7 @@ private:
     void ApplyKeyDialogLabels();
     void ApplyManagerMenuCaptions();
     void EndDialog(int result);
+    void FocusDefault();
     void SetKeyboardHook(bool on, bool remember);
     void ClampNumberField(QLineEdit& field);
 
@@ -116,6 +120,8 @@ private:
     void StartRecording(int insertPosition);
     void StopRecording();
     void RecordKey(const QString& name, int code, bool press);
+    // Whether a key the capture saw while recording goes into the recording.
+    bool TakesRecordedKey(int code, bool press);
     bool CommitManager();
     void SaveLibrary();
     void OpenEditMenu(const QPoint& position);
@@ -150,6 +156,8 @@ private:
     bool hookWanted_ = false;
     int lastVk_ = 0, lastFlags_ = 0;
     bool recording_ = false;
+    bool escapeStops_ = false;  // the recording was started from the keyboard: Esc ends it
+    std::set<int> pressedInRecording_;  // of such a recording: only their releases count
     int insertPosition_ = -1;
     int shownMacro_ = -1;  // the library row the working slot was loaded from
 };
