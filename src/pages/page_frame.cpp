@@ -170,6 +170,14 @@ void PageFrame::SwitchPage(int page)
     if (!frame_ || surface == nullptr)
         return;
     frame_->SetChecked(kPageNames[static_cast<std::size_t>(page)], true);
+    // The keyboard on a page that goes moves to the new page's tab rather
+    // than wherever hiding the page would send it.
+    for (int i = 0; i < MainWindow::kPageCount; ++i) {
+        if (i != page && window_.PageView(i).hasFocus()) {
+            window_.FrameView().setFocus(Qt::OtherFocusReason);
+            frame_->SetKeyFocus(kPageNames[static_cast<std::size_t>(page)]);
+        }
+    }
     window_.PageView(page).raise();
     // Only the shown page is in the window for assistive technology.
     for (int i = 0; i < MainWindow::kPageCount; ++i)

@@ -98,6 +98,13 @@ TEST_F(KeyboardTest, ArrowsAndCtrlTabSwitchPages)
     Type(Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(app->Pages.CurrentPage(), PageFrame::AdvPage);
     EXPECT_TRUE(app->Window.PageView(PageFrame::AdvPage).isVisible());
+
+    // From inside a page, the keyboard lands on the new page's tab.
+    ASSERT_TRUE(TabTo("Slider Pointer Speed"));
+    Type(Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(app->Pages.CurrentPage(), PageFrame::DpiPage);
+    EXPECT_EQ(Focused(), "DPI Page");
+    EXPECT_TRUE(app->Window.FrameView().hasFocus());
 }
 
 TEST_F(KeyboardTest, ArrowsMoveAlongTheProfilesAndSpacePresses)
