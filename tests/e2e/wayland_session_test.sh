@@ -120,4 +120,28 @@ commands() { wc -l <"$work/commands.log" 2>/dev/null || echo 0; }
 all_commands() { [ "$(commands)" -ge 42 ]; }
 wait_for 150 all_commands || fail "the mouse got $(commands) commands of 42"
 [ "$(head -1 "$work/commands.log")" = "53 00 FF 5A B5 00" ] || fail "the first command was $(head -1 "$work/commands.log")"
-echo "wayland session: shape, drag, clicks, focus, hover and Apply work"
+# The keyboard alone: Tab goes round the controls until the language button
+# (24,68 176x30) wears the gold focus ring; Ctrl+Tab turns the page. The
+# session has no keyboard but wtype's own, which goes when wtype ends and
+# takes the window's keyboard focus (and so the ring) with it, and whose
+# first keys can come before the program has bound it: each press waits for
+# the program and then keeps the keyboard a while, and the screen is read
+# meanwhile.
+ring_on_language() { local x y; read -r x y < <(at 25 83); pixel_is "$x" "$y" b9992c; }
+ringed=no
+for _ in $(seq 32); do
+  wtype -s 300 -k Tab -s 700 &
+  typist=$!
+  sleep 0.7
+  ring_on_language && ringed=yes
+  wait "$typist" || fail "wtype could not type"
+  [ $ringed = yes ] && break
+done
+[ $ringed = yes ] || fail "Tab never brought the focus ring to the language button"
+turned=no
+for _ in 1 2 3; do
+  wtype -s 300 -M ctrl -k Tab -m ctrl
+  wait_for 30 tab_shows $home_tab $tab_selected && turned=yes && break
+done
+[ $turned = yes ] || fail "Ctrl+Tab did not turn from the CPI page to the home page"
+echo "wayland session: shape, drag, clicks, focus, hover, Apply and the keyboard work"
