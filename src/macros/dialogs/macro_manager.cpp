@@ -311,8 +311,14 @@ void TFormSetup::FinishNaming(bool accept)
         SelectMacro(select);
         ReloadFromSelection();
     }
+    // The keyboard goes back to New, not wherever hiding the editor sends it.
+    const bool typing = nameEditor_.hasFocus();
     nameEditor_.hide();
     EnableManager(true);
+    if (typing) {
+        imageMain_->setFocus(Qt::OtherFocusReason);
+        surface_->SetKeyFocus("BUTTON_New");
+    }
 }
 
 void TFormSetup::DeleteSelectedMacro()
