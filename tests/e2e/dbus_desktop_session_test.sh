@@ -26,12 +26,7 @@ item() { "$stand_ins" items | head -1; }
 has_item() { [ -n "$(item)" ]; }
 
 # The mouse, with a pipe for its commands.
-mkfifo "$work/mouse.in"
-"$virtual_mouse" --quiet <"$work/mouse.in" &
-session_pids+=($!)
-exec 7>"$work/mouse.in"
-wait_for 100 compgen -G "$work/devices/*.sock" >/dev/null || fail "the virtual mouse did not plug in"
-mouse() { echo "$*" >&7; }
+session_start_virtual_mouse_console "$virtual_mouse"
 
 # A low battery: raw 200 is below the empty mark of the factory settings.
 low_battery_gives_one_notice() {

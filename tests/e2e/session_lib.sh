@@ -89,6 +89,19 @@ session_start_virtual_mouse() {
   wait_for 100 compgen -G "$work/devices/*.sock" >/dev/null || fail "the virtual mouse did not plug in"
 }
 
+# The virtual mouse with its commands typed through a pipe: `mouse battery
+# 240` after this. Further arguments go to the virtual mouse (--log FILE).
+session_start_virtual_mouse_console() {
+  local binary=$1
+  shift
+  mkfifo "$work/mouse.in"
+  "$binary" --quiet "$@" <"$work/mouse.in" &
+  session_pids+=($!)
+  exec 7>"$work/mouse.in"
+  wait_for 100 compgen -G "$work/devices/*.sock" >/dev/null || fail "the virtual mouse did not plug in"
+}
+mouse() { echo "$*" >&7; }
+
 # The program, its output in $work/program.log; its process id in program_pid.
 session_start_program() {
   local binary=$1
@@ -172,6 +185,20 @@ session_start_bus() {
   wait_for 100 test -s "$work/bus" || fail "the session bus did not start"
   DBUS_SESSION_BUS_ADDRESS=$(head -1 "$work/bus")
   export DBUS_SESSION_BUS_ADDRESS
+}
+
+# The accessibility bus of a desktop on the session bus (session_start_bus
+# first), with the registry that lists its applications; Qt programs join it
+# without asking whether a screen reader runs.
+session_start_accessibility_bus() {
+  /usr/libexec/at-spi-bus-launcher --launch-immediately >"$work/at-spi.log" 2>&1 &
+  session_pids+=($!)
+  a11y_bus_address() {
+    dbus-send --session --print-reply=literal --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress 2>/dev/null |
+      grep -q "unix:"
+  }
+  wait_for 100 a11y_bus_address || fail "the accessibility bus did not start: $(cat "$work/at-spi.log")"
+  export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 }
 
 stand_ins="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/desktop_stand_ins.py"

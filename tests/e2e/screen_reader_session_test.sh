@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# The real program followed by a screen reader: Xvfb, a private session bus
+# with the desktop's accessibility bus, and the program joining it. The
+# controls are found by role and name and used through their actions over
+# the bus (screen_reader.py), as Orca or accerciser would; the virtual mouse
+# shows what reached the mouse.
+#   screen_reader_session_test.sh PROGRAM VIRTUAL_MOUSE
+set -euo pipefail
+program=$1
+virtual_mouse=$2
+. "$(dirname "$0")/session_lib.sh"
+reader=("/usr/bin/python3" "$(dirname "$0")/screen_reader.py")
+
+session_begin
+session_copy_program "$program"
+session_start_xvfb 1280x800x24
+session_start_bus
+session_start_accessibility_bus
+session_start_virtual_mouse_console "$virtual_mouse" --log "$work/commands.log"
+session_start_program "$work/program/halcyrix-mouse"
+session_main_window >/dev/null || fail "no main window"
+
+# Button 4 gets "Copy" from the slot's menu (Edit > Copy), then Apply sends
+# it: its stream, button index 03 with four events (Ctrl and C, down and up).
+"${reader[@]}" menu "push button" "^Button 4: " Edit Copy || fail "no \"Copy\" in the menu of the slot of button 4"
+"${reader[@]}" name "push button" "^Button 4: Copy$" >/dev/null || fail "the slot is not named for its new function"
+before=$(session_command_lines)
+"${reader[@]}" press "push button" "^Apply$" || fail "no press on Apply"
+copy_sent() { tail -n +"$((before + 1))" "$work/commands.log" | grep -q "^51 00 03 04 "; }
+wait_for 100 copy_sent || { cat "$work/commands.log" >&2; fail "the mouse did not get button 4's new stream"; }
+
+# The battery reads as its level once the mouse reports one.
+for _ in 1 2 3 4; do mouse battery 240; done
+"${reader[@]}" name "progress bar" "^Battery [0-9]+%" >"$work/battery.txt" || fail "the battery's name has no level"
+echo "screen reader session: slot, menu and Apply pressed over the bus; the battery reads \"$(cat "$work/battery.txt")\""
