@@ -1,5 +1,6 @@
 #include "app/program.h"
 
+#include "app/accessible_texts.h"
 #include "app/cpi_level_reports.h"
 #include "macros/macro_library.h"
 #include "pages/home_page.h"
@@ -133,7 +134,8 @@ void Program::Start() { Shell.Start(); }
 MessageBoxCaptions MessageBoxCaptionsOf(const InterfaceLanguage& language)
 {
     constexpr int kWarning = 61, kOk = 85, kCancel = 86;
-    return {language.Text(kWarning), language.Text(kOk), language.Text(kCancel)};
+    return {language.Text(kWarning), language.Text(kOk), language.Text(kCancel),
+            AccessibleTextIn(language.Current(), AccessibleText::Close)};
 }
 
 } // namespace halcyrix

@@ -57,6 +57,7 @@ int ShowMessageBox(TFormHint& form, const QString& skinFile, const QString& mess
     surface.SetLabel("BUTTON_OK1", captions.Ok, 0, 10, kWhite, false, false, own);
     surface.SetLabel("BUTTON_OK", captions.Ok, 0, 10, kWhite, false, false, own);
     surface.SetLabel("BUTTON_CANCEL", captions.Cancel, 0, 10, kWhite, false, false, own);
+    surface.SetAccessibleName("BUTTON_EXIT", captions.Close);
     // The keyboard starts on OK, ringed when the window it came from is
     // worked by the keyboard.
     if (mainWindow != nullptr && KeyboardMode(*mainWindow))

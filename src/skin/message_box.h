@@ -15,6 +15,7 @@ struct MessageBoxCaptions {
     QString Warning;  // the title when none is given
     QString Ok;
     QString Cancel;
+    QString Close;  // what screen readers call the close button
 };
 
 // The skinned modal message box: a borderless window whose whole face is a

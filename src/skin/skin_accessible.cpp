@@ -17,12 +17,13 @@ namespace halcyrix {
 namespace {
 
 // A picture place is drawn into the looks and hidden from the pointer, but
-// shows once it has a picture.
+// shows once it has a picture. A text without words shows nothing.
 bool Shown(const TSkinButton& c)
 {
     const SkinRect& b = c.MainZone.Bounds;
     const bool onScreen = c.Visible || (c.Kind == ckPicture && !c.PictureFile.isEmpty());
-    return onScreen && b.Width() > 0 && b.Height() > 0;
+    const bool blankText = RoleOf(c) == QAccessible::StaticText && c.Caption.isEmpty() && c.AccessibleName.isEmpty();
+    return onScreen && !blankText && b.Width() > 0 && b.Height() > 0;
 }
 
 // The controls assistive technology sees: the visible ones, in the skin's order.

@@ -94,11 +94,16 @@ void PopupAtControl(QMenu& menu, TSkin& surface, const TSkinButton& control, std
     auto cut = std::make_shared<std::vector<CutText>>();
     FitTexts(menu, itemWidth, *cut);
 
+    // An item chosen without a click or a key (a screen reader's press)
+    // closes the menu too, before the item's own handler runs; the menu
+    // hears of choices in its submenus as well.
+    const QMetaObject::Connection chosen = QObject::connect(&menu, &QMenu::triggered, &menu, [&menu] { menu.hide(); });
     // What follows the menu's end: its texts whole again, the surface
     // without the hover and press it had when the menu opened, then the
     // caller's own steps. The menu hides before the chosen item's signal.
     const QPointer<TSkin> opener(&surface);
-    const auto finish = [cut, opener, closed = std::move(closed)] {
+    const auto finish = [cut, chosen, opener, closed = std::move(closed)] {
+        QObject::disconnect(chosen);
         RestoreTexts(*cut);
         if (!opener.isNull())
             opener->MouseLeave();

@@ -34,7 +34,7 @@ protected:
     }
 
     // Shows the box and, once it is up, clicks at (x, y) of its surface.
-    int ShowAndClick(int x, int y, const QString& title = "Title")
+    int ShowAndClick(int x, int y, const QString& title = "Title", const QString& note = "Note")
     {
         QTimer::singleShot(0, [&, x, y] {
             TSkin* surface = form.Surface();
@@ -51,8 +51,8 @@ protected:
                     form.reject();
             });
         });
-        return ShowMessageBox(form, "skin.ini", "Message", title, "Note", &main,
-                              {"Warning!", "OK", "Cancel"}, skin.Folder());
+        return ShowMessageBox(form, "skin.ini", "Message", title, note, &main,
+                              {"Warning!", "OK", "Cancel", "Close"}, skin.Folder());
     }
 
     // Shows the box and, once it is up, types `keys` where the focus is.
@@ -166,6 +166,22 @@ TEST_F(MessageBoxTest, AnnouncesItselfAsADialogWithItsTitleAndMessage)
     EXPECT_TRUE(has(QAccessible::StaticText, "Message"));
     EXPECT_TRUE(has(QAccessible::Button, "OK"));
     EXPECT_TRUE(has(QAccessible::Button, "Cancel"));
+}
+
+TEST_F(MessageBoxTest, EveryChildAScreenReaderSeesHasAName)
+{
+    std::vector<std::pair<QAccessible::Role, QString>> children;
+    whileShown = [&] {
+        QAccessibleInterface* surface = QAccessible::queryAccessibleInterface(form.ImageHint());
+        for (int i = 0; i < surface->childCount(); ++i)
+            children.emplace_back(surface->child(i)->role(), surface->child(i)->text(QAccessible::Name));
+    };
+    ShowAndClick(20, 100, "Title", {});  // no note: its line shows nothing
+    EXPECT_NE(std::find(children.begin(), children.end(), std::pair{QAccessible::Button, QString("Close")}),
+              children.end())
+        << "the close button shows only a picture and is named for what it does";
+    for (const auto& [role, name] : children)
+        EXPECT_FALSE(name.isEmpty()) << "a child of role " << role << " has no name";
 }
 
 } // namespace
