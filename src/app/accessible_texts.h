@@ -8,7 +8,21 @@ namespace halcyrix {
 
 // Short texts that only assistive technology hears: the names of controls
 // that show a picture where the caption table has no fitting text.
-enum class AccessibleText { Minimise, Close, Help, Website, Create, Battery, Charging, BatteryWarning, Count };
+enum class AccessibleText {
+    Minimise,
+    Close,
+    Help,
+    Website,
+    Create,
+    Battery,
+    Charging,
+    BatteryWarning,
+    RecordDelays,
+    MacroName,
+    CpiLevelInUse,
+    SteadyLight,
+    Count
+};
 
 QString AccessibleTextIn(CaptionLanguage language, AccessibleText text);
 

@@ -14,6 +14,7 @@
 #include "skin/skin_image_view.h"
 #include "support/temp_dir.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QTest>
@@ -24,6 +25,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
@@ -788,6 +790,69 @@ TEST_F(SetupDialogTest, RecordingNeedsAChosenMacro)
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0], "Before you start recording, please select the macro!");
     EXPECT_TRUE(std::filesystem::exists(MacroLibrary::FilePath(profiles))) << "OK saves even without a macro";
+}
+
+// What a screen reader hears of each dialog: every skin control and every
+// native field or list placed over the skin has a name in the interface
+// language, picture controls included.
+struct DialogNames {
+    CaptionLanguage language;
+    const char* close;
+    const char* delays;  // the macro manager's "record delays" check box
+};
+
+class DialogNamesTest : public SetupDialogTest, public testing::WithParamInterface<DialogNames> {};
+
+TEST_P(DialogNamesTest, EveryControlHasANameInTheLanguage)
+{
+    const DialogNames& t = GetParam();
+    language.Set(t.language);
+    for (const int kind : {TFormSetup::ComboKey, TFormSetup::MouseClick, TFormSetup::KeyboardKey,
+                           TFormSetup::MacroManager}) {
+        std::vector<QString> names, unnamed;
+        ButtonSlot slot = MacroFor(u"");
+        Run(kind, slot, [&] {
+            QAccessibleInterface* surface = QAccessible::queryAccessibleInterface(dialog.Surface()->TargetImage());
+            for (int i = 0; i < surface->childCount(); ++i)
+                names.push_back(surface->child(i)->text(QAccessible::Name));
+            for (QWidget* w : std::initializer_list<QWidget*>{&dialog.KeyField(), &dialog.RepeatField(),
+                                                              &dialog.MacroList(), &dialog.EventList()}) {
+                if (w->isVisible() && QAccessible::queryAccessibleInterface(w)->text(QAccessible::Name).isEmpty())
+                    unnamed.push_back(w->metaObject()->className());
+            }
+            dialog.CancelDialog();
+        });
+        const auto has = [&](const QString& name) { return std::find(names.begin(), names.end(), name) != names.end(); };
+        EXPECT_TRUE(has(QString::fromUtf8(t.close))) << "kind " << kind;
+        EXPECT_FALSE(has(QString())) << "kind " << kind << ": a skin control without a name";
+        EXPECT_TRUE(unnamed.empty()) << "kind " << kind << ": " << unnamed.front().toStdString() << " has no name";
+        if (kind == TFormSetup::MacroManager) {
+            EXPECT_TRUE(has(QString::fromUtf8(t.delays)));
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, DialogNamesTest,
+                         testing::Values(DialogNames{CaptionLanguage::English, "Close", "Record delays"},
+                                         DialogNames{CaptionLanguage::SimplifiedChinese, "关闭", "记录延时"}));
+
+TEST_F(SetupDialogTest, NativeFieldsAreNamedByTheCaptionBesideThem)
+{
+    ButtonSlot slot = MacroFor(u"");
+    QString keyField;
+    Run(TFormSetup::ComboKey, slot, [&] {
+        keyField = QAccessible::queryAccessibleInterface(&dialog.KeyField())->text(QAccessible::Name);
+        dialog.CancelDialog();
+    });
+    EXPECT_EQ(keyField, language.Text(107));
+    QString list, events;
+    Run(TFormSetup::MacroManager, slot, [&] {
+        list = QAccessible::queryAccessibleInterface(&dialog.MacroList())->text(QAccessible::Name);
+        events = QAccessible::queryAccessibleInterface(&dialog.EventList())->text(QAccessible::Name);
+        dialog.CancelDialog();
+    });
+    EXPECT_EQ(list, language.Text(108));
+    EXPECT_EQ(events, language.Text(109));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "macros/dialogs/setup_dialog.h"
 
 #include "app/interface_language.h"
+#include "macros/dialogs/dialog_names.h"
 #include "macros/key_table.h"
 #include "skin/skin.h"
 #include "skin/skin_focus.h"
@@ -205,6 +206,8 @@ void TFormSetup::ApplyCaptions()
         ApplyManagerMenuCaptions();
     else
         ApplyKeyDialogLabels();
+    if (env_.Language != nullptr)
+        NameDialogControls(*this, *env_.Language);
     surface_->PaintAll();
 }
 
