@@ -6,6 +6,7 @@
 #include "skin/skin.h"
 
 #include <string>
+#include <utility>
 #include <string_view>
 
 namespace halcyrix {
@@ -14,7 +15,8 @@ namespace {
 
 constexpr int kCaptionLanguage = 77, kCaptionButton = 137, kCaptionProfileColour = 94, kCaptionCpi = 93,
               kCaptionCpiColour = 95;
-constexpr int kCpiLevels = 6;
+constexpr int kCpiLevels = 6, kLightSteps = 4;
+constexpr int kCaptionBrightness = 96, kCaptionBreathing = 97;
 
 // A control named after the caption shown beside it.
 struct NamedBy {
@@ -28,8 +30,28 @@ constexpr NamedBy kByCaption[] = {
     {PageFrame::AdvPage, "Spin scroll speed", 90},       {PageFrame::AdvPage, "Scroll speed", 90},
     {PageFrame::AdvPage, "Slider Pointer Visibility", 122}, {PageFrame::DpiPage, "Light", 96},
     {PageFrame::DpiPage, "Breath Speed", 97},            {PageFrame::DpiPage, "BreathLightColor", kCaptionProfileColour},
+    {PageFrame::DpiPage, "Breath Mode", 97},
     {PageFrame::ButtonPage, "BreathLightColor", kCaptionProfileColour},
 };
+
+// A check box or radio button named by the text beside it, a control of its own.
+struct NamedByLabel {
+    int page;
+    std::string_view control;
+    std::string_view label;
+};
+constexpr NamedByLabel kByLabel[] = {
+    {PageFrame::HomePage, "Battery Notification", "BatteryNotificationCaption"},
+    {PageFrame::AdvPage, "Enhance pointer precision", "EnhancePointCaption"},
+    {PageFrame::AdvPage, "Display Pointer Trails", "DisplayPointTrailsCaption"},
+    {PageFrame::AdvPage, "Radio scrollspeed_ON_OFF", "ScrollSpeedCaption"},
+    {PageFrame::AdvPage, "Radio one page", "RadioOnePageCaption"},
+    {PageFrame::DpiPage, "BreathLightFunc", "BreathLighFuncCaption"},
+};
+
+// The report rates, whose marks are drawn into the skin's picture.
+constexpr std::pair<std::string_view, std::string_view> kReportRates[] = {
+    {"125Hz", "125 Hz"}, {"250Hz", "250 Hz"}, {"500Hz", "500 Hz"}, {"1000Hz", "1000 Hz"}};
 
 // A picture control named by one of the short texts.
 struct NamedByText {
@@ -53,14 +75,28 @@ void NameFrame(TSkin& frame, const InterfaceLanguage& l)
         frame.SetAccessibleRole(tab, QAccessible::PageTab);
 }
 
+QString Numbered(const QString& text, int number) { return text + QLatin1Char(' ') + QString::number(number); }
+
 void NameCpiLevels(TSkin& dpi, const InterfaceLanguage& l)
 {
     for (int k = 0; k < kCpiLevels; ++k) {
         const std::string number = std::to_string(k + 1);
-        dpi.SetAccessibleName("DPI" + number, l.Text(kCaptionCpi) + QLatin1Char(' ') + QString::number(k + 1));
-        dpi.SetAccessibleName("DPIColor" + number,
-                              l.Text(kCaptionCpiColour) + QLatin1Char(' ') + QString::number(k + 1));
+        dpi.SetAccessibleName("DPI" + number, Numbered(l.Text(kCaptionCpi), k + 1));
+        dpi.SetAccessibleName("DPIColor" + number, Numbered(l.Text(kCaptionCpiColour), k + 1));
+        dpi.SetAccessibleName("DPICheck" + number, Numbered(Text(l, AccessibleText::CpiLevelInUse), k + 1));
     }
+}
+
+// The steps of brightness and breathing speed show only their places on a
+// scale: named by the scale and the step, from 1.
+void NameLightSteps(TSkin& dpi, const InterfaceLanguage& l)
+{
+    for (int i = 0; i < kLightSteps; ++i) {
+        const std::string step = std::to_string(i);
+        dpi.SetAccessibleName("LightLv" + step, Numbered(l.Text(kCaptionBrightness), i + 1));
+        dpi.SetAccessibleName("BreathSpeed" + step, Numbered(l.Text(kCaptionBreathing), i + 1));
+    }
+    dpi.SetAccessibleName("Standard Mode", Text(l, AccessibleText::SteadyLight));
 }
 
 } // namespace
@@ -80,8 +116,20 @@ void NameControls(PageFrame& pages)
         if (TSkin* surface = pages.Page(n.page))
             surface->SetAccessibleName(n.control, l.Text(n.caption));
     }
-    if (TSkin* dpi = pages.Page(PageFrame::DpiPage))
+    for (const NamedByLabel& n : kByLabel) {
+        TSkin* surface = pages.Page(n.page);
+        const TSkinButton* label = surface != nullptr ? surface->FindControl(n.label) : nullptr;
+        if (label != nullptr)
+            surface->SetAccessibleName(n.control, label->Caption);
+    }
+    if (TSkin* adv = pages.Page(PageFrame::AdvPage)) {
+        for (const auto& [control, rate] : kReportRates)
+            adv->SetAccessibleName(control, QString::fromLatin1(rate.data(), static_cast<qsizetype>(rate.size())));
+    }
+    if (TSkin* dpi = pages.Page(PageFrame::DpiPage)) {
         NameCpiLevels(*dpi, l);
+        NameLightSteps(*dpi, l);
+    }
     if (TSkin* home = pages.Page(PageFrame::HomePage))
         home->SetAccessibleName("Battery Warning", Text(l, AccessibleText::BatteryWarning));
 }

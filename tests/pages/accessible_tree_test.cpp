@@ -4,11 +4,13 @@
 
 #include "app/interface_language.h"
 #include "pages/accessible_names.h"
+#include "pages/button_page.h"
 #include "skin/skin.h"
 #include "skin/skin_image_view.h"
 #include "support/program_fixture.h"
 
 #include <QAccessible>
+#include <QMenu>
 
 namespace halcyrix::test {
 namespace {
@@ -95,7 +97,35 @@ INSTANTIATE_TEST_SUITE_P(
                     ChildCase{PageFrame::AdvPage, "Spin scroll speed", QAccessible::SpinBox, 1, {}, 90},
                     ChildCase{PageFrame::DpiPage, "DPI2", QAccessible::SpinBox, 0, "CPI 2"},
                     ChildCase{PageFrame::DpiPage, "DPIColor1", QAccessible::Button, 0, "CPI COLOR 1"},
-                    ChildCase{PageFrame::DpiPage, "Light", QAccessible::Slider, 0, "BRIGHTNESS"}));
+                    ChildCase{PageFrame::DpiPage, "Light", QAccessible::Slider, 0, "BRIGHTNESS"},
+                    ChildCase{PageFrame::DpiPage, "DPICheck2", QAccessible::CheckBox, 0, "Use CPI level 2"},
+                    ChildCase{PageFrame::DpiPage, "LightLv0", QAccessible::RadioButton, 0, "BRIGHTNESS 1"},
+                    ChildCase{PageFrame::DpiPage, "Standard Mode", QAccessible::RadioButton, 1, QStringLiteral("常亮")},
+                    ChildCase{PageFrame::AdvPage, "Enhance pointer precision", QAccessible::CheckBox, 2, {}, 91},
+                    ChildCase{PageFrame::AdvPage, "Radio one page", QAccessible::RadioButton, 0, {}, 120},
+                    ChildCase{PageFrame::AdvPage, "500Hz", QAccessible::RadioButton, 0, "500 Hz"},
+                    ChildCase{PageFrame::HomePage, "Battery Notification", QAccessible::CheckBox, 1,
+                              QStringLiteral("桌面通知")}));
+
+TEST_F(AccessibleTreeTest, EveryShownControlHasANameInEachLanguage)
+{
+    for (const int language : {0, 1, 2}) {
+        app->Shell.ChangeLanguage(language);
+        for (int page = 0; page < MainWindow::kPageCount; ++page) {
+            Show(page);
+            for (const int surface : {kFrame, page}) {
+                QAccessibleInterface* tree = Tree(surface);
+                ASSERT_GT(tree->childCount(), 0) << "surface " << surface;
+                for (int i = 0; i < tree->childCount(); ++i) {
+                    QAccessibleInterface* child = tree->child(i);
+                    EXPECT_FALSE(child->text(QAccessible::Name).trimmed().isEmpty())
+                        << "child " << i << " of surface " << surface << " in language " << language << " at "
+                        << child->rect().x() << "," << child->rect().y();
+                }
+            }
+        }
+    }
+}
 
 TEST_F(AccessibleTreeTest, SlotsAreNamedByButtonAndFunctionInEachLanguage)
 {
@@ -109,6 +139,41 @@ TEST_F(AccessibleTreeTest, SlotsAreNamedByButtonAndFunctionInEachLanguage)
         EXPECT_EQ(slot->text(QAccessible::Name),
                   InterfaceLanguage::TextIn(static_cast<CaptionLanguage>(language), 137) + " 4: " + function);
     }
+}
+
+// The accessible item named `name` in `menu` or, through the items that
+// open them, in its submenus.
+QAccessibleInterface* MenuItemNamed(QAccessibleInterface* menu, const QString& name, int depth = 0)
+{
+    for (int i = 0; menu != nullptr && depth < 4 && i < menu->childCount(); ++i) {
+        QAccessibleInterface* item = menu->child(i);
+        if (item == nullptr)
+            continue;
+        if (item->role() == QAccessible::MenuItem && item->text(QAccessible::Name) == name)
+            return item;
+        if (QAccessibleInterface* inner = MenuItemNamed(item, name, depth + 1))
+            return inner;
+    }
+    return nullptr;
+}
+
+TEST_F(AccessibleTreeTest, ASlotsMenuItemPressedByAScreenReaderGivesTheFunctionAndCloses)
+{
+    Show(PageFrame::ButtonPage);
+    QAccessibleInterface* slot = Child(PageFrame::ButtonPage, "Btn4");
+    ASSERT_NE(slot, nullptr);
+    slot->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QMenu& menu = app->Pages.Buttons().Menu();
+    ASSERT_TRUE(menu.isVisible()) << "a press opens the slot's menu as a click does";
+
+    // Edit > Copy, found by the names a screen reader reads.
+    QAccessibleInterface* copy = MenuItemNamed(QAccessible::queryAccessibleInterface(&menu), app->Language.Text(36));
+    ASSERT_NE(copy, nullptr);
+    ASSERT_NE(copy->actionInterface(), nullptr);
+    copy->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_FALSE(menu.isVisible()) << "the menu stayed open after its item was chosen";
+    EXPECT_EQ(CaptionOf(Page(PageFrame::ButtonPage), "Btn4"), app->Language.Text(36));
+    EXPECT_EQ(slot->text(QAccessible::Name), app->Language.Text(137) + " 4: " + app->Language.Text(36));
 }
 
 TEST_F(AccessibleTreeTest, StatesShowCheckedAndDisabledControls)
