@@ -21,12 +21,16 @@ session_start_program "$work/program/halcyrix-mouse"
 session_main_window >/dev/null || fail "no main window"
 
 # Button 4 gets "Copy" from the slot's menu (Edit > Copy), then Apply sends
-# it: its stream, button index 03 with four events (Ctrl and C, down and up).
+# it: button index 03, four events, the first two presses (mask 03), in the
+# mouse's key numbers left Ctrl 3A and C 30.
 "${reader[@]}" menu "push button" "^Button 4: " Edit Copy || fail "no \"Copy\" in the menu of the slot of button 4"
 "${reader[@]}" name "push button" "^Button 4: Copy$" >/dev/null || fail "the slot is not named for its new function"
 before=$(session_command_lines)
 "${reader[@]}" press "push button" "^Apply$" || fail "no press on Apply"
-copy_sent() { tail -n +"$((before + 1))" "$work/commands.log" | grep -q "^51 00 03 04 "; }
+expected=("51 00 03 04 A1 03" "51 04 00 00 00 00" "51 08 3A 30 30 3A")
+copy_sent() {
+  for line in "${expected[@]}"; do tail -n +"$((before + 1))" "$work/commands.log" | grep -qx "$line" || return 1; done
+}
 wait_for 100 copy_sent || { cat "$work/commands.log" >&2; fail "the mouse did not get button 4's new stream"; }
 
 # The battery reads as its level once the mouse reports one.
