@@ -74,7 +74,7 @@ protected:
                 }
             });
         });
-        return ShowMessageBox(form, "skin.ini", "Message", "Title", "Note", &main, {"Warning!", "OK", "Cancel"},
+        return ShowMessageBox(form, "skin.ini", "Message", "Title", "Note", &main, {"Warning!", "OK", "Cancel", "Close"},
                               skin.Folder());
     }
 

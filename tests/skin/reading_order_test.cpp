@@ -39,7 +39,7 @@ INSTANTIATE_TEST_SUITE_P(
         OrderCase{"above and below a tall place",
                   {{820, 16, 30, 28}, {216, 112, 668, 424}, {588, 552, 94, 36}, {452, 554, 32, 32}},
                   {0, 1, 3, 2}}),
-    [](const testing::TestParamInfo<OrderCase>& info) { return "Case" + std::to_string(info.index); });
+    [](const testing::TestParamInfo<OrderCase>& param) { return "Case" + std::to_string(param.index); });
 
 } // namespace
 } // namespace halcyrix::test
