@@ -57,4 +57,10 @@ void MainWindow::closeEvent(QCloseEvent* event)
     emit HiddenToTray();
 }
 
+void MainWindow::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    emit Opening();
+}
+
 } // namespace halcyrix

@@ -42,11 +42,14 @@ signals:
     void InterfaceLocked(bool enable);
     // The window was closed to the tray.
     void HiddenToTray();
+    // The window is about to be on screen, before it is first painted.
+    void Opening();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
     // Tab goes through the skinned controls in reading order.
     bool focusNextPrevChild(bool next) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     SkinImageView* frameView_;  // children of the window

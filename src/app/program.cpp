@@ -109,8 +109,9 @@ bool Program::Build()
     // found (and moved aside) now, when the user is told about the others.
     MacroLibrary library;
     Notices.AddStoredFile(MacroLibrary::FilePath(folder), library.Load(folder), "an empty macro library");
-    // Without its frame picture the window would open invisible.
-    if (!Pages.BuildPages() || Pages.Frame()->NormalImage().isNull())
+    // Without its frame picture the window would open invisible. Started to
+    // the tray, no page is built before the window first opens.
+    if (!Pages.BuildPages(setup_.Mode != StartMode::Hide) || Pages.Frame()->NormalImage().isNull())
         return false;
     Window.CentreOnScreen();
     TellLoadNotices();

@@ -105,7 +105,7 @@ void NameControls(PageFrame& pages)
 {
     const InterfaceLanguage& l = pages.Language();
     for (int page = 0; page < MainWindow::kPageCount; ++page) {
-        if (TSkin* surface = pages.Page(page)) {
+        if (TSkin* surface = pages.BuiltPage(page)) {
             for (const NamedByText& n : kByText)
                 surface->SetAccessibleName(n.control, Text(l, n.text));
         }
@@ -113,24 +113,24 @@ void NameControls(PageFrame& pages)
     if (TSkin* frame = pages.Frame())
         NameFrame(*frame, l);
     for (const NamedBy& n : kByCaption) {
-        if (TSkin* surface = pages.Page(n.page))
+        if (TSkin* surface = pages.BuiltPage(n.page))
             surface->SetAccessibleName(n.control, l.Text(n.caption));
     }
     for (const NamedByLabel& n : kByLabel) {
-        TSkin* surface = pages.Page(n.page);
+        TSkin* surface = pages.BuiltPage(n.page);
         const TSkinButton* label = surface != nullptr ? surface->FindControl(n.label) : nullptr;
         if (label != nullptr)
             surface->SetAccessibleName(n.control, label->Caption);
     }
-    if (TSkin* adv = pages.Page(PageFrame::AdvPage)) {
+    if (TSkin* adv = pages.BuiltPage(PageFrame::AdvPage)) {
         for (const auto& [control, rate] : kReportRates)
             adv->SetAccessibleName(control, QString::fromLatin1(rate.data(), static_cast<qsizetype>(rate.size())));
     }
-    if (TSkin* dpi = pages.Page(PageFrame::DpiPage)) {
+    if (TSkin* dpi = pages.BuiltPage(PageFrame::DpiPage)) {
         NameCpiLevels(*dpi, l);
         NameLightSteps(*dpi, l);
     }
-    if (TSkin* home = pages.Page(PageFrame::HomePage))
+    if (TSkin* home = pages.BuiltPage(PageFrame::HomePage))
         home->SetAccessibleName("Battery Warning", Text(l, AccessibleText::BatteryWarning));
 }
 

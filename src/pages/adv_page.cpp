@@ -97,14 +97,14 @@ void AdvancedPageCallback(PageFrame& pages, TSkin& surface, TSkinButton& control
 
 void RefreshReportRate(PageFrame& pages)
 {
-    if (TSkin* adv = pages.Page(PageFrame::AdvPage))
+    if (TSkin* adv = pages.BuiltPage(PageFrame::AdvPage))
         adv->SetChecked(ReportRateControlOf(pages.State().Profiles.Active().ReportRate), true);
     RefreshCpiControls(pages);
 }
 
 void RefreshAdvancedPage(PageFrame& pages)
 {
-    TSkin* adv = pages.Page(PageFrame::AdvPage);
+    TSkin* adv = pages.BuiltPage(PageFrame::AdvPage);
     if (adv == nullptr)
         return;
     const ProfileRecord& p = pages.State().Profiles.Active();

@@ -244,7 +244,7 @@ bool ButtonAssignmentPage::OpenAssignment(int number, int button)
 
 void ButtonAssignmentPage::RefreshButtonLabels(int button)
 {
-    TSkin* surface = pages_.Page(PageFrame::ButtonPage);
+    TSkin* surface = pages_.BuiltPage(PageFrame::ButtonPage);
     if (surface == nullptr)
         return;
     const InterfaceLanguage& l = pages_.Language();

@@ -152,7 +152,7 @@ void RefreshCpiControls(PageFrame& pages)
 {
     const ProfileRecord& p = pages.State().Profiles.Active();
     for (const int page : {PageFrame::DpiPage, PageFrame::AdvPage}) {
-        if (TSkin* surface = pages.Page(page))
+        if (TSkin* surface = pages.BuiltPage(page))
             ShowLevels(*surface, p);
     }
     RefreshColourSwatches(pages);
@@ -160,7 +160,7 @@ void RefreshCpiControls(PageFrame& pages)
 
 void RefreshColourSwatches(PageFrame& pages)
 {
-    if (TSkin* dpi = pages.Page(PageFrame::DpiPage)) {
+    if (TSkin* dpi = pages.BuiltPage(PageFrame::DpiPage)) {
         const ProfileSet& profiles = pages.State().Profiles;
         const bool indicator = IndicatorOn(pages);
         if (indicator) {
@@ -186,14 +186,14 @@ void RefreshLightColourSwatch(PageFrame& pages)
     const SkinColour colour =
         IndicatorOn(pages) ? ScreenColour(p.CpiLevels[At(CurrentLevel(p))]) : ScreenColour(p.LightColor);
     for (const int page : {PageFrame::ButtonPage, PageFrame::DpiPage}) {
-        if (TSkin* surface = pages.Page(page))
+        if (TSkin* surface = pages.BuiltPage(page))
             surface->SetSwatchColour("BreathLightColor", colour);
     }
 }
 
 void RefreshCpiValues(PageFrame& pages)
 {
-    TSkin* dpi = pages.Page(PageFrame::DpiPage);
+    TSkin* dpi = pages.BuiltPage(PageFrame::DpiPage);
     if (dpi == nullptr)
         return;
     const ProfileRecord& p = pages.State().Profiles.Active();
@@ -205,7 +205,7 @@ void RefreshCpiValues(PageFrame& pages)
 
 void RefreshLighting(PageFrame& pages)
 {
-    TSkin* dpi = pages.Page(PageFrame::DpiPage);
+    TSkin* dpi = pages.BuiltPage(PageFrame::DpiPage);
     if (dpi == nullptr)
         return;
     const ProfileRecord& p = pages.State().Profiles.Active();

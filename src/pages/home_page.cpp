@@ -191,7 +191,7 @@ void HomePageCallback(PageFrame& pages, TSkin& surface, TSkinButton& control)
 
 void RefreshHomePage(PageFrame& pages)
 {
-    TSkin* home = pages.Page(PageFrame::HomePage);
+    TSkin* home = pages.BuiltPage(PageFrame::HomePage);
     if (home == nullptr)
         return;
     const AppState& state = pages.State();
@@ -203,7 +203,7 @@ void RefreshHomePage(PageFrame& pages)
 
 void ApplyHomeCaptions(PageFrame& pages)
 {
-    TSkin* home = pages.Page(PageFrame::HomePage);
+    TSkin* home = pages.BuiltPage(PageFrame::HomePage);
     if (home == nullptr)
         return;
     const int language = LanguageOf(pages);

@@ -72,6 +72,7 @@ PageFrame::PageFrame(AppShell& shell, DeviceLink& device, MainWindow& window, QS
     : shell_(shell), device_(device), window_(window), skinFolder_(std::move(skinFolder))
 {
     QObject::connect(&device_.Battery(), &BatteryIndicator::Changed, &window_, [this] { BatteryChanged(); });
+    QObject::connect(&window_, &MainWindow::Opening, &window_, [this] { Page(currentPage_); });
     BuildLanguageMenu();
     // X11 reports Ctrl+Shift+Tab as Backtab.
     nextPage_.setKey(QKeySequence(Qt::CTRL | Qt::Key_Tab));
@@ -98,16 +99,26 @@ std::array<TSkin*, 1 + MainWindow::kPageCount> PageFrame::Surfaces() const
     return {frame_.get(), pages_[0].get(), pages_[1].get(), pages_[2].get(), pages_[3].get()};
 }
 
-TSkin* PageFrame::Page(int page) const
+TSkin* PageFrame::BuiltPage(int page) const
 {
     return page >= 0 && page < MainWindow::kPageCount ? pages_[static_cast<std::size_t>(page)].get() : nullptr;
 }
 
-bool PageFrame::BuildPages()
+TSkin* PageFrame::Page(int page)
+{
+    if (page < 0 || page >= MainWindow::kPageCount || !frame_)
+        return nullptr;
+    if (TSkin* built = BuiltPage(page))
+        return built;
+    return &BuildPage(page);
+}
+
+bool PageFrame::BuildPages(bool shownPage)
 {
     frame_.reset();
     for (auto& page : pages_)
         page.reset();
+    captioned_ = selected_ = refreshed_ = false;
 
     frame_ = std::make_unique<TSkin>(skinFolder_, kFrameFile, 0, 0, &window_, &window_.FrameView(),
                                      [this](TSkin& s, TSkinButton& c) { FrameCallback(s, c); });
@@ -115,29 +126,69 @@ bool PageFrame::BuildPages()
     TSkinButton* place = frame_->FindControl("Page position");
     if (place == nullptr)
         return false;
-    const SkinRect origin = place->MainZone.Bounds;
-    for (int i = 0; i < MainWindow::kPageCount; ++i) {
-        pages_[static_cast<std::size_t>(i)] = std::make_unique<TSkin>(
-            skinFolder_, kPageFiles[static_cast<std::size_t>(i)], origin.Left, origin.Top, &window_,
-            &window_.PageView(i), [this, i](TSkin& s, TSkinButton& c) { PageCallback(i, s, c); });
-    }
+    pageOrigin_ = {place->MainZone.Bounds.Left, place->MainZone.Bounds.Top};
     place->Visible = false;
-
-    BuildHomePage(*pages_[HomePage]);
-    for (const int page : {ButtonPage, AdvPage}) {
-        int group = 0;
-        SetupCommonControls(*pages_[static_cast<std::size_t>(page)], group);
-    }
-    buttonPage_.Build(*pages_[ButtonPage], skinFolder_);
-    BuildAdvancedPage(*pages_[AdvPage]);
-    BuildDpiPage(*pages_[DpiPage]);
     SetupFrame();
-
     window_.setFixedSize(window_.FrameView().size());
-    for (auto& page : pages_)
-        page->PaintAll();
     frame_->PaintAll();
+    ShowView(currentPage_);
+    if (shownPage)
+        BuildPage(currentPage_);
     return true;
+}
+
+TSkin& PageFrame::BuildPage(int page)
+{
+    const auto at = static_cast<std::size_t>(page);
+    pages_[at] = std::make_unique<TSkin>(skinFolder_, kPageFiles[at], pageOrigin_.X, pageOrigin_.Y, &window_,
+                                         &window_.PageView(page),
+                                         [this, page](TSkin& s, TSkinButton& c) { PageCallback(page, s, c); });
+    TSkin& surface = *pages_[at];
+    int group = 0;
+    switch (page) {
+    case HomePage: BuildHomePage(surface); break;
+    case ButtonPage:
+        SetupCommonControls(surface, group);
+        buttonPage_.Build(surface, skinFolder_);
+        break;
+    case AdvPage:
+        SetupCommonControls(surface, group);
+        BuildAdvancedPage(surface);
+        break;
+    case DpiPage: BuildDpiPage(surface); break;
+    default: break;
+    }
+    surface.PaintAll();
+    CatchUp(page, surface);
+    // No pointer has been over it: a checked toggle takes its next click,
+    // as on the pages the window's opening cleared.
+    surface.MouseLeave();
+    return surface;
+}
+
+void PageFrame::CatchUp(int page, TSkin& surface)
+{
+    if (captioned_) {
+        if (page == ButtonPage)
+            buttonPage_.RefreshButtonLabels(-1);
+        ApplyPageCaptions(page, surface);
+        RefreshColourSwatches(*this);  // the light swatches follow the CPI page's captions
+        NameControls(*this);
+    }
+    if (selected_) {
+        const std::string_view name = kProfileControlNames[static_cast<std::size_t>(State().Profiles.ActiveProfile)];
+        if (!surface.IsChecked(name))
+            surface.SetChecked(name, true);
+    }
+    if (refreshed_)
+        RefreshPages();
+}
+
+void PageFrame::ShowView(int page)
+{
+    // Only the shown page is in the window for assistive technology.
+    for (int i = 0; i < MainWindow::kPageCount; ++i)
+        window_.PageView(i).setVisible(i == page);
 }
 
 void PageFrame::SetupCommonControls(TSkin& surface, int& group)
@@ -166,9 +217,11 @@ void PageFrame::SetupFrame()
 
 void PageFrame::SwitchPage(int page)
 {
-    TSkin* surface = Page(page);
-    if (!frame_ || surface == nullptr)
+    if (!frame_ || page < 0 || page >= MainWindow::kPageCount)
         return;
+    // A hidden window builds its page when it opens (a start to the tray builds none).
+    if (window_.isVisible())
+        Page(page);
     frame_->SetChecked(kPageNames[static_cast<std::size_t>(page)], true);
     // The keyboard on a page that goes moves to the new page's tab rather
     // than wherever hiding the page would send it.
@@ -179,9 +232,7 @@ void PageFrame::SwitchPage(int page)
         }
     }
     window_.PageView(page).raise();
-    // Only the shown page is in the window for assistive technology.
-    for (int i = 0; i < MainWindow::kPageCount; ++i)
-        window_.PageView(i).setVisible(i == page);
+    ShowView(page);
     currentPage_ = page;
 }
 
@@ -204,11 +255,13 @@ void PageFrame::SelectProfile(int profile)
             surface->SetChecked(name, true);
     }
     shell_.State().Profiles.ActiveProfile = profile;
+    selected_ = true;
     RefreshPages();
 }
 
 void PageFrame::RefreshPages()
 {
+    refreshed_ = true;
     RefreshCpiValues(*this);
     RefreshReportRate(*this);
     RefreshBattery();
@@ -269,6 +322,7 @@ void PageFrame::ApplyCommonCaptions(TSkin& surface)
 void PageFrame::ApplyCaptions()
 {
     const InterfaceLanguage& l = shell_.Language();
+    captioned_ = true;
     buttonPage_.ApplyCaptions();
     if (frame_) {
         ApplyCommonCaptions(*frame_);
@@ -278,27 +332,37 @@ void PageFrame::ApplyCaptions()
         frame_->SetCaption("Version", l.Text(kCaptionVersion) + QStringLiteral(HALCYRIX_VERSION));
         frame_->PaintAll();
     }
-    if (TSkin* button = Page(ButtonPage)) {
-        ApplyCommonCaptions(*button);
-        button->SetCaption("Macro Edit", l.Text(kCaptionMacroEdit));
-        button->PaintAll();
+    for (int page = 0; page < MainWindow::kPageCount; ++page) {
+        if (TSkin* surface = BuiltPage(page))
+            ApplyPageCaptions(page, *surface);
     }
-    if (TSkin* adv = Page(AdvPage)) {
-        ApplyCommonCaptions(*adv);
-        for (const CaptionOf& c : kAdvCaptions)
-            adv->SetCaption(c.control, l.Text(c.caption));
-        adv->PaintAll();
-    }
-    if (TSkin* dpi = Page(DpiPage)) {
-        ApplyCommonCaptions(*dpi);
-        for (const CaptionOf& c : kDpiCaptions)
-            dpi->SetCaption(c.control, l.Text(c.caption));
-        RefreshColourSwatches(*this);  // the colour captions follow the indicator
-        dpi->PaintAll();
-    }
-    ApplyHomeCaptions(*this);
     NameControls(*this);
     RefreshBattery();
+}
+
+void PageFrame::ApplyPageCaptions(int page, TSkin& surface)
+{
+    const InterfaceLanguage& l = shell_.Language();
+    switch (page) {
+    case HomePage: ApplyHomeCaptions(*this); return;
+    case ButtonPage:
+        ApplyCommonCaptions(surface);
+        surface.SetCaption("Macro Edit", l.Text(kCaptionMacroEdit));
+        break;
+    case AdvPage:
+        ApplyCommonCaptions(surface);
+        for (const CaptionOf& c : kAdvCaptions)
+            surface.SetCaption(c.control, l.Text(c.caption));
+        break;
+    case DpiPage:
+        ApplyCommonCaptions(surface);
+        for (const CaptionOf& c : kDpiCaptions)
+            surface.SetCaption(c.control, l.Text(c.caption));
+        RefreshColourSwatches(*this);  // the colour captions follow the indicator
+        break;
+    default: return;
+    }
+    surface.PaintAll();
 }
 
 void PageFrame::BuildLanguageMenu()

@@ -4,6 +4,7 @@
 #include "app/shell.h"
 #include "device/low_battery_alarm.h"
 #include "pages/button_page.h"
+#include "skin/skin_geometry.h"
 
 #include <QMenu>
 #include <QShortcut>
@@ -25,7 +26,9 @@ struct TSkinButton;
 
 // The main window's five skinned surfaces: the frame with its page tabs,
 // profile buttons, common buttons, language menu and battery, and the four
-// pages (home, button, advanced, CPI and light) inside it.
+// pages (home, button, advanced, CPI and light) inside it. A page is built
+// the first time it is shown or asked for, in the state of that moment;
+// until then captions and refreshes pass it by.
 class PageFrame : public PageHost {
 public:
     enum Page { HomePage = 0, ButtonPage = 1, AdvPage = 2, DpiPage = 3 };
@@ -36,10 +39,12 @@ public:
     // The dialogs the pages open; until set, every dialog is cancelled.
     void SetDialogs(UserDialogs& dialogs) { dialogs_ = &dialogs; }
 
-    // Builds the five surfaces; false when the frame has no page place (no
-    // skin), in which case the program cannot show its window.
-    bool BuildPages();
+    // Builds the frame and, with `shownPage`, the page shown first; false
+    // when the frame has no page place (no skin), in which case the program
+    // cannot show its window.
+    bool BuildPages(bool shownPage = true);
 
+    // While the window is hidden, a page not built yet is built when it opens.
     void SwitchPage(int page);
     // The page `step` tabs on from the shown one, round at the ends, as a
     // click on its tab does (Ctrl+Tab, Ctrl+Shift+Tab).
@@ -58,7 +63,10 @@ public:
     void PopupAtControl(QMenu& menu, TSkin& surface, const TSkinButton& control, std::function<void()> closed = {});
 
     TSkin* Frame() const { return frame_.get(); }
-    TSkin* Page(int page) const;
+    // The page, built now if it was not yet.
+    TSkin* Page(int page);
+    // The page if it is built, else null.
+    TSkin* BuiltPage(int page) const;
     QMenu& LanguageMenu() { return languageMenu_; }
     ButtonAssignmentPage& Buttons() { return buttonPage_; }
     int CurrentPage() const { return currentPage_; }
@@ -73,6 +81,11 @@ public:
 private:
     // The frame, then the pages in page order; null where none was built.
     std::array<TSkin*, 1 + MainWindow::kPageCount> Surfaces() const;
+    TSkin& BuildPage(int page);
+    // A page built late takes what the others were given before it.
+    void CatchUp(int page, TSkin& surface);
+    void ApplyPageCaptions(int page, TSkin& surface);
+    void ShowView(int page);
     void SetupCommonControls(TSkin& surface, int& group);
     void SetupFrame();
     bool HandleCommonControl(TSkin& surface, TSkinButton& control);
@@ -90,6 +103,9 @@ private:
     QString skinFolder_;
     std::unique_ptr<TSkin> frame_;
     std::array<std::unique_ptr<TSkin>, MainWindow::kPageCount> pages_;
+    SkinPoint pageOrigin_{};
+    // What has reached the built surfaces so far, for a page built later.
+    bool captioned_ = false, selected_ = false, refreshed_ = false;
     QMenu languageMenu_;
     ButtonAssignmentPage buttonPage_{*this};
     UserDialogs* dialogs_ = nullptr;
