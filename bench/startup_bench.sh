@@ -76,6 +76,50 @@ echo "  halcyrix-mouse   $prog_ms ms, CPU $prog_cpu ms, peak $((prog_kb / 1024))
 awk -v a="$prog_ms" -v b="$bare_ms" -v e="$prog_cpu" -v f="$bare_cpu" -v c="$prog_kb" -v d="$bare_kb" \
   'BEGIN { printf "  ratio            time %.2fx, CPU %.2fx, memory %.2fx (targets <= 1.5x)\n", a / b, e / (f > 0 ? f : 1), c / d }'
 
+# Started hidden, as at login: until the tray icon (the program's 22-pixel
+# window, embedded by the trayer panel, an XEmbed tray) is on screen, beside
+# the bare window again. The panel stays for the wakeups below.
+trayer --edge top --align right --widthtype request --height 24 --SetDockType true >/dev/null 2>&1 &
+pids+=($!)
+sleep 0.5
+tray_icon_shown() {
+  local w
+  for w in $(xdotool search --onlyvisible --class halcyrix-mouse 2>/dev/null); do
+    xdotool getwindowgeometry "$w" 2>/dev/null | grep -q 'Geometry: 2[0-9]x2[0-9]' && return 0
+  done
+  return 1
+}
+# Starts the program hidden and waits for its tray icon; prints as measure does.
+measure_tray() {
+  local runtime="$work/runtime-$RANDOM"
+  mkdir -p "$runtime" && chmod 700 "$runtime"
+  local start; start=$(now_ms)
+  XDG_RUNTIME_DIR="$runtime" "$program_dir/halcyrix-mouse" Hide >/dev/null 2>&1 &
+  local pid=$!
+  for _ in $(seq 6000); do
+    tray_icon_shown && break
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.005
+  done
+  local shown; shown=$(now_ms)
+  local cpu; cpu=$(cpu_ms "$pid")
+  sleep 0.5
+  echo "$((shown - start)) $cpu $(peak_kb "$pid")"
+  kill "$pid"; wait "$pid" 2>/dev/null || true
+}
+: >"$work/bare_tray" && : >"$work/hidden"
+for _ in $(seq "$rounds"); do
+  measure "^bare window$" "$build/bench/bare_window" "$build/bin/skins/config_normal.bmp" >>"$work/bare_tray"
+  measure_tray >>"$work/hidden"
+done
+bare_ms=$(column_median "$work/bare_tray" 1) bare_cpu=$(column_median "$work/bare_tray" 2) bare_kb=$(column_median "$work/bare_tray" 3)
+hid_ms=$(column_median "$work/hidden" 1) hid_cpu=$(column_median "$work/hidden" 2) hid_kb=$(column_median "$work/hidden" 3)
+echo "started hidden (Hide), to the tray icon on screen, median of $rounds (alternating):"
+echo "  bare Qt window   $bare_ms ms, CPU $bare_cpu ms, peak $((bare_kb / 1024)) MB (to its window)"
+echo "  halcyrix-mouse   $hid_ms ms, CPU $hid_cpu ms, peak $((hid_kb / 1024)) MB (to its tray icon)"
+awk -v a="$hid_ms" -v b="$bare_ms" -v e="$hid_cpu" -v f="$bare_cpu" -v c="$hid_kb" -v d="$bare_kb" \
+  'BEGIN { printf "  ratio            time %.2fx, CPU %.2fx, memory %.2fx (targets <= 1.5x)\n", a / b, e / (f > 0 ? f : 1), c / d }'
+
 # Wakeups: context switches over 10 s, idle in the tray and with the window open.
 for mode in Hide ""; do
   runtime="$work/runtime-idle-$RANDOM"; mkdir -p "$runtime" && chmod 700 "$runtime"
