@@ -125,7 +125,7 @@ for mode in Hide ""; do
   runtime="$work/runtime-idle-$RANDOM"; mkdir -p "$runtime" && chmod 700 "$runtime"
   XDG_RUNTIME_DIR="$runtime" "$program_dir/halcyrix-mouse" $mode >/dev/null 2>&1 &
   pid=$!
-  sleep 3  # start-up and the receiver's arrival are over
+  sleep 4  # start-up, the receiver's arrival and the one-time check for an unseen start (3 s) are over
   before=$(switches "$pid"); sleep 10; after=$(switches "$pid")
   kill "$pid"; wait "$pid" 2>/dev/null || true
   awk -v n=$((after - before)) -v m="${mode:-window open}" 'BEGIN { printf "wakeups, %-12s %.1f per second (target 0)\n", m == "Hide" ? "in the tray" : m, n / 10 }'

@@ -41,7 +41,8 @@ class Program {
 public:
     Program(ProgramSetup setup, HidController& controller, DesktopMouseSettings& desktop);
 
-    // Loads the settings and profiles and builds the pages; false when the
+    // Loads the settings and profiles and builds the window's frame and,
+    // unless started to the tray, the page shown first; false when the
     // frame skin cannot be drawn ("No Skin Files!!"). Damaged or unreadable
     // files found while loading are told on standard error now and in the
     // message box when the window first opens.

@@ -175,8 +175,9 @@ void PageFrame::CatchUp(int page, TSkin& surface)
         RefreshColourSwatches(*this);  // the light swatches follow the CPI page's captions
         NameControls(*this);
     }
-    if (selected_) {
-        const std::string_view name = kProfileControlNames[static_cast<std::size_t>(State().Profiles.ActiveProfile)];
+    const int profile = State().Profiles.ActiveProfile;
+    if (selected_ && profile >= 0 && profile < kProfileCount) {
+        const std::string_view name = kProfileControlNames[static_cast<std::size_t>(profile)];
         if (!surface.IsChecked(name))
             surface.SetChecked(name, true);
     }
