@@ -118,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(Changes, LazyPagesTest,
                          testing::Values(Changes{"nothing", -1, -1, false}, Changes{"language", 1, -1, false},
                                          Changes{"profile", -1, 3, false}, Changes{"indicator", -1, -1, true},
                                          Changes{"all", 2, 2, true}),
-                         [](const testing::TestParamInfo<Changes>& info) { return std::string(info.param.what); });
+                         [](const testing::TestParamInfo<Changes>& param) { return std::string(param.param.what); });
 
 class PagesToTheTray : public ProgramFixture {};
 
