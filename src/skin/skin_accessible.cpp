@@ -71,9 +71,7 @@ public:
         switch (t) {
         case QAccessible::Name: return c->AccessibleName.isEmpty() ? c->Caption : c->AccessibleName;
         case QAccessible::Description:
-            return c->Kind == ckSwatch ? QColor(qRed(c->SwatchColour), qGreen(c->SwatchColour), qBlue(c->SwatchColour))
-                                             .name()
-                                       : QString();
+            return c->Kind == ckSwatch ? QColorOf(c->SwatchColour).name() : QString();
         case QAccessible::Value: return HasValue(*c) ? currentValue().toString() : QString();
         default: return {};
         }

@@ -254,8 +254,11 @@ TEST_F(AccessibleTreeTest, SwatchCarriesItsColourAndBatteryItsLevel)
     Show(PageFrame::DpiPage);
     QAccessibleInterface* swatch = Child(PageFrame::DpiPage, "DPIColor1");
     ASSERT_NE(swatch, nullptr);
-    const SkinColour c = Page(PageFrame::DpiPage)->FindControl("DPIColor1")->SwatchColour;
-    EXPECT_EQ(swatch->text(QAccessible::Description), QColor(qRed(c), qGreen(c), qBlue(c)).name());
+    // The colour as the swatch shows it, read from the picture.
+    const SkinRect b = Page(PageFrame::DpiPage)->FindControl("DPIColor1")->MainZone.Bounds;
+    const QColor shown = Page(PageFrame::DpiPage)->WorkImage().pixelColor((b.Left + b.Right) / 2, (b.Top + b.Bottom) / 2);
+    EXPECT_EQ(swatch->text(QAccessible::Description), shown.name());
+    EXPECT_NE(shown.name(), QColor(Qt::white).name()) << "the pixel read is the swatch's colour";
 
     EXPECT_EQ(BatteryName(app->Language, "80%", true), "Battery 80%, charging");
     EXPECT_EQ(BatteryName(app->Language, "?", false), "Battery");
