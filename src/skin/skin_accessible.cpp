@@ -107,8 +107,8 @@ public:
         const TSkinButton* c = Control();
         if (c == nullptr || view_ == nullptr)
             return {};
-        const SkinRect& b = c->MainZone.Bounds;
-        return QRect(view_->mapToGlobal(QPoint(b.Left, b.Top)), QSize(b.Width(), b.Height()));
+        const QRect place = ToQRect(c->MainZone.Bounds);
+        return place.translated(view_->mapToGlobal(QPoint(0, 0)));
     }
 
     void* interface_cast(QAccessible::InterfaceType type) override

@@ -327,10 +327,6 @@ void TSkin::SetLevelWarning(std::string_view name, int percent)
     }
 }
 
-} // namespace halcyrix
-
-namespace halcyrix {
-
 void TSkin::SetAccessibleName(std::string_view name, const QString& text)
 {
     TSkinButton* c = FindControl(name);

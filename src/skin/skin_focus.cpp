@@ -78,8 +78,7 @@ std::vector<Place> OwnPlaces(SkinImageView& view, const QWidget& window)
     for (const auto& c : surface.Controls()) {
         if (!TakesKeyboardFocus(*c) || !StandsForGroup(surface, *c))
             continue;
-        const SkinRect& b = c->MainZone.Bounds;
-        places.push_back({QRect(origin + QPoint(b.Left, b.Top), QSize(b.Width(), b.Height())), {&view, c->Name, nullptr}});
+        places.push_back({ToQRect(c->MainZone.Bounds).translated(origin), {&view, c->Name, nullptr}});
     }
     return places;
 }
@@ -197,12 +196,10 @@ bool MoveKeyboardFocus(QWidget& window, bool next)
     if (chain.empty())
         return false;
     QWidget* focus = window.focusWidget();
-    const auto* view = qobject_cast<SkinImageView*>(focus);
-    FocusStop here;
-    if (view != nullptr && view->Surface() != nullptr)
-        here = {const_cast<SkinImageView*>(view), view->Surface()->KeyFocus(), nullptr};
-    else
-        here.Widget = focus;
+    auto* view = qobject_cast<SkinImageView*>(focus);
+    const FocusStop here = view != nullptr && view->Surface() != nullptr
+        ? FocusStop{view, view->Surface()->KeyFocus(), nullptr}
+        : FocusStop{nullptr, {}, focus};
     const auto found = std::find(chain.begin(), chain.end(), here);
     std::size_t index = 0;
     if (found != chain.end()) {

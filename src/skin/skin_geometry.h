@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QRect>
 
 #include <cstdint>
 
@@ -54,6 +55,7 @@ constexpr SkinColour SkinColourOf(int red, int green, int blue)
     return static_cast<SkinColour>((red & 0xFF) | (green & 0xFF) << 8 | (blue & 0xFF) << 16);
 }
 inline QColor QColorOf(SkinColour c) { return QColor(RedOf(c), GreenOf(c), BlueOf(c)); }
+inline QRect ToQRect(const SkinRect& r) { return QRect(r.Left, r.Top, r.Width(), r.Height()); }
 
 // Direction of (dx, dy) in degrees, 0 up to 360, growing clockwise on screen
 // (y grows downwards); the zero vector points at 0.

@@ -6,15 +6,7 @@
 #include "skin/skin_accessible.h"
 #include "skin/skin_focus.h"
 
-#include <QRect>
-
 namespace halcyrix {
-
-namespace {
-
-QRect ToQRect(const SkinRect& r) { return QRect(r.Left, r.Top, r.Width(), r.Height()); }
-
-} // namespace
 
 bool TSkin::FocusRingOn(const TSkinButton& c) const
 {
@@ -41,12 +33,9 @@ void TSkin::SetKeyFocus(std::string_view name)
             RepaintFocus(*before);
         ringShown_ = false;
     }
-    TSkinButton* c = FindControl(keyFocus_);
-    if (c == nullptr)
-        return;
-    if (FocusRingOn(*c) != ringShown_)
-        RepaintFocus(*c);
-    if (targetImage_ != nullptr && targetImage_->hasFocus())
+    FocusLookChanged();
+    const TSkinButton* c = FindControl(keyFocus_);
+    if (c != nullptr && targetImage_ != nullptr && targetImage_->hasFocus())
         AnnounceFocus(*targetImage_, *c);
 }
 

@@ -14,10 +14,6 @@ namespace halcyrix {
 
 namespace {
 
-QColor ToQColor(SkinColour c) { return QColor(RedOf(c), GreenOf(c), BlueOf(c)); }
-
-QRect ToQRect(const SkinRect& r) { return QRect(r.Left, r.Top, r.Width(), r.Height()); }
-
 // A font size of N means N points at 96 dots per inch, whatever the screen.
 QFont SkinFont(int points, bool bold = false)
 {
@@ -114,7 +110,7 @@ void TSkin::DrawFocusRing(const TSkinButton& c)
     if (workImage_.isNull())
         return;
     QPainter painter(&workImage_);
-    painter.setPen(QPen(ToQColor(kAccentColour), 2));
+    painter.setPen(QPen(QColorOf(kAccentColour), 2));
     painter.setBrush(Qt::NoBrush);
     // Inside the control, so that drawing the control again takes it away.
     painter.drawRect(QRectF(ToQRect(c.MainZone.Bounds)).adjusted(1, 1, -1, -1));
@@ -165,9 +161,9 @@ void TSkin::DrawNeedle(TSkinButton& c)
     QPainter painter(&workImage_);
     const SkinColour back = c.BackColour;
     const SkinColour dark = static_cast<SkinColour>((RedOf(back) / 2) | ((GreenOf(back) / 2) << 8) | ((BlueOf(back) / 2) << 16));
-    painter.setPen(QPen(ToQColor(dark), 4));
+    painter.setPen(QPen(QColorOf(dark), 4));
     painter.drawLine(from, to);
-    painter.setPen(QPen(ToQColor(back), 2));
+    painter.setPen(QPen(QColorOf(back), 2));
     painter.drawLine(from, to);
 }
 
@@ -181,7 +177,7 @@ void TSkin::DrawText(TSkinButton& c)
     }
     QPainter painter(&workImage_);
     painter.setFont(SkinFont(c.FontSize));
-    painter.setPen(ToQColor(c.TextColour));
+    painter.setPen(QColorOf(c.TextColour));
     if (c.Kind == ckSpin) {
         DrawLine(painter, ToQRect(c.SpinTextZone.Bounds), Qt::AlignHCenter, c.Caption);
         return;
@@ -223,12 +219,12 @@ void TSkin::DrawLevelText(TSkinButton& c)
 
     // An outline in the inverse colour keeps the text readable over any fill.
     const int flags = Qt::AlignCenter | Qt::TextSingleLine | Qt::TextDontClip;
-    painter.setPen(ToQColor(InvertColour(c.TextColour)));
+    painter.setPen(QColorOf(InvertColour(c.TextColour)));
     painter.setClipRect(zone);
     for (const QPoint offset : {QPoint(-1, -1), QPoint(-1, 1), QPoint(1, 1), QPoint(1, -1)})
         painter.drawText(text.translated(offset), flags, shown);
     painter.setClipping(false);
-    painter.setPen(ToQColor(c.TextColour));
+    painter.setPen(QColorOf(c.TextColour));
     painter.drawText(text, flags, shown);
 }
 
