@@ -34,10 +34,10 @@ cpu_ms() {  # utime + stime of process $1 so far
 }
 median() { sort -n | awk '{ v[NR] = $1 } END { print NR % 2 ? v[(NR + 1) / 2] : int((v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
 
-# Starts "$@" and waits for a visible window titled $title; prints ms, CPU ms
-# at that moment and peak kB.
+# Starts "$@" and waits until the check $1 (a command) says it is on screen;
+# prints ms, CPU ms at that moment and peak kB.
 measure() {
-  local title=$1; shift
+  local shown_check=$1; shift
   local runtime="$work/runtime-$RANDOM"
   mkdir -p "$runtime" && chmod 700 "$runtime"
   local start; start=$(now_ms)
@@ -45,7 +45,7 @@ measure() {
   local pid=$!
   # xdotool's own --sync looks only twice a second: look every 5 ms instead.
   for _ in $(seq 6000); do
-    xdotool search --onlyvisible --name "$title" >/dev/null 2>&1 && break
+    $shown_check && break
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.005
   done
@@ -54,6 +54,21 @@ measure() {
   sleep 0.5
   echo "$((shown - start)) $cpu $(peak_kb "$pid")"
   kill "$pid"; wait "$pid" 2>/dev/null || true
+}
+bare_shown() { xdotool search --onlyvisible --name "^bare window$" >/dev/null 2>&1; }
+window_shown() { xdotool search --onlyvisible --name "^HALCYRIX Wireless Gaming Mouse$" >/dev/null 2>&1; }
+column_median() { awk -v c="$2" '{ print $c }' "$1" | median; }
+# Medians of the figures in files $2 (bare window) and $3 (program), under
+# the heading $1, with what the program was timed to ($4).
+report() {
+  local bare_ms bare_cpu bare_kb prog_ms prog_cpu prog_kb
+  bare_ms=$(column_median "$2" 1) bare_cpu=$(column_median "$2" 2) bare_kb=$(column_median "$2" 3)
+  prog_ms=$(column_median "$3" 1) prog_cpu=$(column_median "$3" 2) prog_kb=$(column_median "$3" 3)
+  echo "$1, median of $rounds (alternating):"
+  echo "  bare Qt window   $bare_ms ms, CPU $bare_cpu ms, peak $((bare_kb / 1024)) MB (to its window)"
+  echo "  halcyrix-mouse   $prog_ms ms, CPU $prog_cpu ms, peak $((prog_kb / 1024)) MB ($4)"
+  awk -v a="$prog_ms" -v b="$bare_ms" -v e="$prog_cpu" -v f="$bare_cpu" -v c="$prog_kb" -v d="$bare_kb" \
+    'BEGIN { printf "  ratio            time %.2fx, CPU %.2fx, memory %.2fx (targets <= 1.5x)\n", a / b, e / (f > 0 ? f : 1), c / d }'
 }
 
 program_dir="$work/program"
@@ -64,17 +79,10 @@ cp "$build/bin"/{Icon.ico,IconUnplug.ico,config-set.ini} "$program_dir/"
 
 : >"$work/bare" && : >"$work/prog"
 for _ in $(seq "$rounds"); do
-  measure "^bare window$" "$build/bench/bare_window" "$build/bin/skins/config_normal.bmp" >>"$work/bare"
-  measure "^HALCYRIX Wireless Gaming Mouse$" "$program_dir/halcyrix-mouse" >>"$work/prog"
+  measure bare_shown "$build/bench/bare_window" "$build/bin/skins/config_normal.bmp" >>"$work/bare"
+  measure window_shown "$program_dir/halcyrix-mouse" >>"$work/prog"
 done
-column_median() { awk -v c="$2" '{ print $c }' "$1" | median; }
-bare_ms=$(column_median "$work/bare" 1) bare_cpu=$(column_median "$work/bare" 2) bare_kb=$(column_median "$work/bare" 3)
-prog_ms=$(column_median "$work/prog" 1) prog_cpu=$(column_median "$work/prog" 2) prog_kb=$(column_median "$work/prog" 3)
-echo "start-up to the window on screen, median of $rounds (alternating):"
-echo "  bare Qt window   $bare_ms ms, CPU $bare_cpu ms, peak $((bare_kb / 1024)) MB"
-echo "  halcyrix-mouse   $prog_ms ms, CPU $prog_cpu ms, peak $((prog_kb / 1024)) MB"
-awk -v a="$prog_ms" -v b="$bare_ms" -v e="$prog_cpu" -v f="$bare_cpu" -v c="$prog_kb" -v d="$bare_kb" \
-  'BEGIN { printf "  ratio            time %.2fx, CPU %.2fx, memory %.2fx (targets <= 1.5x)\n", a / b, e / (f > 0 ? f : 1), c / d }'
+report "start-up to the window on screen" "$work/bare" "$work/prog" "to its window"
 
 # Started hidden, as at login: until the tray icon (the program's 22-pixel
 # window, embedded by the trayer panel, an XEmbed tray) is on screen, beside
@@ -89,36 +97,12 @@ tray_icon_shown() {
   done
   return 1
 }
-# Starts the program hidden and waits for its tray icon; prints as measure does.
-measure_tray() {
-  local runtime="$work/runtime-$RANDOM"
-  mkdir -p "$runtime" && chmod 700 "$runtime"
-  local start; start=$(now_ms)
-  XDG_RUNTIME_DIR="$runtime" "$program_dir/halcyrix-mouse" Hide >/dev/null 2>&1 &
-  local pid=$!
-  for _ in $(seq 6000); do
-    tray_icon_shown && break
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.005
-  done
-  local shown; shown=$(now_ms)
-  local cpu; cpu=$(cpu_ms "$pid")
-  sleep 0.5
-  echo "$((shown - start)) $cpu $(peak_kb "$pid")"
-  kill "$pid"; wait "$pid" 2>/dev/null || true
-}
 : >"$work/bare_tray" && : >"$work/hidden"
 for _ in $(seq "$rounds"); do
-  measure "^bare window$" "$build/bench/bare_window" "$build/bin/skins/config_normal.bmp" >>"$work/bare_tray"
-  measure_tray >>"$work/hidden"
+  measure bare_shown "$build/bench/bare_window" "$build/bin/skins/config_normal.bmp" >>"$work/bare_tray"
+  measure tray_icon_shown "$program_dir/halcyrix-mouse" Hide >>"$work/hidden"
 done
-bare_ms=$(column_median "$work/bare_tray" 1) bare_cpu=$(column_median "$work/bare_tray" 2) bare_kb=$(column_median "$work/bare_tray" 3)
-hid_ms=$(column_median "$work/hidden" 1) hid_cpu=$(column_median "$work/hidden" 2) hid_kb=$(column_median "$work/hidden" 3)
-echo "started hidden (Hide), to the tray icon on screen, median of $rounds (alternating):"
-echo "  bare Qt window   $bare_ms ms, CPU $bare_cpu ms, peak $((bare_kb / 1024)) MB (to its window)"
-echo "  halcyrix-mouse   $hid_ms ms, CPU $hid_cpu ms, peak $((hid_kb / 1024)) MB (to its tray icon)"
-awk -v a="$hid_ms" -v b="$bare_ms" -v e="$hid_cpu" -v f="$bare_cpu" -v c="$hid_kb" -v d="$bare_kb" \
-  'BEGIN { printf "  ratio            time %.2fx, CPU %.2fx, memory %.2fx (targets <= 1.5x)\n", a / b, e / (f > 0 ? f : 1), c / d }'
+report "started hidden (Hide), to the tray icon on screen" "$work/bare_tray" "$work/hidden" "to its tray icon"
 
 # Wakeups: context switches over 10 s, idle in the tray and with the window open.
 for mode in Hide ""; do
