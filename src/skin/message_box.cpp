@@ -60,16 +60,8 @@ int ShowMessageBox(TFormHint& form, const QString& skinFile, const QString& mess
     surface.SetAccessibleName("BUTTON_EXIT", captions.Close);
     // The keyboard starts on OK, ringed when the window it came from is
     // worked by the keyboard.
-    if (mainWindow != nullptr && KeyboardMode(*mainWindow))
-        SetKeyboardMode(form, true);
-    form.ImageHint()->setFocus(Qt::PopupFocusReason);
-    for (const std::string_view ok : {"BUTTON_OK1", "BUTTON_OK"}) {
-        const TSkinButton* c = surface.FindControl(ok);
-        if (c != nullptr && TakesKeyboardFocus(*c)) {
-            surface.SetKeyFocus(ok);
-            break;
-        }
-    }
+    InheritKeyboardMode(form, mainWindow);
+    FocusFirstOf(*form.ImageHint(), {"BUTTON_OK1", "BUTTON_OK"});
     surface.PaintAll();
 
     const int result = form.exec();

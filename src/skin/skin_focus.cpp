@@ -238,4 +238,24 @@ void SetKeyboardMode(QWidget& widget, bool on)
         view->FocusLookChanged();
 }
 
+void InheritKeyboardMode(QWidget& dialog, const QWidget* opener)
+{
+    SetKeyboardMode(dialog, opener != nullptr && KeyboardMode(*opener));
+}
+
+void FocusFirstOf(SkinImageView& view, std::initializer_list<std::string_view> names)
+{
+    view.setFocus(Qt::OtherFocusReason);
+    TSkin* surface = view.Surface();
+    if (surface == nullptr)
+        return;
+    for (const std::string_view name : names) {
+        const TSkinButton* c = surface->FindControl(name);
+        if (c != nullptr && TakesKeyboardFocus(*c)) {
+            surface->SetKeyFocus(name);
+            return;
+        }
+    }
+}
+
 } // namespace halcyrix

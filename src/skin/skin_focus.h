@@ -4,7 +4,9 @@
 
 #include <QRect>
 
+#include <initializer_list>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class QWidget;
@@ -52,5 +54,11 @@ bool MoveKeyboardFocus(QWidget& window, bool next);
 // desktops do.
 bool KeyboardMode(const QWidget& widget);
 void SetKeyboardMode(QWidget& widget, bool on);
+// A dialog opened from `opener` (null: none) is worked as `opener` is.
+void InheritKeyboardMode(QWidget& dialog, const QWidget* opener);
+
+// Gives `view` the focus and puts the keyboard on the first of `names` it
+// can reach on the view's surface (a dialog's default button).
+void FocusFirstOf(SkinImageView& view, std::initializer_list<std::string_view> names);
 
 } // namespace halcyrix

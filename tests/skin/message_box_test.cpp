@@ -1,5 +1,6 @@
 #include "skin/message_box.h"
 
+#include "skin/skin_focus.h"
 #include "skin/skin_image_view.h"
 #include "skin/skin.h"
 #include "support/skin_fixture.h"
@@ -139,6 +140,19 @@ TEST_F(MessageBoxTest, TheKeyboardStartsOnOkAndWorksTheButtons)
         EXPECT_EQ(ShowAndType(t.keys), t.result) << t.what;
         EXPECT_FALSE(stillOpen) << t.what << ": the keys did not end the box";
         EXPECT_EQ(focusAtStart, "BUTTON_OK1") << t.what;
+    }
+}
+
+TEST_F(MessageBoxTest, IsWorkedByTheKeyboardAsTheWindowItCameFrom)
+{
+    // The same box shown again: the keyboard mode of its first showing
+    // must not stay with it.
+    for (const bool keyboard : {true, false, true}) {
+        SetKeyboardMode(main, keyboard);
+        bool seen = !keyboard;
+        whileShown = [&] { seen = KeyboardMode(form); };
+        ShowAndClick(20, 100);
+        EXPECT_EQ(seen, keyboard);
     }
 }
 

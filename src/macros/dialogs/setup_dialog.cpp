@@ -147,18 +147,9 @@ void TFormSetup::CancelDialog()
 
 void TFormSetup::FocusDefault()
 {
-    // Worked by the keyboard as the window it came from is.
-    SetKeyboardMode(*this, mainWindow_ != nullptr && KeyboardMode(*mainWindow_));
-    if (!keyField_.isHidden())
-        return;  // the key dialogs start in their key field
-    imageMain_->setFocus(Qt::OtherFocusReason);
-    for (const std::string_view ok : {"OK", "BUTTON_OK"}) {
-        const TSkinButton* c = surface_->FindControl(ok);
-        if (c != nullptr && TakesKeyboardFocus(*c)) {
-            surface_->SetKeyFocus(ok);
-            return;
-        }
-    }
+    InheritKeyboardMode(*this, mainWindow_);
+    if (keyField_.isHidden())  // the key dialogs start in their key field
+        FocusFirstOf(*imageMain_, {"OK", "BUTTON_OK"});
 }
 
 bool TFormSetup::focusNextPrevChild(bool next) { return MoveKeyboardFocus(*this, next); }
