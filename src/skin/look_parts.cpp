@@ -50,24 +50,33 @@ LookParts::LookParts(const QImage& look, const std::vector<SkinRect>& areas)
     for (const SkinRect& area : JoinOverlapping(areas, {0, 0, size_.width(), size_.height()})) {
         QImage pixels = look.copy(area.Left, area.Top, area.Width(), area.Height());
         if (!pixels.isNull())
-            parts_.push_back({area, std::move(pixels)});
+            parts_.push_back({area, std::move(pixels), true});
     }
 }
 
-LookParts::LookParts(const BitmapFile& look, const std::vector<SkinRect>& areas) : size_(look.Size())
+LookParts::LookParts(BitmapFile look, const std::vector<SkinRect>& areas)
+    : file_(std::move(look)), size_(file_->Size())
 {
-    for (const SkinRect& area : JoinOverlapping(areas, {0, 0, size_.width(), size_.height()})) {
-        QImage pixels = look.Read(area);
-        if (!pixels.isNull())
-            parts_.push_back({area, std::move(pixels)});
+    for (const SkinRect& area : JoinOverlapping(areas, {0, 0, size_.width(), size_.height()}))
+        parts_.push_back({area, QImage(), false});
+}
+
+const QImage& LookParts::PixelsOf(const Part& part) const
+{
+    if (!part.Read && file_) {
+        part.Pixels = file_->Read(part.Area);
+        part.Read = true;
     }
+    return part.Pixels;
 }
 
 std::int64_t LookParts::Pixels() const
 {
     std::int64_t pixels = 0;
-    for (const Part& part : parts_)
-        pixels += std::int64_t{part.Area.Width()} * part.Area.Height();
+    for (const Part& part : parts_) {
+        if (!part.Pixels.isNull())
+            pixels += std::int64_t{part.Area.Width()} * part.Area.Height();
+    }
     return pixels;
 }
 
@@ -80,9 +89,12 @@ void LookParts::CopyTo(QImage& dest, const SkinRect& rect) const
         const SkinRect r = Intersection(wanted, part.Area);
         if (r.Empty())
             continue;
+        const QImage& pixels = PixelsOf(part);
+        if (pixels.isNull())
+            continue;
         const auto bytes = static_cast<std::size_t>(3 * r.Width());
         for (int y = r.Top; y < r.Bottom; ++y)
-            std::copy_n(part.Pixels.constScanLine(y - part.Area.Top) + 3 * (r.Left - part.Area.Left), bytes,
+            std::copy_n(pixels.constScanLine(y - part.Area.Top) + 3 * (r.Left - part.Area.Left), bytes,
                         dest.scanLine(y) + 3 * r.Left);
     }
 }
@@ -91,7 +103,7 @@ SkinColour LookParts::PixelAt(int x, int y) const
 {
     for (const Part& part : parts_) {
         if (x >= part.Area.Left && x < part.Area.Right && y >= part.Area.Top && y < part.Area.Bottom)
-            return halcyrix::PixelAt(part.Pixels, x - part.Area.Left, y - part.Area.Top);
+            return halcyrix::PixelAt(PixelsOf(part), x - part.Area.Left, y - part.Area.Top);
     }
     return 0;
 }

@@ -7,6 +7,7 @@
 #include <QSize>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace halcyrix {
@@ -15,18 +16,21 @@ namespace halcyrix {
 // controls' places), the rest let go: a hover, pressed or disabled look is
 // shown only there, and is most of a surface's memory when held whole.
 // Rectangles are in the look's own pixels; overlapping ones are kept as one.
+// Parts taken from a bitmap file are read the first time they are drawn: at
+// start-up few controls show anything but their normal look, and many are
+// never hovered or disabled in a session.
 class LookParts {
 public:
     LookParts() = default;
     LookParts(const QImage& look, const std::vector<SkinRect>& areas);
-    // Read from the file, only the parts: the rest of the look is never
-    // decoded. A part the file cannot give is left out.
-    LookParts(const BitmapFile& look, const std::vector<SkinRect>& areas);
+    // Read from the file, only the parts, each when first needed; the file
+    // stays open until then. A part the file cannot give is left out.
+    LookParts(BitmapFile look, const std::vector<SkinRect>& areas);
 
     bool IsNull() const { return size_.isEmpty(); }
     // The size of the look the parts came from.
     QSize Size() const { return size_; }
-    // What the parts hold, in pixels.
+    // What the parts hold now, in pixels.
     std::int64_t Pixels() const;
 
     // Copies `rect` of the look into the same rectangle of `dest`, clipped
@@ -38,9 +42,16 @@ public:
 private:
     struct Part {
         SkinRect Area;
-        QImage Pixels;
+        // Filled in on first use when the look comes from a file; drawing
+        // stays const to its callers.
+        mutable QImage Pixels;
+        mutable bool Read = false;
     };
+    // The part's pixels, read now if not yet; null when the file failed.
+    const QImage& PixelsOf(const Part& part) const;
+
     std::vector<Part> parts_;
+    std::optional<BitmapFile> file_;
     QSize size_;
 };
 

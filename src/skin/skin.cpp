@@ -117,9 +117,9 @@ void TSkin::LoadPictures()
         // controls are; any other picture is decoded whole and cut.
         const int set = PictureSetFor(ratio_);
         if (keeping_ == LookKeeping::ControlAreas && !path.isEmpty() && set == ratio_) {
-            if (const auto file = BitmapFile::Open(PictureSetFile(path, set), budget_.Left())) {
+            if (auto file = BitmapFile::Open(PictureSetFile(path, set), budget_.Left())) {
                 budget_.Spend(std::int64_t{file->Size().width()} * file->Size().height());
-                return LookParts(*file, areas);
+                return LookParts(std::move(*file), areas);
             }
         }
         return LookParts(look(which), areas);

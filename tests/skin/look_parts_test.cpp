@@ -6,12 +6,15 @@
 #include "skin/look_parts.h"
 #include "skin/skin.h"
 #include "skin/skin_definition.h"
+#include "support/skin_fixture.h"
+#include "support/temp_dir.h"
 
 #include <QApplication>
 #include <QDir>
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 
 namespace halcyrix {
@@ -170,6 +173,39 @@ TEST(LookParts, CopyOnlyWhatTheyKeepAndJoinWhatOverlaps)
             ASSERT_EQ(PixelAt(dest, x, y), kept ? PixelAt(look, x, y) : 0u) << x << "," << y;
         }
     EXPECT_TRUE(LookParts(QImage(), {{0, 0, 5, 5}}).IsNull());
+}
+
+// Parts of a look in a bitmap file are read when first drawn, each on its own,
+// from the file opened with the surface (even if it is gone by then).
+TEST(LookParts, FromAFileReadEachPartWhenFirstDrawn)
+{
+    test::TempDir dir;
+    QImage look(40, 30, kSkinFormat);
+    for (int y = 0; y < look.height(); ++y)
+        for (int x = 0; x < look.width(); ++x)
+            look.setPixelColor(x, y, QColor(x * 6, y * 8, 99));
+    const std::filesystem::path file = dir / "look.bmp";
+    test::SkinFixture::Save(look, file);
+    auto opened = BitmapFile::Open(QString::fromStdString(file.string()), kMaxSkinPixels);
+    ASSERT_TRUE(opened);
+    const LookParts parts(std::move(*opened), {{5, 5, 15, 15}, {30, 25, 40, 30}});
+    EXPECT_FALSE(parts.IsNull());
+    EXPECT_EQ(parts.Size(), look.size());
+    EXPECT_EQ(parts.Pixels(), 0) << "nothing read before it is drawn";
+
+    QImage dest(40, 30, kSkinFormat);
+    dest.fill(Qt::black);
+    parts.CopyTo(dest, {0, 0, 10, 10});
+    EXPECT_EQ(parts.Pixels(), 10 * 10) << "only the part drawn";
+    EXPECT_EQ(dest.copy(5, 5, 5, 5), look.copy(5, 5, 5, 5));
+    EXPECT_EQ(PixelAt(dest, 12, 12), 0u) << "outside the rectangle asked for";
+
+    std::filesystem::remove(file);
+    EXPECT_EQ(parts.PixelAt(35, 27), PixelAt(look, 35, 27));
+    EXPECT_EQ(parts.Pixels(), 10 * 10 + 10 * 5);
+    parts.CopyTo(dest, {0, 0, 40, 30});
+    EXPECT_EQ(dest.copy(30, 25, 10, 5), look.copy(30, 25, 10, 5));
+    EXPECT_EQ(dest.copy(5, 5, 10, 10), look.copy(5, 5, 10, 10));
 }
 
 } // namespace
