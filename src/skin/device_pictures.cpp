@@ -1,5 +1,7 @@
 #include "skin/device_pictures.h"
 
+#include <QFileInfo>
+
 #include <algorithm>
 #include <cmath>
 
@@ -40,6 +42,11 @@ QImage LoadPictureOfSet(const QString& path, int set, int* loadedSet, PixelBudge
     }
     *loadedSet = 1;
     return LoadSkinImage(path, budget);
+}
+
+bool PictureOfSetExists(const QString& path, int set)
+{
+    return (set > 1 && QFileInfo(PictureSetFile(path, set)).isFile()) || QFileInfo(path).isFile();
 }
 
 QImage LoadDevicePicture(const QString& path, double ratio, PixelBudget* budget, Resample how)

@@ -30,6 +30,10 @@ QString PictureSetFile(const QString& path, int set);
 // says which one came. Null like LoadSkinImage.
 QImage LoadPictureOfSet(const QString& path, int set, int* loadedSet, PixelBudget* budget = nullptr);
 
+// Whether LoadPictureOfSet would find a file for `path` in `set`, without
+// reading it.
+bool PictureOfSetExists(const QString& path, int set);
+
 // How a picture is brought to the device's size: smoothly, or pixel by pixel
 // where its exact colours matter (masks and keyed pictures).
 enum class Resample { Smooth, Exact };

@@ -148,6 +148,7 @@ private:
     void DrawFocusRing(const TSkinButton& c);
     void LoadPictures();
     void LoadOwnImages(TSkinButton& c);
+    const QImage& OwnImage(TSkinButton& c, Look look);
     bool DrawPicture(TSkinButton& c);
     SkinRect Device(const SkinRect& r) const;
     bool StartSystemMove();

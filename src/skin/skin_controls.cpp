@@ -205,18 +205,35 @@ void TSkin::LoadOwnImages(TSkinButton& c)
     const TSkinButton::OwnImageFiles& files = c.OwnFiles;
     if (files.Normal.isEmpty() && files.Over.isEmpty() && files.Down.isEmpty())
         return;  // a control without pictures of its own
+    // The normal picture shows at once; the hover and pressed ones (a dozen
+    // large pictures on the button page, most never shown in a session) are
+    // decoded when first drawn. All three must be there, or none is used.
     c.OwnNormalImage = StateImage(files.Normal, files.Rect, Resample::Smooth);
-    c.OwnOverImage = StateImage(files.Over, files.Rect, Resample::Smooth);
-    c.OwnDownImage = StateImage(files.Down, files.Rect, Resample::Smooth);
-    c.OwnImageMask = QImage();
-    if (!c.OwnNormalImage.isNull() && !c.OwnOverImage.isNull() && !c.OwnDownImage.isNull()) {
+    c.OwnOverImage = c.OwnDownImage = c.OwnImageMask = QImage();
+    const int set = PictureSetFor(ratio_);
+    if (!c.OwnNormalImage.isNull() && PictureOfSetExists(files.Over, set) && PictureOfSetExists(files.Down, set)) {
         // Pixel for pixel: its white must stay exactly white.
         c.OwnImageMask = files.Mask.isEmpty() ? QImage() : StateImage(files.Mask, files.Rect, Resample::Exact);
         c.ImageArea = files.Rect;
     } else {
-        c.OwnNormalImage = c.OwnOverImage = c.OwnDownImage = QImage();
+        c.OwnNormalImage = QImage();
         c.ImageArea = {};
     }
+}
+
+const QImage& TSkin::OwnImage(TSkinButton& c, Look look)
+{
+    if (look == Look::Normal || c.OwnNormalImage.isNull())
+        return c.OwnNormalImage;
+    const bool over = look == Look::Over;
+    QImage& image = over ? c.OwnOverImage : c.OwnDownImage;
+    if (image.isNull()) {
+        image = StateImage(over ? c.OwnFiles.Over : c.OwnFiles.Down, c.OwnFiles.Rect, Resample::Smooth);
+        // Unreadable after all: the control shows no highlight rather than none of its pictures.
+        if (image.isNull())
+            image = c.OwnNormalImage;
+    }
+    return image;
 }
 
 QImage TSkin::StateImage(const QString& path, const SkinRect& rect, Resample how)

@@ -252,26 +252,17 @@ void TSkin::DrawImageArea(TSkinButton& c)
     if (c.ImageArea.Empty())
         return;
     const HotZone& z = c.MainZone;
-    const QImage* own = nullptr;
     Look look = Look::Normal;
-    if (c.Checked) {
-        own = &c.OwnDownImage;
+    if (c.Checked || (c.Enabled && z.Hover && z.Pressed))
         look = Look::Down;
-    } else if (!c.Enabled || !z.Hover) {
-        own = &c.OwnNormalImage;
-    } else if (z.Pressed) {
-        own = &c.OwnDownImage;
-        look = Look::Down;
-    } else {
-        own = &c.OwnOverImage;
+    else if (c.Enabled && z.Hover)
         look = Look::Over;
-    }
     const SkinRect area = Device(c.ImageArea);
-    if (!own->isNull()) {
+    if (const QImage& own = OwnImage(c, look); !own.isNull()) {
         if (!c.OwnImageMask.isNull())
-            CopyKeyed(workImage_, *own, area, kWhite, &c.OwnImageMask, {0, 0});
+            CopyKeyed(workImage_, own, area, kWhite, &c.OwnImageMask, {0, 0});
         else
-            CopyKeyed(workImage_, *own, area, kNoColour);
+            CopyKeyed(workImage_, own, area, kNoColour);
         return;
     }
     // Without pictures of its own the control shows the surface's look.

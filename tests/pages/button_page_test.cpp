@@ -187,8 +187,17 @@ TEST_F(ButtonPageTest, HoveringAButtonShowsItsMousePicture)
     ASSERT_NE(btn3, nullptr);
     EXPECT_FALSE(picture->Visible);
     EXPECT_EQ(btn3->ImageArea, picture->MainZone.Bounds);
-    EXPECT_FALSE(btn3->OwnOverImage.isNull());
-    EXPECT_NE(btn3->OwnOverImage, btn3->OwnNormalImage) << "button 3 highlighted";
+    const QRect area = ToQRect(picture->MainZone.Bounds);
+    const QImage plain = Buttons()->WorkImage().copy(area);
+    EXPECT_EQ(plain, LoadSkinImage(app->SkinFolder() + "MouseImage/MouseImage0.jpg"));
+    EXPECT_TRUE(btn3->OwnOverImage.isNull()) << "highlights are decoded when first shown";
+
+    const SkinRect b = btn3->MainZone.Bounds;
+    Buttons()->ProcessMouse((b.Left + b.Right) / 2, (b.Top + b.Bottom) / 2, true, false);
+    EXPECT_EQ(Buttons()->WorkImage().copy(area), LoadSkinImage(app->SkinFolder() + "MouseImage/MouseImage3.jpg"))
+        << "button 3 highlighted";
+    Buttons()->MouseLeave();
+    EXPECT_EQ(Buttons()->WorkImage().copy(area), plain);
 }
 
 // A library macro given to a button through the manager: the button keeps

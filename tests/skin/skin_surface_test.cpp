@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 namespace halcyrix::test {
 namespace {
 
@@ -302,6 +304,15 @@ TEST_F(SkinSurfaceTest, StateImagesShowInTheImageAreaByState)
     EXPECT_EQ(At(130, 100), 0x00F0F0u) << "hovering the button shows its picture elsewhere";
     surface->SetStateImages("Btn", skin.Folder(), "n0.bmp", "missing.bmp", "n1.bmp", {120, 95, 180, 115}, {});
     EXPECT_TRUE(surface->FindControl("Btn")->ImageArea.Empty()) << "all three pictures or none";
+
+    // A highlight read only when first shown, and found unreadable then,
+    // leaves the normal picture in place.
+    std::ofstream(skin.dir / "bad.bmp") << "not a picture";
+    Move(200, 200);
+    surface->SetStateImages("Btn", skin.Folder(), "n0.bmp", "bad.bmp", "n1.bmp", {120, 95, 180, 115}, {});
+    surface->PaintAll();
+    Move(20, 20);
+    EXPECT_EQ(At(130, 100), 0x101010u);
 }
 
 TEST_F(SkinSurfaceTest, ImageAreaFromAnotherControlHidesIt)
