@@ -9,8 +9,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -100,11 +102,19 @@ bool ReadFully(int fd, std::uint8_t* into, std::int64_t size, std::int64_t offse
 }
 
 // A bottom-up bitmap read in one piece has its rows the wrong way round.
+// Whole rows through a buffer: a byte-wise swap is several times slower.
 void FlipRows(QImage& image)
 {
     const auto rowBytes = static_cast<std::size_t>(image.bytesPerLine());
-    for (int top = 0, bottom = image.height() - 1; top < bottom; ++top, --bottom)
-        std::swap_ranges(image.scanLine(top), image.scanLine(top) + rowBytes, image.scanLine(bottom));
+    std::vector<std::uint8_t> spare(rowBytes);
+    std::uint8_t* const bits = image.bits();
+    for (int top = 0, bottom = image.height() - 1; top < bottom; ++top, --bottom) {
+        std::uint8_t* const upper = bits + static_cast<std::size_t>(top) * rowBytes;
+        std::uint8_t* const lower = bits + static_cast<std::size_t>(bottom) * rowBytes;
+        std::memcpy(spare.data(), upper, rowBytes);
+        std::memcpy(upper, lower, rowBytes);
+        std::memcpy(lower, spare.data(), rowBytes);
+    }
 }
 
 // A regular file whose headers describe a 24-bit bitmap wholly inside it,
@@ -293,11 +303,39 @@ void CopyBlock(QImage& dest, const QImage& src, SkinPoint at, SkinPoint size)
     }
 }
 
+namespace {
+
+// CopyKeyed for a key no pixel has.
+void CopyUnkeyed(QImage& dest, const QImage& src, const SkinRect& rect)
+{
+    if (src.size() == dest.size()) {
+        CopyRect(dest, src, rect);
+        return;
+    }
+    // From the source's top-left corner, as CopyKeyed places it.
+    const int left = std::max(rect.Left, 0);
+    const int top = std::max(rect.Top, 0);
+    const int right = std::min({rect.Right, dest.width(), rect.Left + src.width()});
+    const int bottom = std::min({rect.Bottom, dest.height(), rect.Top + src.height()});
+    if (right <= left)
+        return;
+    const auto bytes = static_cast<std::size_t>(3 * (right - left));
+    for (int y = top; y < bottom; ++y)
+        std::memcpy(dest.scanLine(y) + 3 * left, src.constScanLine(y - rect.Top) + 3 * (left - rect.Left), bytes);
+}
+
+} // namespace
+
 void CopyKeyed(QImage& dest, const QImage& src, const SkinRect& rect, SkinColour keyColour, const QImage* mask,
                SkinPoint maskOrigin)
 {
     if (dest.isNull() || src.isNull() || rect.Empty())
         return;
+    if (mask == nullptr && keyColour > 0xFFFFFF) {
+        // No pixel can be the key: the rows go over whole.
+        CopyUnkeyed(dest, src, rect);
+        return;
+    }
     const bool srcAligned = src.size() == dest.size();
     const bool maskAligned = mask != nullptr && mask->size() == dest.size();
     for (int y = std::max(rect.Top, 0); y < std::min(rect.Bottom, dest.height()); ++y) {
@@ -338,25 +376,26 @@ std::vector<SkinRect> OpaqueRuns(const QImage& mask, SkinColour transparent, int
     std::vector<SkinRect> runs;
     if (mask.isNull() || scale < 1)
         return runs;
-    const int width = (mask.width() + scale - 1) / scale;
-    const int height = (mask.height() + scale - 1) / scale;
-    const auto opaque = [&](int x, int y) {
-        for (int my = y * scale; my < std::min((y + 1) * scale, mask.height()); ++my) {
+    const int maskWidth = mask.width();
+    const int maskHeight = mask.height();
+    const int width = (maskWidth + scale - 1) / scale;
+    const int height = (maskHeight + scale - 1) / scale;
+    // Per row of cells: whether any mask pixel in each cell is opaque.
+    std::vector<std::uint8_t> opaque(static_cast<std::size_t>(width));
+    for (int y = 0; y < height; ++y) {
+        std::fill(opaque.begin(), opaque.end(), std::uint8_t{0});
+        for (int my = y * scale; my < std::min((y + 1) * scale, maskHeight); ++my) {
             const std::uint8_t* row = mask.constScanLine(my);
-            for (int mx = x * scale; mx < std::min((x + 1) * scale, mask.width()); ++mx) {
+            for (int mx = 0; mx < maskWidth; ++mx) {
                 if (ColourOfBytes(row + 3 * mx) != transparent)
-                    return true;
+                    opaque[static_cast<std::size_t>(mx / scale)] = 1;
             }
         }
-        return false;
-    };
-    for (int y = 0; y < height; ++y) {
-        int x = 0;
-        while (x < width) {
-            while (x < width && !opaque(x, y))
+        for (int x = 0; x < width;) {
+            while (x < width && opaque[static_cast<std::size_t>(x)] == 0)
                 ++x;
             const int start = x;
-            while (x < width && opaque(x, y))
+            while (x < width && opaque[static_cast<std::size_t>(x)] != 0)
                 ++x;
             if (x > start)
                 runs.push_back({start, y, x, y + 1});
