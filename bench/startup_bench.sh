@@ -41,7 +41,7 @@ measure() {
   local runtime="$work/runtime-$RANDOM"
   mkdir -p "$runtime" && chmod 700 "$runtime"
   local start; start=$(now_ms)
-  XDG_RUNTIME_DIR="$runtime" "$@" >/dev/null 2>&1 &
+  XDG_RUNTIME_DIR="$runtime" "$@" >/dev/null 2>"$work/stderr" &
   local pid=$!
   # xdotool's own --sync looks only twice a second: look every 5 ms instead.
   for _ in $(seq 6000); do
@@ -50,6 +50,12 @@ measure() {
     sleep 0.005
   done
   local shown; shown=$(now_ms)
+  if ! kill -0 "$pid" 2>/dev/null; then
+    local status=0; wait "$pid" || status=$?
+    echo "startup_bench: $(basename "$1") ended with status $status before $shown_check; it said:" >&2
+    cat "$work/stderr" >&2
+    exit 1
+  fi
   local cpu; cpu=$(cpu_ms "$pid")
   sleep 0.5
   echo "$((shown - start)) $cpu $(peak_kb "$pid")"
