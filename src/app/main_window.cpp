@@ -57,6 +57,15 @@ void MainWindow::closeEvent(QCloseEvent* event)
     emit HiddenToTray();
 }
 
+void MainWindow::setVisible(bool visible)
+{
+    // Before Qt creates the native window: its size and whether it is
+    // translucent are settled by then.
+    if (visible && !isVisible())
+        emit AboutToOpen();
+    QWidget::setVisible(visible);
+}
+
 void MainWindow::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);

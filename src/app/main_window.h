@@ -38,10 +38,14 @@ public:
     // Disabled with a busy cursor while a profile is written.
     void LockInterface(bool enable) override;
 
+    void setVisible(bool visible) override;
+
 signals:
     void InterfaceLocked(bool enable);
     // The window was closed to the tray.
     void HiddenToTray();
+    // The window is about to be shown, before its native window exists.
+    void AboutToOpen();
     // The window is about to be on screen, before it is first painted.
     void Opening();
 

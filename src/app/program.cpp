@@ -109,11 +109,11 @@ bool Program::Build()
     // found (and moved aside) now, when the user is told about the others.
     MacroLibrary library;
     Notices.AddStoredFile(MacroLibrary::FilePath(folder), library.Load(folder), "an empty macro library");
-    // Without its frame picture the window would open invisible. Started to
-    // the tray, no page is built before the window first opens.
-    if (!Pages.BuildPages(setup_.Mode != StartMode::Hide) || Pages.Frame()->NormalImage().isNull())
+    // Started to the tray, nothing of the window is built before it first opens.
+    if (!Pages.BuildPages(setup_.Mode != StartMode::Hide))
         return false;
-    Window.CentreOnScreen();
+    if (Pages.BuiltFrame() != nullptr)
+        Window.CentreOnScreen();
     TellLoadNotices();
     return true;
 }

@@ -110,7 +110,7 @@ void NameControls(PageFrame& pages)
                 surface->SetAccessibleName(n.control, Text(l, n.text));
         }
     }
-    if (TSkin* frame = pages.Frame())
+    if (TSkin* frame = pages.BuiltFrame())
         NameFrame(*frame, l);
     for (const NamedBy& n : kByCaption) {
         if (TSkin* surface = pages.BuiltPage(n.page))

@@ -10,10 +10,13 @@
 #include "pages/home_page.h"
 #include "pages/link_target.h"
 #include "skin/skin.h"
+#include "skin/skin_definition.h"
 #include "skin/skin_menu.h"
 #include "skin/skin_image_view.h"
 
 #include <QDesktopServices>
+
+#include <algorithm>
 
 namespace halcyrix {
 
@@ -72,6 +75,7 @@ PageFrame::PageFrame(AppShell& shell, DeviceLink& device, MainWindow& window, QS
     : shell_(shell), device_(device), window_(window), skinFolder_(std::move(skinFolder))
 {
     QObject::connect(&device_.Battery(), &BatteryIndicator::Changed, &window_, [this] { BatteryChanged(); });
+    QObject::connect(&window_, &MainWindow::AboutToOpen, &window_, [this] { Frame(); });
     QObject::connect(&window_, &MainWindow::Opening, &window_, [this] { Page(currentPage_); });
     BuildLanguageMenu();
     // X11 reports Ctrl+Shift+Tab as Backtab.
@@ -104,9 +108,19 @@ TSkin* PageFrame::BuiltPage(int page) const
     return page >= 0 && page < MainWindow::kPageCount ? pages_[static_cast<std::size_t>(page)].get() : nullptr;
 }
 
+TSkin* PageFrame::Frame()
+{
+    if (frameDeferred_) {
+        frameDeferred_ = false;
+        if (BuildFrame())
+            CatchUpFrame();
+    }
+    return frame_.get();
+}
+
 TSkin* PageFrame::Page(int page)
 {
-    if (page < 0 || page >= MainWindow::kPageCount || !frame_)
+    if (page < 0 || page >= MainWindow::kPageCount || Frame() == nullptr)
         return nullptr;
     if (TSkin* built = BuiltPage(page))
         return built;
@@ -118,23 +132,57 @@ bool PageFrame::BuildPages(bool shownPage)
     frame_.reset();
     for (auto& page : pages_)
         page.reset();
-    captioned_ = selected_ = refreshed_ = false;
+    captioned_ = selected_ = refreshed_ = switched_ = false;
+    frameDeferred_ = false;
+    if (!shownPage) {
+        frameDeferred_ = FrameUsable();
+        return frameDeferred_;
+    }
+    if (!BuildFrame())
+        return false;
+    BuildPage(currentPage_);
+    return true;
+}
 
+bool PageFrame::FrameUsable() const
+{
+    const SkinDefinition definition = ReadSkinDefinition((skinFolder_ + kFrameFile).toStdString());
+    const bool hasPlace = std::any_of(definition.Controls.begin(), definition.Controls.end(),
+                                      [](const ControlLine& line) { return line.Name == "Page position"; });
+    return hasPlace && !definition.Normal.empty()
+        && SkinImageLoads(skinFolder_ + QString::fromStdString(definition.Normal));
+}
+
+bool PageFrame::BuildFrame()
+{
     frame_ = std::make_unique<TSkin>(skinFolder_, kFrameFile, 0, 0, &window_, &window_.FrameView(),
                                      [this](TSkin& s, TSkinButton& c) { FrameCallback(s, c); });
     frame_->ApplyWindowShape(kWhite);
     TSkinButton* place = frame_->FindControl("Page position");
-    if (place == nullptr)
+    // Without its picture the window would open invisible.
+    if (place == nullptr || frame_->NormalImage().isNull()) {
+        frame_.reset();
         return false;
+    }
     pageOrigin_ = {place->MainZone.Bounds.Left, place->MainZone.Bounds.Top};
     place->Visible = false;
     SetupFrame();
     window_.setFixedSize(window_.FrameView().size());
     frame_->PaintAll();
     ShowView(currentPage_);
-    if (shownPage)
-        BuildPage(currentPage_);
     return true;
+}
+
+void PageFrame::CatchUpFrame()
+{
+    window_.CentreOnScreen();
+    if (captioned_)
+        ApplyCaptions();
+    if (selected_)
+        SelectProfile(State().Profiles.ActiveProfile);
+    if (switched_)
+        SwitchPage(currentPage_);
+    RefreshBattery();
 }
 
 TSkin& PageFrame::BuildPage(int page)
@@ -218,8 +266,13 @@ void PageFrame::SetupFrame()
 
 void PageFrame::SwitchPage(int page)
 {
-    if (!frame_ || page < 0 || page >= MainWindow::kPageCount)
+    if (page < 0 || page >= MainWindow::kPageCount)
         return;
+    switched_ = true;
+    if (!frame_) {
+        currentPage_ = page;  // shown when the frame is built
+        return;
+    }
     // A hidden window builds its page when it opens (a start to the tray builds none).
     if (window_.isVisible())
         Page(page);
@@ -248,7 +301,7 @@ void PageFrame::StepPage(int step)
 
 void PageFrame::SelectProfile(int profile)
 {
-    if (!frame_ || profile < 0 || profile >= kProfileCount)
+    if (profile < 0 || profile >= kProfileCount)
         return;
     const std::string_view name = kProfileControlNames[static_cast<std::size_t>(profile)];
     for (TSkin* surface : Surfaces()) {

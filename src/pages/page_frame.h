@@ -39,9 +39,11 @@ public:
     // The dialogs the pages open; until set, every dialog is cancelled.
     void SetDialogs(UserDialogs& dialogs) { dialogs_ = &dialogs; }
 
-    // Builds the frame and, with `shownPage`, the page shown first; false
-    // when the frame has no page place (no skin), in which case the program
-    // cannot show its window.
+    // Builds the frame and the page shown first; false when the frame has
+    // no picture or no page place (no skin), in which case the program
+    // cannot show its window. Started to the tray (`shownPage` false), only
+    // whether the frame can be built is found out: the frame is built when
+    // the window is about to open, or asked for, and the page when it opens.
     bool BuildPages(bool shownPage = true);
 
     // While the window is hidden, a page not built yet is built when it opens.
@@ -62,7 +64,10 @@ public:
     // `closed` runs once it has closed.
     void PopupAtControl(QMenu& menu, TSkin& surface, const TSkinButton& control, std::function<void()> closed = {});
 
-    TSkin* Frame() const { return frame_.get(); }
+    // The frame, built now if its building was put off; null without a skin.
+    TSkin* Frame();
+    // The frame if it is built, else null.
+    TSkin* BuiltFrame() const { return frame_.get(); }
     // The page, built now if it was not yet.
     TSkin* Page(int page);
     // The page if it is built, else null.
@@ -81,6 +86,12 @@ public:
 private:
     // The frame, then the pages in page order; null where none was built.
     std::array<TSkin*, 1 + MainWindow::kPageCount> Surfaces() const;
+    bool BuildFrame();
+    // Whether the frame's skin gives a picture and a page place, without
+    // building it.
+    bool FrameUsable() const;
+    // A frame built late takes what reached the pages before it.
+    void CatchUpFrame();
     TSkin& BuildPage(int page);
     // A page built late takes what the others were given before it.
     void CatchUp(int page, TSkin& surface);
@@ -105,7 +116,8 @@ private:
     std::array<std::unique_ptr<TSkin>, MainWindow::kPageCount> pages_;
     SkinPoint pageOrigin_{};
     // What has reached the built surfaces so far, for a page built later.
-    bool captioned_ = false, selected_ = false, refreshed_ = false;
+    bool captioned_ = false, selected_ = false, refreshed_ = false, switched_ = false;
+    bool frameDeferred_ = false;
     QMenu languageMenu_;
     ButtonAssignmentPage buttonPage_{*this};
     UserDialogs* dialogs_ = nullptr;

@@ -247,6 +247,14 @@ QImage LoadSkinImage(const QString& path, PixelBudget* budget)
     return image;
 }
 
+bool SkinImageLoads(const QString& path)
+{
+    if (path.isEmpty())
+        return false;
+    const bool jpeg = EndsWith(path, ".jpg") || EndsWith(path, ".jpeg");
+    return (!jpeg && OpenBitmap24(path.toStdString(), kMaxImagePixels)) || !LoadSkinImage(path).isNull();
+}
+
 QImage LoadImagePart(const QString& path, const SkinRect& rect, PixelBudget* budget)
 {
     if (rect.Empty())

@@ -41,6 +41,9 @@ private:
 // image for a missing, undecodable or oversized file, or one larger than
 // what is left of `budget` (which it is then taken from).
 QImage LoadSkinImage(const QString& path, PixelBudget* budget = nullptr);
+// Whether LoadSkinImage would give an image for `path` (without a budget):
+// a 24-bit bitmap is judged by its headers, anything else is decoded.
+bool SkinImageLoads(const QString& path);
 // The size limit is checked from the header, before decoding.
 QImage DecodeSkinImage(std::span<const std::uint8_t> data, bool jpeg, std::int64_t maxPixels = kMaxImagePixels);
 

@@ -397,6 +397,42 @@ TEST_F(ProgramTest, AFramePictureRefusedForItsSizeIsNoSkin)
     EXPECT_NE(exit.Reason.find("20000 x 20000"), std::string::npos) << exit.Reason;
 }
 
+// Started to the tray the frame is built only when the window opens, but a
+// frame that could not be built is found at start all the same.
+TEST_F(ProgramTest, AFrameThatCannotBeBuiltIsNoSkinAlsoWhenStartedToTheTray)
+{
+    const auto skins = setup.Folders.ExeFolder / "skins";
+    std::filesystem::remove(skins);
+    std::filesystem::create_directory(skins);
+    for (const auto& entry : std::filesystem::directory_iterator(SKIN_FOLDER))
+        std::filesystem::create_symlink(entry.path(), skins / entry.path().filename());
+    const std::string config = ReadText(skins / "skin_config.ini");
+    std::filesystem::remove(skins / "skin_config.ini");
+    WriteBytes(skins / "huge.bmp", OversizedBitmap());
+    const auto replaced = [&config](const std::string& key, const std::string& line) {
+        std::string changed = config;
+        const auto at = changed.find(key);
+        changed.replace(at, changed.find('\n', at) - at, line);
+        return changed;
+    };
+    const std::pair<const char*, std::string> frames[] = {
+        {"as shipped", config},
+        {"a picture too large", replaced("Normal=", "Normal=huge.bmp")},
+        {"a missing picture", replaced("Normal=", "Normal=gone.bmp")},
+        {"no page place", replaced("=Page position,", "=Page elsewhere,")},
+    };
+    for (const auto& [what, text] : frames) {
+        std::filesystem::remove(skins / "skin_config.ini");
+        WriteText(skins / "skin_config.ini", text);
+        for (const StartMode mode : {StartMode::Normal, StartMode::Hide}) {
+            setup.Mode = mode;
+            Program program(setup, controller, desktop);
+            EXPECT_EQ(program.Build(), text == config) << what << (mode == StartMode::Hide ? ", to the tray" : "");
+            EXPECT_EQ(program.Pages.BuiltFrame() != nullptr, text == config && mode == StartMode::Normal) << what;
+        }
+    }
+}
+
 // A missing or damaged icon file never leaves an empty place in the tray.
 struct IconFileState {
     const char* what;

@@ -7,6 +7,7 @@
 #include "support/program_fixture.h"
 
 #include <QImage>
+#include <QScreen>
 
 #include <filesystem>
 #include <vector>
@@ -136,9 +137,20 @@ TEST_F(PagesToTheTray, NoPageIsBuiltUntilTheWindowOpensAndThenOnlyTheShownOne)
     app->Pages.MouseLeave();
     for (int page = 0; page < kPages; ++page)
         EXPECT_EQ(app->Pages.BuiltPage(page), nullptr) << "page " << page;
+    EXPECT_EQ(app->Pages.BuiltFrame(), nullptr) << "nor the frame";
 
     app->Shell.ShowMainWindow(true, false);
     ASSERT_TRUE(app->Window.isVisible());
+    TSkin* frame = app->Pages.BuiltFrame();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(app->Window.size(), frame->WorkImage().deviceIndependentSize().toSize());
+    EXPECT_EQ(app->Window.geometry().center(), app->Window.screen()->availableGeometry().center())
+        << "placed as a window built at start is";
+    // The profiles are read again as the window opens.
+    EXPECT_TRUE(frame->IsChecked("Profile" + std::to_string(app->State.Profiles.ActiveProfile + 1)));
+    EXPECT_TRUE(frame->IsChecked("Button Page"));
+    EXPECT_EQ(frame->FindControl("Button Page")->Caption,
+              InterfaceLanguage::TextIn(static_cast<CaptionLanguage>(1), 114));
     for (int page = 0; page < kPages; ++page) {
         EXPECT_EQ(app->Pages.BuiltPage(page) != nullptr, page == PageFrame::ButtonPage) << "page " << page;
         EXPECT_EQ(app->Window.PageView(page).isVisible(), page == PageFrame::ButtonPage) << "page " << page;
