@@ -111,8 +111,8 @@ void WalkDialogs(Program& program, int language, Controls& out)
     for (int kind = 0; kind < 4; ++kind) {
         ButtonSlot slot = program.State.Profiles.Active().Buttons[3];
         WalkModal(
-            program.Setup, [&] { program.Setup.RunSetupDialog(kind, QString::fromLatin1(skins[kind]), slot); },
-            [&] { program.Setup.CancelDialog(); }, skins[kind], language, out);
+            program.Setup(), [&] { program.Setup().RunSetupDialog(kind, QString::fromLatin1(skins[kind]), slot); },
+            [&] { program.Setup().CancelDialog(); }, skins[kind], language, out);
     }
     for (const char* skin : {"skin_message.ini", "skin_message_hint.ini"}) {
         WalkModal(

@@ -37,11 +37,6 @@ Program::Program(ProgramSetup setup, HidController& controller, DesktopMouseSett
       Tray(FolderText(setup.Folders.ExeFolder), Language),
       Shell(State, Device, Window, Tray, Language, desktop, setup.Mode),
       Pages(Shell, Device, Window, FolderText(setup.Folders.SkinFolder())), Hint(&Window),
-      Setup({FolderText(setup.Folders.SkinFolder()), State.Folders.ProfileFolder(), &Language,
-             [this](const QString& skinFile, const QString& text, const QString& title, const QString& note) {
-                 return Dialogs.ShowMessage(skinFile, text, title, note);
-             }},
-            &Window),
       Dialogs(
           &Window,
           [this](const QString& skinFile, const QString& message, const QString& title, const QString& note) {
@@ -49,17 +44,21 @@ Program::Program(ProgramSetup setup, HidController& controller, DesktopMouseSett
                                     SkinFolder());
           },
           [this](int kind, const QString& skinFile, ButtonSlot& slot) {
-              return Setup.RunSetupDialog(kind, skinFile, slot);
+              return Setup().RunSetupDialog(kind, skinFile, slot);
           }),
       SwitchHost(Shell), Follower(State, Language, SwitchHost), setup_(std::move(setup))
 {
     // A message or dialog open when the receiver goes ends as Cancel does
     // (the message first: it may stand over a dialog); the window goes to the tray.
-    QObject::connect(&Device.Link(), &ReceiverLink::Detached, &Setup, [this] {
+    QObject::connect(&Device.Link(), &ReceiverLink::Detached, &Window, [this] {
         Hint.Cancel();
-        Setup.CancelDialog();
+        if (setupForm_)
+            setupForm_->CancelDialog();
     });
-    QObject::connect(&Shell, &AppShell::LanguageChanged, &Setup, &TFormSetup::ApplyCaptions);
+    QObject::connect(&Shell, &AppShell::LanguageChanged, &Window, [this] {
+        if (setupForm_)
+            setupForm_->ApplyCaptions();
+    });
     Pages.SetDialogs(Dialogs);
     Device.SetCpiLevelTaker([this](std::uint8_t level) {
         if (TakeReportedCpiLevel(State, level))
@@ -96,6 +95,19 @@ void Program::UseProfile(int profile, std::function<void(UseOutcome)> done)
             Tray.ShowProfileInUse(ProfileInUseText(State, profile, static_cast<int>(Language.Current())));
         done(outcome);
     });
+}
+
+TFormSetup& Program::Setup()
+{
+    if (!setupForm_) {
+        TFormSetup::Environment environment{
+            FolderText(setup_.Folders.SkinFolder()), State.Folders.ProfileFolder(), &Language,
+            [this](const QString& skinFile, const QString& text, const QString& title, const QString& note) {
+                return Dialogs.ShowMessage(skinFile, text, title, note);
+            }};
+        setupForm_ = std::make_unique<TFormSetup>(std::move(environment), &Window);
+    }
+    return *setupForm_;
 }
 
 QString Program::SkinFolder() const { return FolderText(setup_.Folders.SkinFolder()); }

@@ -55,6 +55,10 @@ public:
     // tray's hint then names it.
     void UseProfile(int profile, std::function<void(UseOutcome)> done);
 
+    // The button and macro dialogs' window, made the first time one opens:
+    // its text fields and lists are costly to make at start.
+    TFormSetup& Setup();
+
     LoadNotices Notices;  // filled while the state loads, so before it
     AppState State;
     InterfaceLanguage Language;
@@ -64,7 +68,6 @@ public:
     AppShell Shell;
     PageFrame Pages;
     TFormHint Hint;
-    TFormSetup Setup;
     DesktopDialogs Dialogs;
     ShellSwitchHost SwitchHost;
     ProfileFollower Follower;
@@ -74,6 +77,7 @@ private:
     void WireFollower();
 
     ProgramSetup setup_;
+    std::unique_ptr<TFormSetup> setupForm_;
     std::unique_ptr<FirstShowNotice> notice_;
 };
 

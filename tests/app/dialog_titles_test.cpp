@@ -28,14 +28,14 @@ protected:
         static const char* skins[] = {"skin_combo.ini", "skin_fire_button.ini", "skin_keyboard.ini",
                                       "skin_macro_manager.ini"};
         std::pair<QString, QString> seen;
-        QTimer::singleShot(0, &app->Setup, [&] {
+        QTimer::singleShot(0, &app->Setup(), [&] {
             if (whileOpen)
                 whileOpen();
-            seen = {app->Setup.windowTitle(), CaptionOf(app->Setup.Surface(), "Caption Title")};
-            app->Setup.CancelDialog();
+            seen = {app->Setup().windowTitle(), CaptionOf(app->Setup().Surface(), "Caption Title")};
+            app->Setup().CancelDialog();
         });
         ButtonSlot slot{};
-        EXPECT_EQ(app->Setup.RunSetupDialog(kind, QString::fromLatin1(skins[kind]), slot), 2);
+        EXPECT_EQ(app->Setup().RunSetupDialog(kind, QString::fromLatin1(skins[kind]), slot), 2);
         return seen;
     }
 
@@ -56,7 +56,7 @@ TEST_F(DialogTitlesTest, AnOpenDialogFollowsALanguageChange)
     app->Shell.ChangeLanguage(0);
     const QString traditional = QString::fromUtf8("巨集管理器");
     EXPECT_EQ(SetupDialogTitles(3, [this] { app->Shell.ChangeLanguage(2); }), std::pair(traditional, traditional));
-    EXPECT_EQ(app->Setup.EditMenuItem("Delete")->text(), app->Language.Text(128)) << "its menu follows too";
+    EXPECT_EQ(app->Setup().EditMenuItem("Delete")->text(), app->Language.Text(128)) << "its menu follows too";
 }
 
 class DialogTitles : public DialogTitlesTest, public testing::WithParamInterface<Titles> {

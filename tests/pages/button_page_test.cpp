@@ -216,12 +216,12 @@ TEST_F(ButtonPageTest, AMacroFromTheManagerIsTheButtonsFunction)
     Shown().Buttons[5].Head.RepeatMode = {0, 0, 1};
 
     dialogs.setupForward = [this](int kind, const QString& skin, ButtonSlot& slot) {
-        QTimer::singleShot(0, &app->Setup, [this] {
-            app->Setup.MacroList().setCurrentRow(0);
-            emit app->Setup.MacroList().itemClicked(app->Setup.MacroList().item(0));
-            Click(app->Setup.Surface(), "OK");
+        QTimer::singleShot(0, &app->Setup(), [this] {
+            app->Setup().MacroList().setCurrentRow(0);
+            emit app->Setup().MacroList().itemClicked(app->Setup().MacroList().item(0));
+            Click(app->Setup().Surface(), "OK");
         });
-        return app->Setup.RunSetupDialog(kind, skin, slot);
+        return app->Setup().RunSetupDialog(kind, skin, slot);
     };
     Choose(5, "MacroManagement");
     const ButtonSlot& slot = Slot(5);
@@ -245,16 +245,16 @@ TEST_F(ButtonPageTest, UnpluggingTheReceiverEndsAnOpenDialog)
 {
     int result = 0;
     dialogs.setupForward = [&](int kind, const QString& skin, ButtonSlot& slot) {
-        QTimer::singleShot(0, &app->Setup, [&] {
-            EXPECT_TRUE(app->Setup.isVisible());
+        QTimer::singleShot(0, &app->Setup(), [&] {
+            EXPECT_TRUE(app->Setup().isVisible());
             controller.Unplug(*mouse);
         });
-        result = app->Setup.RunSetupDialog(kind, skin, slot);
+        result = app->Setup().RunSetupDialog(kind, skin, slot);
         return result;
     };
     Click(Buttons(), "Macro Edit");
     EXPECT_EQ(result, 2);
-    EXPECT_FALSE(app->Setup.isVisible());
+    EXPECT_FALSE(app->Setup().isVisible());
     EXPECT_FALSE(app->Window.isVisible()) << "the window went to the tray";
 }
 
