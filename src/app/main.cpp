@@ -56,10 +56,16 @@ int Run(const QStringList& arguments, const QByteArray& launchToken, std::string
     const auto controller = MakeSystemHidController();
     const auto desktop = MakeDesktopMouseSettings(QProcessEnvironment::systemEnvironment());
     Program program(setup, *controller, *desktop);
-    // The theme's icon where the package installed one; the shipped file otherwise.
-    QApplication::setWindowIcon(QIcon::fromTheme(
-        QStringLiteral("halcyrix-mouse"),
-        LoadIconFile(QString::fromStdString((setup.Folders.ExeFolder / "Icon.ico").string()))));
+    // The theme's icon where the package installed one, the shipped file
+    // otherwise. Finding it in the icon theme means reading the theme's
+    // index and looking in each of its folders: the shipped picture serves
+    // until the window has first been painted.
+    const QIcon shipped = LoadIconFile(QString::fromStdString((setup.Folders.ExeFolder / "Icon.ico").string()));
+    QApplication::setWindowIcon(shipped);
+    QObject::connect(
+        &program.Window, &MainWindow::Painted, qApp,
+        [shipped] { QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("halcyrix-mouse"), shipped)); },
+        Qt::SingleShotConnection);
     step = "building the window";
     if (!program.Build())
         return Report(NoSkinFailure(program.SkinFolder()));

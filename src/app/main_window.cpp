@@ -6,6 +6,7 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 
 namespace halcyrix {
 
@@ -19,6 +20,7 @@ MainWindow::MainWindow() : QWidget(nullptr, Qt::FramelessWindowHint | Qt::Window
         setAttribute(Qt::WA_TranslucentBackground);
     frameView_ = new SkinImageView(this);  // owned by the window
     frameView_->move(0, 0);
+    frameView_->installEventFilter(this);
     for (SkinImageView*& view : pageViews_)
         view = new SkinImageView(this);
 }
@@ -64,6 +66,16 @@ void MainWindow::setVisible(bool visible)
     if (visible && !isVisible())
         emit AboutToOpen();
     QWidget::setVisible(visible);
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == frameView_ && event->type() == QEvent::Paint && !painted_) {
+        painted_ = true;
+        // Queued: the whole window is painted and handed over first.
+        QTimer::singleShot(0, this, &MainWindow::Painted);
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void MainWindow::showEvent(QShowEvent* event)

@@ -48,18 +48,23 @@ signals:
     void AboutToOpen();
     // The window is about to be on screen, before it is first painted.
     void Opening();
+    // The window's picture has been painted for the first time (once, after
+    // that painting is done).
+    void Painted();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
     // Tab goes through the skinned controls in reading order.
     bool focusNextPrevChild(bool next) override;
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     SkinImageView* frameView_;  // children of the window
     std::array<SkinImageView*, kPageCount> pageViews_{};
     std::function<bool()> hasTray_;
     bool exiting_ = false;
+    bool painted_ = false;
 };
 
 } // namespace halcyrix

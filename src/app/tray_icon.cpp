@@ -77,7 +77,9 @@ QIcon IconOfBytes(std::span<const std::uint8_t> bytes)
                                               static_cast<qsizetype>(bytes.size()));
     QBuffer buffer(&data);
     buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
+    // Named after what the program's icons are, so that only that plugin is
+    // loaded for them; other pictures are still recognised by their content.
+    QImageReader reader(&buffer, "ico");
     reader.setAllocationLimit(kMaxIconAllocationMb);
     QIcon icon;
     QImage image;

@@ -179,18 +179,38 @@ void TSkin::Present(bool force)
     dirtyArea_ = {};
 }
 
+namespace {
+
+// The mask's runs from the file of picture set `set`; nothing when that file
+// gives no picture.
+std::optional<std::vector<SkinRect>> MaskRuns(const QString& path, int set, SkinColour transparent)
+{
+    if (const auto file = BitmapFile::Open(path, kMaxImagePixels)) {
+        if (auto runs = OpaqueRuns(*file, transparent, set))
+            return runs;
+    }
+    const QImage mask = LoadSkinImage(path);
+    if (mask.isNull())
+        return std::nullopt;
+    return OpaqueRuns(mask, transparent, set);
+}
+
+} // namespace
+
 QRegion TSkin::WindowRegion(SkinColour transparent) const
 {
     // A window is shaped in skin pixels; a finer mask gives every skin pixel
-    // that any of its own pixels covers.
-    int set = 1;
-    const QImage mask = LoadPictureOfSet(maskPath_, PictureSetFor(ratio_), &set);
-    if (mask.isNull())
+    // that any of its own pixels covers. The picture sets are tried as
+    // LoadPictureOfSet tries them.
+    const int set = PictureSetFor(ratio_);
+    auto runs = set > 1 ? MaskRuns(PictureSetFile(maskPath_, set), set, transparent) : std::nullopt;
+    if (!runs)
+        runs = MaskRuns(maskPath_, 1, transparent);
+    if (!runs)
         return {};
-    const auto runs = OpaqueRuns(mask, transparent, set);
     std::vector<QRect> rects;
-    rects.reserve(runs.size());
-    for (const SkinRect& r : runs)
+    rects.reserve(runs->size());
+    for (const SkinRect& r : *runs)
         rects.emplace_back(r.Left, r.Top, r.Width(), r.Height());
     QRegion region;
     region.setRects(rects.data(), static_cast<int>(rects.size()));

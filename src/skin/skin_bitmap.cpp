@@ -412,4 +412,26 @@ std::vector<SkinRect> OpaqueRuns(const QImage& mask, SkinColour transparent, int
     return runs;
 }
 
+std::optional<std::vector<SkinRect>> OpaqueRuns(const BitmapFile& mask, SkinColour transparent, int scale)
+{
+    if (scale < 1)
+        return std::vector<SkinRect>{};
+    // Whole cells of skin pixels per band, and bands small enough to stay in cache.
+    const int band = scale * std::max(1, 32 / scale);
+    const QSize size = mask.Size();
+    std::vector<SkinRect> runs;
+    for (int top = 0; top < size.height(); top += band) {
+        const int bottom = std::min(top + band, size.height());
+        const QImage rows = mask.Read({0, top, size.width(), bottom});
+        if (rows.isNull())
+            return std::nullopt;
+        for (SkinRect run : OpaqueRuns(rows, transparent, scale)) {
+            run.Top += top / scale;
+            run.Bottom += top / scale;
+            runs.push_back(run);
+        }
+    }
+    return runs;
+}
+
 } // namespace halcyrix

@@ -7,6 +7,8 @@
 #include "support/program_fixture.h"
 
 #include <QImage>
+#include <QSignalSpy>
+#include <QTest>
 #include <QScreen>
 
 #include <filesystem>
@@ -162,6 +164,25 @@ TEST_F(PagesToTheTray, NoPageIsBuiltUntilTheWindowOpensAndThenOnlyTheShownOne)
     Click(Frame(), "DPI Page");
     EXPECT_NE(app->Pages.BuiltPage(PageFrame::DpiPage), nullptr) << "a tab builds its page";
     EXPECT_EQ(app->Pages.BuiltPage(PageFrame::HomePage), nullptr);
+}
+
+// What waits for the window to be on screen (the icon theme's lookup) is
+// told once, after the first painting, and not before the window shows.
+TEST_F(PagesToTheTray, TheWindowSaysOnceThatItWasFirstPainted)
+{
+    Start(StartMode::Hide);
+    Plug();
+    QSignalSpy painted(&app->Window, &MainWindow::Painted);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(painted.count(), 0) << "hidden";
+
+    app->Shell.ShowMainWindow(true, false);
+    EXPECT_TRUE(painted.wait(5000));
+    app->Window.hide();
+    app->Shell.ShowMainWindow(true, false);
+    app->Window.FrameView().repaint();
+    QTest::qWait(50);
+    EXPECT_EQ(painted.count(), 1);
 }
 
 } // namespace

@@ -274,5 +274,25 @@ TEST(OpaqueRuns, RowByRowRunsOfNonTransparentPixels)
     EXPECT_EQ(OpaqueRuns(mask, kWhite, 2), (std::vector<SkinRect>{{0, 0, 1, 1}}));
 }
 
+// A mask read from its file a band of rows at a time gives the runs the
+// whole picture gives, whatever its height and cell size.
+TEST(OpaqueRuns, FromAFileAsFromThePicture)
+{
+    TempDir dir;
+    std::mt19937 rng(5);
+    QImage mask(23, 71, kSkinFormat);  // bands of 32 rows: two whole, one cut
+    mask.fill(Qt::white);
+    for (int i = 0; i < 400; ++i)
+        std::fill_n(mask.scanLine(static_cast<int>(rng() % 71)) + 3 * (rng() % 23), 3, 0);
+    SkinFixture::Save(mask, dir / "mask.bmp");
+    const auto file = BitmapFile::Open(QString::fromStdString((dir / "mask.bmp").string()), kMaxSkinPixels);
+    ASSERT_TRUE(file);
+    for (const int scale : {1, 2, 3}) {
+        const auto runs = OpaqueRuns(*file, kWhite, scale);
+        ASSERT_TRUE(runs) << scale;
+        EXPECT_EQ(*runs, OpaqueRuns(mask, kWhite, scale)) << "cells of " << scale;
+    }
+}
+
 } // namespace
 } // namespace halcyrix::test
