@@ -160,7 +160,7 @@ bool PageFrame::BuildFrame()
     frame_->ApplyWindowShape(kWhite);
     TSkinButton* place = frame_->FindControl("Page position");
     // Without its picture the window would open invisible.
-    if (place == nullptr || frame_->NormalImage().isNull()) {
+    if (place == nullptr || frame_->WorkImage().isNull()) {
         frame_.reset();
         return false;
     }

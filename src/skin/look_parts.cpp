@@ -99,6 +99,19 @@ void LookParts::CopyTo(QImage& dest, const SkinRect& rect) const
     }
 }
 
+void LookParts::Paste(const QImage& picture, SkinPoint at, SkinPoint size)
+{
+    const SkinRect place{at.X, at.Y, at.X + std::min(size.X, picture.width()),
+                         at.Y + std::min(size.Y, picture.height())};
+    for (Part& part : parts_) {
+        if (Intersection(place, part.Area).Empty())
+            continue;
+        PixelsOf(part);  // read first: the picture may cover only some of it
+        // The picture's place as seen from the part's corner; CopyBlock clips.
+        CopyBlock(part.Pixels, picture, {at.X - part.Area.Left, at.Y - part.Area.Top}, size);
+    }
+}
+
 SkinColour LookParts::PixelAt(int x, int y) const
 {
     for (const Part& part : parts_) {

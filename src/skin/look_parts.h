@@ -38,6 +38,9 @@ public:
     void CopyTo(QImage& dest, const SkinRect& rect) const;
     // The look's colour at (x, y); 0 outside every part.
     SkinColour PixelAt(int x, int y) const;
+    // Puts `picture` (from its top-left corner, at most `size`) into the
+    // look at `at`, where the parts are, as CopyBlock would into the whole.
+    void Paste(const QImage& picture, SkinPoint at, SkinPoint size);
 
 private:
     struct Part {

@@ -67,9 +67,10 @@ TSkin::TSkin(const QString& skinFolder, const QString& fileName, int left, int t
 
     for (const ControlLine& line : definition.Controls) {
         auto control = std::make_unique<TSkinButton>(line);
-        if (!normalImage_.isNull()) {
+        if (!workImage_.isNull()) {
+            // Nothing is drawn yet: the work image is the normal look.
             const SkinPoint centre = ToDevice(SkinPoint{line.X + line.W / 2, line.Y + line.H / 2}, ratio_);
-            control->BackColour = PixelAt(normalImage_, centre.X, centre.Y);
+            control->BackColour = PixelAt(workImage_, centre.X, centre.Y);
             control->TextColour = InvertColour(control->BackColour);
         }
         controls_.push_back(std::move(control));
@@ -102,8 +103,9 @@ void TSkin::LoadPictures()
         const QString& path = lookFiles_[static_cast<int>(which)];
         return path.isEmpty() ? QImage() : LoadDevicePicture(path, ratio_, &budget_);
     };
-    normalImage_ = look(Look::Normal);
-    // One look at a time, let go as soon as its parts are out.
+    // The normal look straight into the picture shown, its control places
+    // kept to draw the controls back; the other looks only there.
+    workImage_ = look(Look::Normal);
     std::vector<SkinRect> areas;
     if (keeping_ == LookKeeping::Whole) {
         areas.push_back({0, 0, kMaxImageSide, kMaxImageSide});
@@ -111,28 +113,32 @@ void TSkin::LoadPictures()
         for (const SkinRect& area : lookAreas_)
             areas.push_back(Device(area));
     }
-    const auto parts = [&](Look which) {
+    // `decoded`: the look already decoded (and paid for), else null.
+    const auto parts = [&](Look which, const QImage* decoded) {
         const QString& path = lookFiles_[static_cast<int>(which)];
         // A bitmap already of the device's size is read only where the
-        // controls are; any other picture is decoded whole and cut.
+        // controls are, when they are first drawn; any other picture is
+        // decoded whole and cut.
         const int set = PictureSetFor(ratio_);
         if (keeping_ == LookKeeping::ControlAreas && !path.isEmpty() && set == ratio_) {
             if (auto file = BitmapFile::Open(PictureSetFile(path, set), budget_.Left())) {
-                budget_.Spend(std::int64_t{file->Size().width()} * file->Size().height());
+                if (decoded == nullptr)
+                    budget_.Spend(std::int64_t{file->Size().width()} * file->Size().height());
                 return LookParts(std::move(*file), areas);
             }
         }
-        return LookParts(look(which), areas);
+        return LookParts(decoded != nullptr ? *decoded : look(which), areas);
     };
-    overLook_ = parts(Look::Over);
-    downLook_ = parts(Look::Down);
-    disableLook_ = parts(Look::Disable);
+    normalLook_ = workImage_.isNull() ? LookParts() : parts(Look::Normal, &workImage_);
+    // One look at a time, let go as soon as its parts are out.
+    overLook_ = parts(Look::Over, nullptr);
+    downLook_ = parts(Look::Down, nullptr);
+    disableLook_ = parts(Look::Disable, nullptr);
     // Pixel for pixel: its transparent colour must stay exact.
     thumbImage_ = LoadDevicePicture(thumbFile_, ratio_, &budget_, Resample::Exact);
     thumbKey_ = thumbImage_.isNull() ? 0 : PixelAt(thumbImage_, 0, thumbImage_.height() / 2);
     for (auto& c : controls_)
         LoadOwnImages(*c);
-    workImage_ = normalImage_.copy();
     for (auto& c : controls_) {
         if (!c->PictureFile.isEmpty())
             DrawPicture(*c);

@@ -125,7 +125,6 @@ public:
     // State, for the owner and for tests.
     const QImage& WorkImage() const { return workImage_; }
     double Ratio() const { return ratio_; }  // device pixels per skin pixel
-    const QImage& NormalImage() const { return normalImage_; }
     // A look's colour at device pixel (x, y), where the surface keeps it; 0 elsewhere.
     SkinColour LookPixel(Look look, int x, int y) const;
     // The pixels the surface keeps of the hover, pressed and disabled looks.
@@ -154,7 +153,7 @@ private:
     bool StartSystemMove();
     // Copies `device` of a look into the work image.
     void CopyLook(Look look, const SkinRect& device);
-    const LookParts* PartsOf(Look look) const;
+    const LookParts& PartsOf(Look look) const;
     void DrawZone(const HotZone& zone, Look look);
     void DrawBody(TSkinButton& c);
     void DrawText(TSkinButton& c);
@@ -180,8 +179,9 @@ private:
     PixelBudget budget_;    // what the images this surface keeps may take
     LookKeeping keeping_;
     std::vector<SkinRect> lookAreas_;  // in skin pixels: where the controls draw looks
-    QImage normalImage_;               // shown whole
-    LookParts overLook_, downLook_, disableLook_;
+    // The looks where the controls are; the work image starts as the whole
+    // normal look.
+    LookParts normalLook_, overLook_, downLook_, disableLook_;
     PageCallback callback_;
     QImage thumbImage_;
     SkinColour thumbKey_ = 0;

@@ -166,7 +166,7 @@ void TSkin::MakePicture(std::string_view name)
 void TSkin::ShowPicture(std::string_view name, const QString& folder, const QString& fileName)
 {
     TSkinButton* c = FindControl(name);
-    if (c == nullptr || c->Kind != ckPicture || normalImage_.isNull() || workImage_.isNull())
+    if (c == nullptr || c->Kind != ckPicture || workImage_.isNull())
         return;
     const QString previous = std::exchange(c->PictureFile, folder + fileName);
     if (!DrawPicture(*c)) {
@@ -183,7 +183,7 @@ bool TSkin::DrawPicture(TSkinButton& c)
         return false;
     // Into the normal look as well, so that the picture survives repaints.
     const SkinRect r = Device(c.MainZone.Bounds);
-    CopyBlock(normalImage_, picture, {r.Left, r.Top}, {r.Width(), r.Height()});
+    normalLook_.Paste(picture, {r.Left, r.Top}, {r.Width(), r.Height()});
     CopyBlock(workImage_, picture, {r.Left, r.Top}, {r.Width(), r.Height()});
     return true;
 }

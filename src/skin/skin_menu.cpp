@@ -79,7 +79,7 @@ void PopupAtControl(QMenu& menu, TSkin& surface, const TSkinButton& control, std
     // for the item under the pointer, and its text colour. The item's width
     // is its text's plus the padding on both sides.
     const SkinPoint at = ToDevice(SkinPoint{r.Left + 6, (r.Top + r.Bottom) / 2}, surface.Ratio());
-    const QString face = QColorOf(PixelAt(surface.NormalImage(), at.X, at.Y)).name();
+    const QString face = QColorOf(surface.LookPixel(Look::Normal, at.X, at.Y)).name();
     const QString pressed = QColorOf(surface.LookPixel(Look::Down, at.X, at.Y)).name();
     const QString text = QColorOf(control.TextColour).name();
     menu.setStyleSheet(

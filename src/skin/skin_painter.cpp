@@ -52,34 +52,24 @@ void TSkin::MarkDirty(const TSkinButton& c)
     dirty_ = true;
 }
 
-const LookParts* TSkin::PartsOf(Look look) const
+const LookParts& TSkin::PartsOf(Look look) const
 {
     switch (look) {
     case Look::Over:
-        return &overLook_;
+        return overLook_;
     case Look::Down:
-        return &downLook_;
+        return downLook_;
     case Look::Disable:
-        return disableLook_.IsNull() ? nullptr : &disableLook_;
+        return disableLook_.IsNull() ? normalLook_ : disableLook_;
     case Look::Normal:
         break;
     }
-    return nullptr;  // the normal look, held whole
+    return normalLook_;
 }
 
-void TSkin::CopyLook(Look look, const SkinRect& device)
-{
-    if (const LookParts* parts = PartsOf(look))
-        parts->CopyTo(workImage_, device);
-    else
-        CopyRect(workImage_, normalImage_, device);
-}
+void TSkin::CopyLook(Look look, const SkinRect& device) { PartsOf(look).CopyTo(workImage_, device); }
 
-SkinColour TSkin::LookPixel(Look look, int x, int y) const
-{
-    const LookParts* parts = PartsOf(look);
-    return parts != nullptr ? parts->PixelAt(x, y) : PixelAt(normalImage_, x, y);
-}
+SkinColour TSkin::LookPixel(Look look, int x, int y) const { return PartsOf(look).PixelAt(x, y); }
 
 std::int64_t TSkin::KeptLookPixels() const
 {

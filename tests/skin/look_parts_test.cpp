@@ -200,6 +200,17 @@ TEST(LookParts, FromAFileReadEachPartWhenFirstDrawn)
     EXPECT_EQ(dest.copy(5, 5, 5, 5), look.copy(5, 5, 5, 5));
     EXPECT_EQ(PixelAt(dest, 12, 12), 0u) << "outside the rectangle asked for";
 
+    // A picture put into the look reads and changes only the parts it covers.
+    QImage picture(8, 8, kSkinFormat);
+    picture.fill(QColor(0, 0, 255));
+    LookParts pasted(std::move(*BitmapFile::Open(QString::fromStdString(file.string()), kMaxSkinPixels)),
+                     {{5, 5, 15, 15}, {30, 25, 40, 30}});
+    pasted.Paste(picture, {10, 2}, {20, 20});
+    EXPECT_EQ(pasted.Pixels(), 10 * 10) << "the other part is not read";
+    EXPECT_EQ(pasted.PixelAt(12, 9), PixelAt(picture, 0, 0));
+    EXPECT_EQ(pasted.PixelAt(12, 10), PixelAt(look, 12, 10)) << "below the picture";
+    EXPECT_EQ(pasted.PixelAt(9, 7), PixelAt(look, 9, 7)) << "left of the picture";
+
     std::filesystem::remove(file);
     EXPECT_EQ(parts.PixelAt(35, 27), PixelAt(look, 35, 27));
     EXPECT_EQ(parts.Pixels(), 10 * 10 + 10 * 5);

@@ -180,7 +180,7 @@ void TFormSetup::PlaceOn(QWidget& widget, std::string_view controlName)
     c->Visible = false;
     // The native control wears the colours of the skin control it covers.
     QPalette palette = widget.palette();
-    const QColor under = surface_->NormalImage().pixelColor(r.Left + r.Width() / 2, r.Top + r.Height() / 2);
+    const QColor under = QColorOf(surface_->LookPixel(Look::Normal, r.Left + r.Width() / 2, r.Top + r.Height() / 2));
     palette.setColor(QPalette::Base, c->BackColour == kWhite ? under : QColorOf(c->BackColour));
     palette.setColor(QPalette::Text, c->BackColour == kWhite ? QColor(Qt::white) : QColorOf(c->TextColour));
     widget.setPalette(palette);
