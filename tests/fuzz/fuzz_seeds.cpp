@@ -64,6 +64,18 @@ QByteArray OnePixelIcon()
                       70);
 }
 
+// A 24-bit bitmap of 3 x 2 pixels, bottom row first, each row padded to 12 bytes.
+QByteArray SmallBitmap()
+{
+    QByteArray bytes("BM\x4E\0\0\0\0\0\0\0\x36\0\0\0"
+                     "\x28\0\0\0\x03\0\0\0\x02\0\0\0\x01\0\x18\0\0\0\0\0\x18\0\0\0"
+                     "\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0",
+                     54);
+    bytes.append(QByteArray("\xFF\xFF\xFF\0\0\0\x10\x20\x30\0\0\0", 12));
+    bytes.append(QByteArray("\0\0\0\xFF\xFF\xFF\xFF\xFF\xFF\0\0\0", 12));
+    return bytes;
+}
+
 } // namespace
 
 std::vector<std::pair<std::string, std::vector<std::uint8_t>>> FuzzSeeds()
@@ -89,6 +101,7 @@ std::vector<std::pair<std::string, std::vector<std::uint8_t>>> FuzzSeeds()
         {"kwin-call", Seed(16, "\0\x92\x10\0\0\xFF\x04" "first-game\xFF\x05" "org.example.FirstGame"sv)},
         // Window 1 added, app id of 10, activated, done; window 2 likewise; 1 removed.
         {"toplevel-events", Seed(17, "\0\1\0\1\1\x0A\2\1\x09\3\1\0\0\2\0\1\2\x05\2\2\x09\3\2\0\4\1\0"sv)},
+        {"skin-bitmap-file", Seed(18, SmallBitmap())},
         {"skin-picture-header", Seed(15, "BM\0\0\0\0\0\0\0\0\x36\0\0\0\x28\0\0\0\x20\x4E\0\0\x20\x4E\0\0\x01\0\x18\0"sv)},
     };
 }

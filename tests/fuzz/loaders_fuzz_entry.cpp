@@ -16,9 +16,13 @@
 #include "platform/ini_file.h"
 #include "platform/utf8.h"
 #include "profiles/profile_record.h"
+#include "skin/look_parts.h"
 #include "skin/skin_bitmap.h"
 #include "skin/skin_check.h"
 #include "skin/skin_definition.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <cstdlib>
 #include <cstring>
@@ -101,6 +105,31 @@ void FuzzInstanceRequest(const QByteArray& bytes)
     ParseUseOutcome(bytes.left(1));
 }
 
+// A skin bitmap read as the looks and the window's mask are: held open, its
+// rows read a rectangle or a band at a time.
+void FuzzBitmapFile(std::span<const std::uint8_t> bytes)
+{
+    static QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("look.bmp"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return;
+    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+    file.close();
+    for (const int scale : {1, 2}) {
+        if (const auto mask = BitmapFile::Open(path, kMaxSkinPixels))
+            OpaqueRuns(*mask, 0xFFFFFF, scale);
+    }
+    if (auto look = BitmapFile::Open(path, kMaxSkinPixels)) {
+        const QSize size = look->Size();
+        LookParts parts(std::move(*look), {{0, 0, 2, 2}, {1, 1, size.width(), size.height()}, {-3, -3, 4, 40}});
+        QImage dest(size, kSkinFormat);
+        parts.CopyTo(dest, {0, 0, size.width(), size.height()});
+        parts.PixelAt(size.width() - 1, size.height() - 1);
+        parts.Paste(dest, {1, 0}, {size.width(), size.height()});
+    }
+}
+
 } // namespace
 
 void FuzzLoaders(const std::uint8_t* data, std::size_t size)
@@ -110,7 +139,7 @@ void FuzzLoaders(const std::uint8_t* data, std::size_t size)
     const std::uint8_t selector = data[0];
     const bool repair = (selector & 0x80) != 0;
     std::vector<std::uint8_t> rest(data + 1, data + size);
-    const int loader = (selector & 0x7F) % 18;
+    const int loader = (selector & 0x7F) % 19;
     const std::string_view text(reinterpret_cast<const char*>(rest.data()), rest.size());
     switch (loader) {
     case 0:
@@ -162,6 +191,9 @@ void FuzzLoaders(const std::uint8_t* data, std::size_t size)
         break;
     case 16:
         FuzzKWinCall(rest);
+        break;
+    case 18:
+        FuzzBitmapFile(rest);
         break;
     default:
         FuzzToplevelEvents(rest);
