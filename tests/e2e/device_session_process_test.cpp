@@ -63,7 +63,9 @@ protected:
     void SetUp() override
     {
         // -displayfd 1: the server picks a free display and names it on standard output.
-        xvfb.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1280x800x24", "-nolisten", "tcp"});
+        // -noreset: it would otherwise reset whenever its last client left,
+        // refusing a program that connects just then.
+        xvfb.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1280x800x24", "-nolisten", "tcp", "-noreset"});
         ASSERT_TRUE(xvfb.waitForStarted(5000)) << "Xvfb is needed";
         QByteArray number;
         QElapsedTimer clock;

@@ -58,16 +58,17 @@ session_copy_program() {
 }
 
 # Xvfb on a display of its own choosing; sets DISPLAY and the xcb platform.
-# Further arguments go to Xvfb (-wr: a white desktop). The display counts as
-# started once a client gets through to it: under load a server has been
-# seen to name its display and then not take connections, so one that does
-# not answer is replaced, twice at most.
+# Further arguments go to Xvfb (-wr: a white desktop). -noreset: a server
+# otherwise resets itself each time its last client leaves (the probe below,
+# a program that ends) and refuses whoever connects meanwhile. The display
+# counts as started once a client gets through to it; one that does not
+# answer is replaced, twice at most.
 session_start_xvfb() {
   local screen=${1:-1280x800x24} attempt
   shift || true
   for attempt in 1 2 3; do
     rm -f "$work/display"
-    Xvfb -displayfd 5 -screen 0 "$screen" -nolisten tcp "$@" 5>"$work/display" 2>>"$work/xvfb.log" &
+    Xvfb -displayfd 5 -screen 0 "$screen" -nolisten tcp -noreset "$@" 5>"$work/display" 2>>"$work/xvfb.log" &
     session_pids+=($!)
     if wait_for 100 test -s "$work/display" &&
       DISPLAY=":$(cat "$work/display")" wait_for 50 xdpyinfo >/dev/null 2>&1; then
