@@ -25,7 +25,20 @@
 namespace halcyrix::test {
 namespace {
 
-class ProgramTest : public ProgramFixture {};
+class ProgramTest : public ProgramFixture {
+protected:
+    // The program's skin folder made of links to the shipped skin's files,
+    // so that a test can replace one of them.
+    std::filesystem::path LinkedSkins()
+    {
+        const auto skins = setup.Folders.ExeFolder / "skins";
+        std::filesystem::remove(skins);
+        std::filesystem::create_directory(skins);
+        for (const auto& entry : std::filesystem::directory_iterator(SKIN_FOLDER))
+            std::filesystem::create_symlink(entry.path(), skins / entry.path().filename());
+        return skins;
+    }
+};
 
 // The tray's icon as a picture, to compare with the icon files.
 QImage TrayPicture(TrayIcon& tray) { return tray.Icon().icon().pixmap(16, 16).toImage(); }
@@ -376,11 +389,7 @@ std::vector<std::uint8_t> OversizedBitmap()
 TEST_F(ProgramTest, AFramePictureRefusedForItsSizeIsNoSkin)
 {
     // The shipped skin, but the frame's Normal look is too large to load.
-    const auto skins = setup.Folders.ExeFolder / "skins";
-    std::filesystem::remove(skins);
-    std::filesystem::create_directory(skins);
-    for (const auto& entry : std::filesystem::directory_iterator(SKIN_FOLDER))
-        std::filesystem::create_symlink(entry.path(), skins / entry.path().filename());
+    const auto skins = LinkedSkins();
     std::string config = ReadText(skins / "skin_config.ini");
     std::filesystem::remove(skins / "skin_config.ini");
     const auto at = config.find("Normal=");
@@ -401,11 +410,7 @@ TEST_F(ProgramTest, AFramePictureRefusedForItsSizeIsNoSkin)
 // frame that could not be built is found at start all the same.
 TEST_F(ProgramTest, AFrameThatCannotBeBuiltIsNoSkinAlsoWhenStartedToTheTray)
 {
-    const auto skins = setup.Folders.ExeFolder / "skins";
-    std::filesystem::remove(skins);
-    std::filesystem::create_directory(skins);
-    for (const auto& entry : std::filesystem::directory_iterator(SKIN_FOLDER))
-        std::filesystem::create_symlink(entry.path(), skins / entry.path().filename());
+    const auto skins = LinkedSkins();
     const std::string config = ReadText(skins / "skin_config.ini");
     std::filesystem::remove(skins / "skin_config.ini");
     WriteBytes(skins / "huge.bmp", OversizedBitmap());
