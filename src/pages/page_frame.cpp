@@ -37,6 +37,8 @@ enum FrameControl {
 };
 
 constexpr const char* kFrameFile = "skin_config.ini";
+// The frame's control whose place the pages take; a frame without it is no skin.
+constexpr std::string_view kPagePlace = "Page position";
 constexpr std::array<const char*, MainWindow::kPageCount> kPageFiles{
     "skin_home_control.ini", "skin_button_control.ini", "skin_adv_control.ini", "skin_dpi_control.ini"};
 
@@ -148,7 +150,7 @@ bool PageFrame::FrameUsable() const
 {
     const SkinDefinition definition = ReadSkinDefinition((skinFolder_ + kFrameFile).toStdString());
     const bool hasPlace = std::any_of(definition.Controls.begin(), definition.Controls.end(),
-                                      [](const ControlLine& line) { return line.Name == "Page position"; });
+                                      [](const ControlLine& line) { return line.Name == kPagePlace; });
     return hasPlace && !definition.Normal.empty()
         && SkinImageLoads(skinFolder_ + QString::fromStdString(definition.Normal));
 }
@@ -158,7 +160,7 @@ bool PageFrame::BuildFrame()
     frame_ = std::make_unique<TSkin>(skinFolder_, kFrameFile, 0, 0, &window_, &window_.FrameView(),
                                      [this](TSkin& s, TSkinButton& c) { FrameCallback(s, c); });
     frame_->ApplyWindowShape(kWhite);
-    TSkinButton* place = frame_->FindControl("Page position");
+    TSkinButton* place = frame_->FindControl(kPagePlace);
     // Without its picture the window would open invisible.
     if (place == nullptr || frame_->WorkImage().isNull()) {
         frame_.reset();
