@@ -24,6 +24,9 @@ namespace {
 
 // Larger files than this are no skin picture.
 constexpr std::size_t kMaxImageFileBytes = 256u * 1024 * 1024;
+// Parts of a bitmap file are read through a buffer of this many bytes.
+constexpr std::int64_t kBandBytes = 64 * 1024;
+static_assert(kBandBytes >= 3 * std::int64_t{kMaxImageSide} + 3, "a band holds at least one row");
 
 const std::uint8_t* PixelPointer(const QImage& image, int x, int y) { return image.constScanLine(y) + 3 * x; }
 
@@ -182,9 +185,21 @@ QImage BitmapFile::Read(const SkinRect& area) const
         return {};
     const Bitmap24Layout layout{size_.width(), size_.height(), stride_, offset_, bottomUp_};
     const auto rowBytes = static_cast<std::int64_t>(3 * area.Width());
-    for (int y = area.Top; y < area.Bottom; ++y) {
-        if (!ReadFully(fd_.get(), image.scanLine(y - area.Top), rowBytes, layout.RowAt(y) + 3 * area.Left))
+    const auto column = static_cast<std::int64_t>(3 * area.Left);
+    // Whole rows, a band at a time: a call per row costs more than the
+    // bytes on either side of the area.
+    thread_local std::vector<std::uint8_t> band(kBandBytes);
+    const int bandRows = static_cast<int>(kBandBytes / stride_);
+    for (int top = area.Top; top < area.Bottom; top += bandRows) {
+        const int bottom = std::min(top + bandRows, area.Bottom);
+        // The band's rows lie together in the file, bottom row first when
+        // the file is stored bottom-up.
+        const std::int64_t first = std::min(layout.RowAt(top), layout.RowAt(bottom - 1));
+        if (!ReadFully(fd_.get(), band.data(), (bottom - top) * stride_, first))
             return {};
+        for (int y = top; y < bottom; ++y)
+            std::memcpy(image.scanLine(y - area.Top), band.data() + (layout.RowAt(y) - first) + column,
+                        static_cast<std::size_t>(rowBytes));
     }
     return image;
 }

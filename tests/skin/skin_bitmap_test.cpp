@@ -109,6 +109,23 @@ TEST(LoadSkinImage, ASurfacesImagesShareOneAllowance)
     EXPECT_EQ(budget.Left(), 5000 - 64 * 64);
 }
 
+// Bitmap bytes stored top row first (a negative height): the same rows in
+// the other order.
+std::vector<std::uint8_t> StoredTopDown(const std::vector<std::uint8_t>& bytes, std::int32_t height)
+{
+    auto topDown = bytes;
+    const std::int32_t negative = -height;
+    std::memcpy(&topDown[22], &negative, 4);
+    std::uint32_t offset = 0;
+    std::memcpy(&offset, &bytes[10], 4);
+    const auto rows = static_cast<std::size_t>(height);
+    const std::size_t stride = (bytes.size() - offset) / rows;
+    for (std::size_t row = 0; row < rows; ++row)
+        std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(offset + (rows - 1 - row) * stride), stride,
+                    topDown.begin() + static_cast<std::ptrdiff_t>(offset + row * stride));
+    return topDown;
+}
+
 // 24-bit bitmaps, the skins' own kind, take a reader of their own: it must
 // give what the general reader gives, row padding and row order included.
 TEST(DecodeSkinImage, TwentyFourBitBitmapsReadAsTheGeneralReaderReadsThem)
@@ -132,14 +149,8 @@ TEST(DecodeSkinImage, TwentyFourBitBitmapsReadAsTheGeneralReaderReadsThem)
     const QImage fromFile = LoadSkinImage(QString::fromStdString((dir / "s.bmp").string()));
     EXPECT_EQ(fromFile, bottomUp);
 
-    // The same rows stored top row first (a negative height).
-    auto topDown = bytes;
-    const std::int32_t negative = -5;
-    std::memcpy(&topDown[22], &negative, 4);
-    const std::size_t offset = bytes[10], stride = 24;
-    for (std::size_t row = 0; row < 5; ++row)
-        std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(offset + (4 - row) * stride), stride,
-                    topDown.begin() + static_cast<std::ptrdiff_t>(offset + row * stride));
+    // The same rows stored top row first.
+    const auto topDown = StoredTopDown(bytes, 5);
     const QImage fromTop = DecodeSkinImage(topDown, false);
     ASSERT_EQ(fromTop.size(), QSize(7, 5));
     WriteBytes(dir / "top.bmp", topDown);
@@ -166,6 +177,36 @@ TEST(DecodeSkinImage, TwentyFourBitBitmapsReadAsTheGeneralReaderReadsThem)
     bytes.resize(bytes.size() - 1);
     const QImage shortFile = DecodeSkinImage(bytes, false);
     EXPECT_TRUE(shortFile.isNull() || shortFile.size() == QSize(7, 5));
+}
+
+// Parts of large pictures are read many rows at a time; parts across many
+// such reads, and of a picture as wide as allowed, are still exactly those
+// rectangles of the picture.
+TEST(BitmapFile, PartsOfLargePicturesInEitherRowOrder)
+{
+    std::mt19937 random(7);
+    TempDir dir;
+    for (const QSize size : {QSize(300, 700), QSize(kMaxImageSide, 3)}) {
+        QImage source(size, QImage::Format_RGB888);
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x)
+                source.setPixel(x, y, qRgb(random() & 0xff, random() & 0xff, random() & 0xff));
+        SkinFixture::Save(source, dir / "big.bmp");
+        const auto bytes = test::ReadBytes(dir / "big.bmp");
+        ASSERT_EQ(bytes[28], 24);
+        WriteBytes(dir / "top.bmp", StoredTopDown(bytes, size.height()));
+        const QImage whole = DecodeSkinImage(bytes, false);
+        ASSERT_EQ(whole.size(), size);
+        const int w = size.width(), h = size.height();
+        for (const char* file : {"big.bmp", "top.bmp"}) {
+            const auto opened = BitmapFile::Open(QString::fromStdString((dir / file).string()), kMaxSkinPixels);
+            ASSERT_TRUE(opened) << file;
+            for (const SkinRect part : {SkinRect{0, 0, w, h}, SkinRect{1, 1, w - 3, h - 1},
+                                        SkinRect{w / 2, h / 3, w / 2 + 1, h}, SkinRect{w - 1, 0, w, 1}})
+                EXPECT_EQ(opened->Read(part), whole.copy(part.Left, part.Top, part.Width(), part.Height()))
+                    << file << " " << w << "x" << h << ", part from " << part.Left << "," << part.Top;
+        }
+    }
 }
 
 TEST(LoadSkinImage, DamagedOrHostileFilesGiveNoImage)
