@@ -3,7 +3,8 @@
 # wakeups of halcyrix-mouse, measured in one run beside a bare Qt 6 frameless
 # window of the same size showing one image, starting each in turn and taking
 # medians, so that the machine's own speed and load cancel out. Runs under Xvfb with
-# the virtual mouse attached. Figures, not pass/fail.
+# the virtual mouse attached; the time ends at the X server's notice of the
+# map (map_watch), not at a poll. Figures, not pass/fail.
 #   startup_bench.sh BUILD_DIR [ROUNDS]
 set -euo pipefail
 build=$(cd "$1" && pwd)
@@ -26,46 +27,25 @@ export HALCYRIX_VIRTUAL_DEVICE_DIR="$work/devices"
 pids+=($!)
 sleep 0.5
 
-now_ms() { echo $(( $(date +%s%N) / 1000000 )); }
-peak_kb() { awk '/VmHWM/ {print $2}' "/proc/$1/status"; }
 switches() {  # context switches of every thread of process $1
   cat /proc/"$1"/task/*/status 2>/dev/null | awk '/ctxt_switches/ {n += $2} END {print n + 0}'
 }
 
-cpu_ms() {  # utime + stime of process $1 so far
-  awk -v tick="$(getconf CLK_TCK)" '{ sub(/^.*\) /, ""); print int(($12 + $13) * 1000 / tick) }' "/proc/$1/stat"
-}
 median() { sort -n | awk '{ v[NR] = $1 } END { print NR % 2 ? v[(NR + 1) / 2] : int((v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
 
-# Starts "$@" and waits until the check $1 (a command) says it is on screen;
-# prints ms, CPU ms at that moment and peak kB.
+# Starts "$@" under map_watch, which waits for the X server's notice that the
+# window ($1 $2: --title TITLE or --tray-icon CLASS) is mapped; prints ms,
+# CPU ms at that moment and peak kB.
 measure() {
-  local shown_check=$1; shift
+  local what=$1 value=$2; shift 2
   local runtime="$work/runtime-$RANDOM"
   mkdir -p "$runtime" && chmod 700 "$runtime"
-  local start; start=$(now_ms)
-  XDG_RUNTIME_DIR="$runtime" "$@" >/dev/null 2>"$work/stderr" &
-  local pid=$!
-  # xdotool's own --sync looks only twice a second: look every 5 ms instead.
-  for _ in $(seq 6000); do
-    $shown_check && break
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.005
-  done
-  local shown; shown=$(now_ms)
-  if ! kill -0 "$pid" 2>/dev/null; then
-    local status=0; wait "$pid" || status=$?
-    echo "startup_bench: $(basename "$1") ended with status $status before $shown_check; it said:" >&2
+  if ! XDG_RUNTIME_DIR="$runtime" "$build/bench/map_watch" "$what" "$value" -- "$@" 2>"$work/stderr"; then
+    echo "startup_bench: $(basename "$1") did not show its window ($what $value); it said:" >&2
     cat "$work/stderr" >&2
     exit 1
   fi
-  local cpu; cpu=$(cpu_ms "$pid")
-  sleep 0.5
-  echo "$((shown - start)) $cpu $(peak_kb "$pid")"
-  kill "$pid"; wait "$pid" 2>/dev/null || true
 }
-bare_shown() { xdotool search --onlyvisible --name "^bare window$" >/dev/null 2>&1; }
-window_shown() { xdotool search --onlyvisible --name "^HALCYRIX Wireless Gaming Mouse$" >/dev/null 2>&1; }
 column_median() { awk -v c="$2" '{ print $c }' "$1" | median; }
 # Medians of the figures in files $2 (bare window) and $3 (program), under
 # the heading $1, with what the program was timed to ($4).
@@ -88,8 +68,8 @@ cp "$build/bin"/{Icon.ico,IconUnplug.ico,config-set.ini} "$program_dir/"
 
 : >"$work/bare" && : >"$work/prog"
 for _ in $(seq "$rounds"); do
-  measure bare_shown "$build/bench/bare_window" "$build/bin/skins/config_normal.bmp" >>"$work/bare"
-  measure window_shown "$program_dir/halcyrix-mouse" >>"$work/prog"
+  measure --title "bare window" "$build/bench/bare_window" "$build/bin/skins/config_normal.bmp" >>"$work/bare"
+  measure --title "HALCYRIX Wireless Gaming Mouse" "$program_dir/halcyrix-mouse" >>"$work/prog"
 done
 report "start-up to the window on screen" "$work/bare" "$work/prog" "to its window"
 
@@ -99,17 +79,10 @@ report "start-up to the window on screen" "$work/bare" "$work/prog" "to its wind
 trayer --edge top --align right --widthtype request --height 24 --SetDockType true >/dev/null 2>&1 &
 pids+=($!)
 sleep 0.5
-tray_icon_shown() {
-  local w
-  for w in $(xdotool search --onlyvisible --class halcyrix-mouse 2>/dev/null); do
-    xdotool getwindowgeometry "$w" 2>/dev/null | grep -q 'Geometry: 2[0-9]x2[0-9]' && return 0
-  done
-  return 1
-}
 : >"$work/bare_tray" && : >"$work/hidden"
 for _ in $(seq "$rounds"); do
-  measure bare_shown "$build/bench/bare_window" "$build/bin/skins/config_normal.bmp" >>"$work/bare_tray"
-  measure tray_icon_shown "$program_dir/halcyrix-mouse" Hide >>"$work/hidden"
+  measure --title "bare window" "$build/bench/bare_window" "$build/bin/skins/config_normal.bmp" >>"$work/bare_tray"
+  measure --tray-icon halcyrix-mouse "$program_dir/halcyrix-mouse" Hide >>"$work/hidden"
 done
 report "started hidden (Hide), to the tray icon on screen" "$work/bare_tray" "$work/hidden" "to its tray icon"
 
