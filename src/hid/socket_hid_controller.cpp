@@ -113,8 +113,12 @@ void SocketHidController::AwaitPendingDevices()
 
 void SocketHidController::Rescan()
 {
-    const QStringList sockets = QDir(folder_).entryList({"*.sock"}, QDir::System | QDir::Files);
-    for (const QString& name : sockets) {
+    // Filtered here rather than by a name pattern, which would compile a
+    // regular expression at every start.
+    const QStringList names = QDir(folder_).entryList(QDir::System | QDir::Files);
+    for (const QString& name : names) {
+        if (!name.endsWith(QLatin1String(".sock")))
+            continue;
         const QString path = QDir(folder_).filePath(name);
         const bool known = std::any_of(connections_.begin(), connections_.end(),
                                        [&](const auto& c) { return c->path == path; });

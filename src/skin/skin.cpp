@@ -116,18 +116,19 @@ void TSkin::LoadPictures()
     // `decoded`: the look already decoded (and paid for), else null.
     const auto parts = [&](Look which, const QImage* decoded) {
         const QString& path = lookFiles_[static_cast<int>(which)];
-        // A bitmap already of the device's size is read only where the
-        // controls are, when they are first drawn; any other picture is
-        // decoded whole and cut.
+        // A look already decoded is cut from memory. A bitmap already of
+        // the device's size is read only where the controls are, when they
+        // are first drawn; any other picture is decoded whole and cut.
+        if (decoded != nullptr)
+            return LookParts(*decoded, areas);
         const int set = PictureSetFor(ratio_);
         if (keeping_ == LookKeeping::ControlAreas && !path.isEmpty() && set == ratio_) {
             if (auto file = BitmapFile::Open(PictureSetFile(path, set), budget_.Left())) {
-                if (decoded == nullptr)
-                    budget_.Spend(std::int64_t{file->Size().width()} * file->Size().height());
+                budget_.Spend(std::int64_t{file->Size().width()} * file->Size().height());
                 return LookParts(std::move(*file), areas);
             }
         }
-        return LookParts(decoded != nullptr ? *decoded : look(which), areas);
+        return LookParts(look(which), areas);
     };
     normalLook_ = workImage_.isNull() ? LookParts() : parts(Look::Normal, &workImage_);
     // One look at a time, let go as soon as its parts are out.

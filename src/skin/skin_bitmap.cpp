@@ -104,22 +104,6 @@ bool ReadFully(int fd, std::uint8_t* into, std::int64_t size, std::int64_t offse
     return true;
 }
 
-// A bottom-up bitmap read in one piece has its rows the wrong way round.
-// Whole rows through a buffer: a byte-wise swap is several times slower.
-void FlipRows(QImage& image)
-{
-    const auto rowBytes = static_cast<std::size_t>(image.bytesPerLine());
-    std::vector<std::uint8_t> spare(rowBytes);
-    std::uint8_t* const bits = image.bits();
-    for (int top = 0, bottom = image.height() - 1; top < bottom; ++top, --bottom) {
-        std::uint8_t* const upper = bits + static_cast<std::size_t>(top) * rowBytes;
-        std::uint8_t* const lower = bits + static_cast<std::size_t>(bottom) * rowBytes;
-        std::memcpy(spare.data(), upper, rowBytes);
-        std::memcpy(upper, lower, rowBytes);
-        std::memcpy(lower, spare.data(), rowBytes);
-    }
-}
-
 // A regular file whose headers describe a 24-bit bitmap wholly inside it,
 // opened for reading, with that layout; nullopt otherwise.
 std::optional<std::pair<UniqueFd, Bitmap24Layout>> OpenBitmap24(const std::string& path, std::int64_t maxPixels)
@@ -135,33 +119,6 @@ std::optional<std::pair<UniqueFd, Bitmap24Layout>> OpenBitmap24(const std::strin
     if (!layout || layout->End() > st.st_size)
         return std::nullopt;
     return std::pair{std::move(fd), *layout};
-}
-
-// A 24-bit bitmap file read straight into the image, with no buffer for the
-// file in between: the file's rows have the image's own padding, so the whole
-// pixel block is one read; nullopt when the file is not one (or not whole).
-std::optional<QImage> ReadBitmap24(const std::string& path, std::int64_t maxPixels)
-{
-    auto opened = OpenBitmap24(path, maxPixels);
-    if (!opened)
-        return std::nullopt;
-    const auto& [fd, layout] = *opened;
-    QImage image(static_cast<int>(layout.width), static_cast<int>(layout.height), kSkinFormat);
-    if (image.isNull())
-        return std::nullopt;
-    if (image.bytesPerLine() == layout.stride) {
-        if (!ReadFully(fd.get(), image.bits(), layout.stride * layout.height, layout.offset))
-            return std::nullopt;
-        if (layout.bottomUp)
-            FlipRows(image);
-        return image;
-    }
-    const auto rowBytes = static_cast<std::int64_t>(3 * layout.width);
-    for (std::int64_t y = 0; y < layout.height; ++y) {
-        if (!ReadFully(fd.get(), image.scanLine(static_cast<int>(y)), rowBytes, layout.RowAt(y)))
-            return std::nullopt;
-    }
-    return image;
 }
 
 } // namespace
@@ -206,6 +163,19 @@ QImage BitmapFile::Read(const SkinRect& area) const
 
 namespace {
 
+// A 24-bit bitmap file read whole, rows put in order as they are read;
+// nullopt when the file is not one (or not whole).
+std::optional<QImage> ReadBitmap24(const QString& path, std::int64_t maxPixels)
+{
+    const auto file = BitmapFile::Open(path, maxPixels);
+    if (!file)
+        return std::nullopt;
+    QImage image = file->Read({0, 0, file->Size().width(), file->Size().height()});
+    if (image.isNull())
+        return std::nullopt;
+    return image;
+}
+
 QImage DecodeBitmap(std::span<const std::uint8_t> data, std::int64_t maxPixels)
 {
     if (QImage image = DecodeBitmap24(data, maxPixels); !image.isNull())
@@ -249,7 +219,7 @@ QImage LoadSkinImage(const QString& path, PixelBudget* budget)
     const std::int64_t allowed = budget == nullptr ? kMaxImagePixels : std::min(kMaxImagePixels, budget->Left());
     const bool jpeg = EndsWith(path, ".jpg") || EndsWith(path, ".jpeg");
     QImage image;
-    if (auto bitmap = jpeg ? std::nullopt : ReadBitmap24(path.toStdString(), allowed)) {
+    if (auto bitmap = jpeg ? std::nullopt : ReadBitmap24(path, allowed)) {
         image = std::move(*bitmap);
     } else {
         const FileRead read = ReadDataFile(path.toStdString(), kMaxImageFileBytes);
