@@ -47,10 +47,13 @@ LookParts::LookParts(const QImage& look, const std::vector<SkinRect>& areas)
     if (look.isNull())
         return;
     size_ = look.size();
+    const QImage source = look.format() == kSkinFormat ? look : look.convertToFormat(kSkinFormat);
     for (const SkinRect& area : JoinOverlapping(areas, {0, 0, size_.width(), size_.height()})) {
-        QImage pixels = look.copy(area.Left, area.Top, area.Width(), area.Height());
-        if (!pixels.isNull())
-            parts_.push_back({area, std::move(pixels), true});
+        QImage pixels = NewSkinImage(QSize(area.Width(), area.Height()));
+        if (pixels.isNull())
+            continue;
+        CopyBlock(pixels, source, {-area.Left, -area.Top}, {area.Right, area.Bottom});
+        parts_.push_back({area, std::move(pixels), true});
     }
 }
 

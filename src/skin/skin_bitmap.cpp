@@ -15,6 +15,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -133,11 +134,28 @@ std::optional<BitmapFile> BitmapFile::Open(const QString& path, std::int64_t max
                       layout.stride, layout.offset, layout.bottomUp);
 }
 
+QImage NewSkinImage(QSize size)
+{
+    QImage image(size, kSkinFormat);
+    // A large image is about to be written whole: its pages are mapped in
+    // one call rather than one fault each. A kernel that cannot is no error.
+    constexpr std::uintptr_t kPage = 4096;
+    constexpr qsizetype kWorthIt = 256 * 1024;
+    if (image.sizeInBytes() < kWorthIt)
+        return image;
+    const auto start = reinterpret_cast<std::uintptr_t>(image.bits());
+    const auto begin = (start + kPage - 1) & ~(kPage - 1);
+    const auto end = (start + static_cast<std::uintptr_t>(image.sizeInBytes())) & ~(kPage - 1);
+    if (end > begin)
+        ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
+    return image;
+}
+
 QImage BitmapFile::Read(const SkinRect& area) const
 {
     if (area.Empty() || area.Left < 0 || area.Top < 0 || area.Right > size_.width() || area.Bottom > size_.height())
         return {};
-    QImage image(area.Width(), area.Height(), kSkinFormat);
+    QImage image = NewSkinImage(QSize(area.Width(), area.Height()));
     if (image.isNull())
         return {};
     const Bitmap24Layout layout{size_.width(), size_.height(), stride_, offset_, bottomUp_};

@@ -69,6 +69,8 @@ private:
     bool bottomUp_;
 };
 
+// A new image of the skin's format, to be written whole by the caller.
+QImage NewSkinImage(QSize size);
 // The top-left part of `rect`'s size of an image file; null when the file
 // gives no image.
 QImage LoadImagePart(const QString& path, const SkinRect& rect, PixelBudget* budget = nullptr);
