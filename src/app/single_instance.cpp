@@ -6,7 +6,6 @@
 
 #include <QDir>
 #include <QElapsedTimer>
-#include <QLocalSocket>
 #include <QTimer>
 #include <QThread>
 
@@ -225,73 +224,65 @@ bool SingleInstance::CopyRunning() const { return LockHolder(LockPath()).has_val
 
 int SingleInstance::PendingConnections() const
 {
-    return static_cast<int>(std::count_if(pending_.begin(), pending_.end(), [](const QPointer<QLocalSocket>& s) {
-        return s && s->state() == QLocalSocket::ConnectedState;
-    }));
+    return static_cast<int>(
+        std::count_if(pending_.begin(), pending_.end(), [](const QPointer<LocalStream>& s) { return s && s->Connected(); }));
 }
 
 void SingleInstance::Accept(int fd)
 {
-    auto* socket = new QLocalSocket(this);
-    if (!socket->setSocketDescriptor(fd)) {
-        ::close(fd);
-        delete socket;
-        return;
-    }
+    auto* socket = new LocalStream(this);
+    socket->Adopt(UniqueFd(fd));
     // A peer that sends more than the longest request fills no more memory.
-    socket->setReadBufferSize(kMaxInstanceRequestSize + 1);
-    connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-    connect(socket, &QLocalSocket::readyRead, this, [this, socket] { Read(socket); });
+    socket->SetReadLimit(kMaxInstanceRequestSize + 1);
+    connect(socket, &LocalStream::Disconnected, socket, &QObject::deleteLater);
+    connect(socket, &LocalStream::ReadyRead, this, [this, socket] { Read(socket); });
     // A peer that says nothing is dropped after a while, and at once when
     // too many wait: the oldest goes first.
     auto* deadline = new QTimer(socket);
     deadline->setObjectName(DeadlineName());
     deadline->setSingleShot(true);
-    connect(deadline, &QTimer::timeout, socket, &QLocalSocket::abort);
+    connect(deadline, &QTimer::timeout, socket, &LocalStream::Abort);
     deadline->start(kConnectTimeoutMs);
-    std::erase_if(pending_, [](const QPointer<QLocalSocket>& s) {
-        return !s || s->state() != QLocalSocket::ConnectedState;
-    });
+    std::erase_if(pending_, [](const QPointer<LocalStream>& s) { return !s || !s->Connected(); });
     pending_.emplace_back(socket);
     while (pending_.size() > static_cast<std::size_t>(kMaxPendingInstanceConnections)) {
-        if (QLocalSocket* oldest = pending_.front())
-            oldest->abort();
+        if (LocalStream* oldest = pending_.front())
+            oldest->Abort();
         pending_.pop_front();
     }
 }
 
-void SingleInstance::Read(QLocalSocket* socket)
+void SingleInstance::Read(LocalStream* socket)
 {
-    const QByteArray received = socket->peek(kMaxInstanceRequestSize + 1);
+    const QByteArray received = socket->Peek(kMaxInstanceRequestSize + 1);
     if (!InstanceRequestComplete(received))
         return;
     socket->disconnect(this);  // whatever follows is not read
-    const bool ours = PeerIsOurs(static_cast<int>(socket->socketDescriptor()));
+    const bool ours = PeerIsOurs(socket->Descriptor());
     const auto request = ours ? ParseInstanceRequest(received) : std::nullopt;
     if (!request) {
-        socket->abort();
+        socket->Abort();
         return;
     }
     // The echo tells the sender that the request was taken; a few bytes
     // on a fresh connection leave at once.
-    socket->write(received.left(4));
-    socket->flush();
+    socket->Write(received.left(4));
     if (request->Message == kInstanceUseMessage) {
         emit UseRequested(request->Profile, AwaitAnswer(socket));
         return;
     }
-    socket->abort();
+    socket->Abort();
     if (request->Message == kInstanceExitMessage)
         emit ExitRequested();
     else
         emit ShowRequested(request->ActivationToken);
 }
 
-quint64 SingleInstance::AwaitAnswer(QLocalSocket* socket)
+quint64 SingleInstance::AwaitAnswer(LocalStream* socket)
 {
     // No longer idle: neither the oldest-first rule nor the idle deadline
     // ends it, only the sender's own wait for the outcome.
-    std::erase(pending_, QPointer<QLocalSocket>(socket));
+    std::erase(pending_, QPointer<LocalStream>(socket));
     if (auto* deadline = socket->findChild<QTimer*>(DeadlineName(), Qt::FindDirectChildrenOnly))
         deadline->start(kUseAnswerTimeoutMs);
     const quint64 request = nextRequest_++;
@@ -305,13 +296,12 @@ void SingleInstance::AnswerUse(quint64 request, UseOutcome outcome)
     const auto it = answering_.find(request);
     if (it == answering_.end())
         return;
-    const QPointer<QLocalSocket> socket = it->second;
+    const QPointer<LocalStream> socket = it->second;
     answering_.erase(it);
     if (!socket)
         return;
-    socket->write(QByteArray(1, static_cast<char>(outcome)));
-    socket->flush();
-    socket->abort();
+    socket->Write(QByteArray(1, static_cast<char>(outcome)));
+    socket->Abort();
 }
 
 std::string SingleInstance::Holder() const
@@ -320,53 +310,50 @@ std::string SingleInstance::Holder() const
     return pid ? DescribeProcess(*pid) : std::string("an unknown process");
 }
 
-bool SingleInstance::Connect(QLocalSocket& socket)
+bool SingleInstance::Connect(LocalStream& socket)
 {
     QElapsedTimer clock;
     clock.start();
     for (;;) {
-        socket.connectToServer(QString::fromStdString(SocketPath()));
-        if (socket.waitForConnected(kConnectTimeoutMs))
+        const int error = socket.ConnectTo(SocketPath());
+        if (error == 0)
             break;
-        // A copy that has just taken the lock listens a moment later.
-        const auto error = socket.error();
-        socket.abort();
-        if ((error != QLocalSocket::ServerNotFoundError && error != QLocalSocket::ConnectionRefusedError)
-            || clock.elapsed() >= kConnectTimeoutMs) {
+        // A copy that has just taken the lock listens a moment later, and
+        // one busy starting may have a full queue.
+        if ((error != ENOENT && error != ECONNREFUSED && error != EAGAIN) || clock.elapsed() >= kConnectTimeoutMs) {
             problem_ = "the running copy, " + Holder() + ", holds " + LockPath() + " but does not answer on "
-                + SocketPath() + " (" + socket.errorString().toStdString() + ")";
+                + SocketPath() + " (" + std::strerror(error) + ")";
             return false;
         }
         QThread::msleep(kConnectRetryMs);
     }
     // Only a copy run by this user is told anything.
-    if (!PeerIsOurs(static_cast<int>(socket.socketDescriptor()))) {
+    if (!PeerIsOurs(socket.Descriptor())) {
         problem_ = SocketPath() + " is served by a process of another user";
         return false;
     }
     return true;
 }
 
-bool SingleInstance::WaitForBytes(QLocalSocket& socket, int count, int ms)
+bool SingleInstance::WaitForBytes(LocalStream& socket, int count, int ms)
 {
     QElapsedTimer clock;
     clock.start();
-    while (socket.bytesAvailable() < count && clock.elapsed() < ms && socket.state() == QLocalSocket::ConnectedState)
-        socket.waitForReadyRead(static_cast<int>(std::max<qint64>(1, ms - clock.elapsed())));
-    return socket.bytesAvailable() >= count;
+    while (socket.Available() < count && clock.elapsed() < ms && socket.Connected())
+        socket.WaitForReadable(static_cast<int>(std::max<qint64>(1, ms - clock.elapsed())));
+    return socket.Available() >= count;
 }
 
 bool SingleInstance::RequestShow(const QByteArray& activationToken)
 {
     problem_.clear();
-    QLocalSocket socket;
+    LocalStream socket;
     if (!Connect(socket))
         return false;
     // One write, so that the running copy gets the request whole.
     const QByteArray message = EncodeInstanceRequest({kInstanceShowMessage, activationToken, -1});
-    socket.write(message);
-    socket.flush();
-    if (!WaitForBytes(socket, 4, kAnswerTimeoutMs) || socket.read(4) != message.left(4)) {
+    socket.Write(message);
+    if (!WaitForBytes(socket, 4, kAnswerTimeoutMs) || socket.Read(4) != message.left(4)) {
         problem_ = "the running copy, " + Holder() + ", did not take the request to show its window within "
             + std::to_string(kAnswerTimeoutMs / 1000) + " s";
         return false;
@@ -378,20 +365,19 @@ bool SingleInstance::RequestShow(const QByteArray& activationToken)
 std::optional<UseOutcome> SingleInstance::RequestUse(int profile)
 {
     problem_.clear();
-    QLocalSocket socket;
+    LocalStream socket;
     if (!Connect(socket))
         return std::nullopt;
     const QByteArray message = EncodeInstanceRequest({kInstanceUseMessage, {}, profile});
-    socket.write(message);
-    socket.flush();
+    socket.Write(message);
     const std::string request = "the request to apply profile " + std::to_string(profile + 1);
-    if (!WaitForBytes(socket, 4, kAnswerTimeoutMs) || socket.read(4) != message.left(4)) {
+    if (!WaitForBytes(socket, 4, kAnswerTimeoutMs) || socket.Read(4) != message.left(4)) {
         problem_ = "the running copy, " + Holder() + ", did not take " + request + " within "
             + std::to_string(kAnswerTimeoutMs / 1000) + " s (a copy older than this command does not know it)";
         return std::nullopt;
     }
     const bool answered = WaitForBytes(socket, 1, kUseAnswerTimeoutMs);
-    const auto outcome = answered ? ParseUseOutcome(socket.read(1)) : std::nullopt;
+    const auto outcome = answered ? ParseUseOutcome(socket.Read(1)) : std::nullopt;
     if (!outcome) {
         problem_ = "the running copy, " + Holder() + ", took " + request + " but "
             + (answered ? std::string("gave an answer this command does not know")
@@ -404,7 +390,7 @@ std::optional<UseOutcome> SingleInstance::RequestUse(int profile)
 bool SingleInstance::RequestExit()
 {
     problem_.clear();
-    QLocalSocket socket;
+    LocalStream socket;
     if (!Connect(socket)) {
         // A copy that is ending has closed its socket but not yet its lock.
         const auto holder = LockHolder(LockPath());
@@ -416,14 +402,14 @@ bool SingleInstance::RequestExit()
     }
     ucred peer{};
     socklen_t length = sizeof peer;
-    if (::getsockopt(static_cast<int>(socket.socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0
+    if (::getsockopt(socket.Descriptor(), SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0
         || peer.pid <= 0 || peer.pid == ::getpid()) {
         problem_ = "cannot tell which process answers on " + SocketPath();
         return false;
     }
     const pid_t pid = peer.pid;
-    socket.write(EncodeInstanceRequest({kInstanceExitMessage, {}, -1}));
-    socket.waitForBytesWritten(kConnectTimeoutMs);
+    socket.Write(EncodeInstanceRequest({kInstanceExitMessage, {}, -1}));
+    socket.WaitForWritten(kConnectTimeoutMs);
     if (WaitForExit(pid, kExitWaitMs))
         return true;
     // Still there: end it, but only if it is this program, run by this user

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "platform/local_listener.h"
+#include "platform/local_stream.h"
 #include "platform/unique_fd.h"
 
-#include <QLocalSocket>
 #include <QByteArrayView>
 #include <QObject>
 #include <QPointer>
@@ -151,22 +151,22 @@ private:
     std::string LockPath() const;
     std::string SocketPath() const;
     void Accept(int fd);
-    void Read(QLocalSocket* socket);
+    void Read(LocalStream* socket);
     // Keeps `socket` open for the answer to a use request.
-    quint64 AwaitAnswer(QLocalSocket* socket);
+    quint64 AwaitAnswer(LocalStream* socket);
     // Waits until `socket` has `count` bytes to read or `ms` have passed.
-    static bool WaitForBytes(QLocalSocket& socket, int count, int ms);
+    static bool WaitForBytes(LocalStream& socket, int count, int ms);
     // Connects to the running copy, giving a copy that has just taken the
     // lock a moment to listen; fails with Problem() set.
-    bool Connect(QLocalSocket& socket);
+    bool Connect(LocalStream& socket);
     // "process 1234 (halcyrix-mouse)", the holder of the lock, for messages.
     std::string Holder() const;
 
     QString folder_;
     UniqueFd lock_;
     LocalListener listener_;
-    std::deque<QPointer<QLocalSocket>> pending_;
-    std::map<quint64, QPointer<QLocalSocket>> answering_;
+    std::deque<QPointer<LocalStream>> pending_;
+    std::map<quint64, QPointer<LocalStream>> answering_;
     quint64 nextRequest_ = 1;
     std::string problem_;
 };

@@ -1,12 +1,12 @@
 #include "hid/socket_hid_controller.h"
 
-#include "platform/private_folder.h"
 #include "hid/virtual_device_protocol.h"
+#include "platform/local_stream.h"
+#include "platform/private_folder.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
-#include <QLocalSocket>
 #include <QTimer>
 
 #include <algorithm>
@@ -29,11 +29,11 @@ class SocketHidController::Connection {
 public:
     Connection(QString socketPath, std::uint64_t number) : path(std::move(socketPath)), serial(number) {}
 
-    bool Alive() const { return helloSeen && !gone && socket.state() == QLocalSocket::ConnectedState; }
+    bool Alive() const { return helloSeen && !gone && socket.Connected(); }
 
     QString path;
     std::uint64_t serial;  // queued calls find the connection by it, as it may be gone by then
-    QLocalSocket socket;
+    LocalStream socket;
     QTimer helloDeadline;
     QByteArray buffer;
     std::vector<QByteArray> earlyInput;  // input that came with the accept, before the check-out ended
@@ -67,9 +67,8 @@ public:
         if (!checkedOut || !PluggedIn())
             return std::nullopt;
         const QByteArray bytes(reinterpret_cast<const char*>(report.data()), static_cast<qsizetype>(report.size()));
-        if (connection_.socket.write(EncodeFrame(FrameType::Write, bytes)) < 0)
+        if (!connection_.socket.Write(EncodeFrame(FrameType::Write, bytes)))
             return std::nullopt;
-        connection_.socket.flush();
         return report.size();
     }
 
@@ -135,36 +134,30 @@ void SocketHidController::Connect(const QString& path)
     // A socket someone else placed here could pose as the receiver.
     if (!SocketFileIsOurs(path.toStdString()))
         return;
-    connections_.push_back(std::make_unique<Connection>(path, nextSerial_++));
-    Connection* c = connections_.back().get();
-    connect(&c->socket, &QLocalSocket::readyRead, this, [this, c] { ReadFrames(c); });
-    connect(&c->socket, &QLocalSocket::disconnected, this, [this, c] { Drop(c); });
-    connect(&c->socket, &QLocalSocket::errorOccurred, this, [this, c] {
-        if (c->socket.state() != QLocalSocket::ConnectedState)
-            Drop(c);  // a stale socket file, or a listener that refused us
-    });
-    connect(&c->socket, &QLocalSocket::connected, this, [this, c] { Connected(c); });
+    auto connection = std::make_unique<Connection>(path, nextSerial_++);
+    Connection* c = connection.get();
+    // A stale socket file, or a listener that refused us: nothing to follow.
+    if (c->socket.ConnectTo(path.toStdString()) != 0)
+        return;
+    // A server of another user could pose as the receiver.
+    if (!PeerIsOurs(c->socket.Descriptor()))
+        return;
+    connections_.push_back(std::move(connection));
+    connect(&c->socket, &LocalStream::ReadyRead, this, [this, c] { ReadFrames(c); });
+    connect(&c->socket, &LocalStream::Disconnected, this, [this, c] { Drop(c); });
     c->helloDeadline.setSingleShot(true);
     connect(&c->helloDeadline, &QTimer::timeout, this, [this, c] {
         if (!c->helloSeen)
             Drop(c);
     });
     c->helloDeadline.start(kAnswerTimeoutMs);
-    c->socket.connectToServer(path);
-}
-
-void SocketHidController::Connected(Connection* c)
-{
-    // A server of another user could pose as the receiver.
-    if (!c->gone && !PeerIsOurs(static_cast<int>(c->socket.socketDescriptor())))
-        Drop(c);
 }
 
 void SocketHidController::ReadFrames(Connection* c)
 {
     if (c->gone)
         return;
-    c->buffer.append(c->socket.readAll());
+    c->buffer.append(c->socket.ReadAll());
     bool broken = false;
     while (auto frame = TakeFrame(c->buffer, broken)) {
         switch (frame->type) {
@@ -257,7 +250,7 @@ void SocketHidController::Drop(Connection* c)
     c->gone = true;
     c->helloDeadline.stop();
     c->socket.disconnect(this);
-    c->socket.abort();
+    c->socket.Abort();
     auto gone = TakeDevices(devices_, [c](const Device& d) { return &d.Owner() == c; });
     removedConnections_.push_back(std::move(*it));
     connections_.erase(it);
@@ -333,14 +326,13 @@ bool SocketHidController::OpenConnection(Connection& c)
         return true;
     c.open = OpenState::Waiting;
     c.earlyInput.clear();
-    c.socket.write(EncodeFrame(FrameType::Open));
-    c.socket.flush();
+    c.socket.Write(EncodeFrame(FrameType::Open));
     // The answer is read here rather than by the readyRead handler: the open
     // may be asked for from inside that handler (an input report's listener
     // reacting), and the socket does not call it again until it returns.
     const QDeadlineTimer deadline(kAnswerTimeoutMs);
     while (c.open == OpenState::Waiting && !c.gone && !deadline.hasExpired()) {
-        if (c.socket.bytesAvailable() == 0 && !c.socket.waitForReadyRead(static_cast<int>(deadline.remainingTime())))
+        if (c.socket.Available() == 0 && !c.socket.WaitForReadable(static_cast<int>(deadline.remainingTime())))
             break;
         ReadFrames(&c);
     }
@@ -356,8 +348,7 @@ bool SocketHidController::OpenConnection(Connection& c)
         c.openProblem = "it did not answer in time";
         // An accept still on its way must not leave the device held by
         // nobody: take back the open.
-        c.socket.write(EncodeFrame(FrameType::Close));
-        c.socket.flush();
+        c.socket.Write(EncodeFrame(FrameType::Close));
     }
     c.open = OpenState::Closed;
     return false;
@@ -373,8 +364,7 @@ void SocketHidController::CheckIn(HidDevice* device)
     const auto others = DevicesOf(&c);
     if (std::none_of(others.begin(), others.end(), [](Device* d) { return d->CheckedOut(); }) && !c.gone) {
         c.open = OpenState::Closed;
-        c.socket.write(EncodeFrame(FrameType::Close));
-        c.socket.flush();
+        c.socket.Write(EncodeFrame(FrameType::Close));
     }
 }
 

@@ -36,7 +36,6 @@ public:
 private:
     void Rescan();
     void Connect(const QString& path);
-    void Connected(Connection* connection);
     bool Handshaking() const;
     void ReadFrames(Connection* connection);
     void TakeHello(Connection* connection, const QByteArray& payload);

@@ -1,11 +1,12 @@
 #include "virtualmouse/virtual_mouse_server.h"
 
 #include "hid/virtual_device_protocol.h"
-
-#include <QFile>
-#include <QLocalSocket>
+#include "platform/local_stream.h"
 
 #include <algorithm>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace halcyrix {
 
@@ -13,7 +14,7 @@ VirtualMouseServer::VirtualMouseServer(VirtualReceiver& receiver, std::uint16_t 
                                        QObject* parent)
     : QObject(parent), receiver_(receiver), vendorId_(vendorId), productId_(productId)
 {
-    connect(&server_, &QLocalServer::newConnection, this, &VirtualMouseServer::NewConnection);
+    connect(&listener_, &LocalListener::Accepted, this, &VirtualMouseServer::NewConnection);
     connect(&receiver_, &VirtualReceiver::InputReportReady, this, &VirtualMouseServer::ForwardInputReport);
 }
 
@@ -22,14 +23,15 @@ VirtualMouseServer::~VirtualMouseServer() { Close(); }
 bool VirtualMouseServer::Listen(const QString& socketPath, QString& error)
 {
     // The socket file is the device's presence; a leftover one from a
-    // crashed run would block the name.
-    QLocalServer::removeServer(socketPath);
-    server_.setSocketOptions(QLocalServer::UserAccessOption);
-    if (!server_.listen(socketPath)) {
-        error = server_.errorString();
+    // crashed run would block the name. Anything else there stays.
+    const std::string path = socketPath.toStdString();
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0 && S_ISSOCK(st.st_mode))
+        ::unlink(path.c_str());
+    if (const int failure = listener_.Listen(path); failure != 0) {
+        error = QStringLiteral("cannot listen on %1: %2").arg(socketPath, QString::fromLocal8Bit(std::strerror(failure)));
         return false;
     }
-    path_ = socketPath;
     return true;
 }
 
@@ -37,7 +39,7 @@ void VirtualMouseServer::Close()
 {
     for (const Client& c : clients_) {
         c.socket->disconnect(this);
-        c.socket->abort();
+        c.socket->Abort();
         c.socket->deleteLater();
     }
     clients_.clear();
@@ -45,36 +47,32 @@ void VirtualMouseServer::Close()
         owner_ = nullptr;
         emit HeldChanged(false);
     }
-    server_.close();
-    if (!path_.isEmpty())
-        QFile::remove(path_);
-    path_.clear();
+    // Removes the socket file too, if it is still ours.
+    listener_.Close();
 }
 
-void VirtualMouseServer::NewConnection()
+void VirtualMouseServer::NewConnection(int fd)
 {
-    while (QLocalSocket* socket = server_.nextPendingConnection()) {
-        clients_.push_back({socket, {}});
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { ReadFrames(socket); });
-        connect(socket, &QLocalSocket::disconnected, this, [this, socket] { ClientGone(socket); });
-        socket->write(EncodeHello(vendorId_, productId_, ReceiverReportDescriptor()));
-        socket->flush();
-    }
+    auto* socket = new LocalStream(this);
+    socket->Adopt(UniqueFd(fd));
+    clients_.push_back({socket, {}});
+    connect(socket, &LocalStream::ReadyRead, this, [this, socket] { ReadFrames(socket); });
+    connect(socket, &LocalStream::Disconnected, this, [this, socket] { ClientGone(socket); });
+    socket->Write(EncodeHello(vendorId_, productId_, ReceiverReportDescriptor()));
 }
 
-void VirtualMouseServer::ReadFrames(QLocalSocket* socket)
+void VirtualMouseServer::ReadFrames(LocalStream* socket)
 {
     const auto it = std::find_if(clients_.begin(), clients_.end(), [&](const Client& c) { return c.socket == socket; });
     if (it == clients_.end())
         return;
-    it->buffer.append(socket->readAll());
+    it->buffer.append(socket->ReadAll());
     bool broken = false;
     while (auto frame = TakeFrame(it->buffer, broken)) {
         switch (frame->type) {
         case FrameType::Open: {
             const bool free = owner_ == nullptr || owner_ == socket;
-            socket->write(EncodeFrame(free ? FrameType::Accepted : FrameType::Denied));
-            socket->flush();
+            socket->Write(EncodeFrame(free ? FrameType::Accepted : FrameType::Denied));
             if (free && owner_ == nullptr) {
                 owner_ = socket;
                 emit HeldChanged(true);
@@ -99,10 +97,10 @@ void VirtualMouseServer::ReadFrames(QLocalSocket* socket)
         }
     }
     if (broken)
-        socket->abort();
+        socket->Abort();
 }
 
-void VirtualMouseServer::ClientGone(QLocalSocket* socket)
+void VirtualMouseServer::ClientGone(LocalStream* socket)
 {
     clients_.erase(std::remove_if(clients_.begin(), clients_.end(), [&](const Client& c) { return c.socket == socket; }),
                    clients_.end());
@@ -120,8 +118,7 @@ void VirtualMouseServer::ForwardInputReport(const QByteArray& data)
     QByteArray report;
     report.append(static_cast<char>(kCommandReportId));
     report.append(data);
-    owner_->write(EncodeFrame(FrameType::Input, report));
-    owner_->flush();
+    owner_->Write(EncodeFrame(FrameType::Input, report));
 }
 
 } // namespace halcyrix

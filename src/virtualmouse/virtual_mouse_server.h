@@ -1,16 +1,16 @@
 #pragma once
 
+#include "platform/local_listener.h"
 #include "virtualmouse/virtual_receiver.h"
 
-#include <QLocalServer>
 #include <QString>
 
 #include <cstdint>
 #include <vector>
 
-class QLocalSocket;
-
 namespace halcyrix {
+
+class LocalStream;
 
 // Offers a virtual receiver on a local socket, so that the program finds it
 // like a plugged-in receiver. One program at a time may hold it.
@@ -32,22 +32,21 @@ signals:
     void HeldChanged(bool held);
 
 private:
-    void NewConnection();
-    void ReadFrames(QLocalSocket* client);
-    void ClientGone(QLocalSocket* client);
+    void NewConnection(int fd);
+    void ReadFrames(LocalStream* client);
+    void ClientGone(LocalStream* client);
     void ForwardInputReport(const QByteArray& data);
 
     VirtualReceiver& receiver_;
     std::uint16_t vendorId_;
     std::uint16_t productId_;
-    QLocalServer server_;
-    QString path_;
+    LocalListener listener_;
     struct Client {
-        QLocalSocket* socket;
+        LocalStream* socket;
         QByteArray buffer;
     };
     std::vector<Client> clients_;
-    QLocalSocket* owner_ = nullptr;
+    LocalStream* owner_ = nullptr;
 };
 
 } // namespace halcyrix
