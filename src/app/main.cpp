@@ -60,7 +60,7 @@ int Run(const QStringList& arguments, const QByteArray& launchToken, std::string
     // otherwise. Finding it in the icon theme means reading the theme's
     // index and looking in each of its folders: the shipped picture serves
     // until the window has first been painted.
-    const QIcon shipped = LoadIconFile(QString::fromStdString((setup.Folders.ExeFolder / "Icon.ico").string()));
+    const QIcon shipped = program.Tray.ConnectedIcon();  // Icon.ico, read once for both
     QApplication::setWindowIcon(shipped);
     QObject::connect(
         &program.Window, &MainWindow::Painted, qApp,

@@ -100,14 +100,12 @@ QIcon LoadIconFile(const QString& path)
 
 TrayIcon::TrayIcon(const QString& programFolder, const InterfaceLanguage& language, QObject* parent)
     : QObject(parent), language_(language), connected_(LoadIconFile(QDir(programFolder).filePath("Icon.ico"))),
-      unplugged_(LoadIconFile(QDir(programFolder).filePath("IconUnplug.ico")))
+      unpluggedFile_(QDir(programFolder).filePath("IconUnplug.ico"))
 {
     // A missing or damaged file leaves the icon the tray already shows: the
     // drawn one before any other, the connected one for the unplugged state.
     if (connected_.isNull())
         connected_ = DrawnIcon();
-    if (unplugged_.isNull())
-        unplugged_ = connected_;
     menu_.addAction(&config_);
     follow_.setCheckable(true);
     follow_.setChecked(true);
@@ -178,10 +176,19 @@ void TrayIcon::ShowProfileInUse(const QString& text)
     ShowToolTip();
 }
 
+const QIcon& TrayIcon::UnpluggedIcon()
+{
+    if (!unplugged_) {
+        const QIcon read = LoadIconFile(unpluggedFile_);
+        unplugged_ = read.isNull() ? connected_ : read;
+    }
+    return *unplugged_;
+}
+
 void TrayIcon::ShowConnectionState(bool present)
 {
     present_ = present;
-    icon_.setIcon(present ? connected_ : unplugged_);
+    icon_.setIcon(present ? connected_ : UnpluggedIcon());
     config_.setEnabled(present);
     if (item_)
         item_->SetIcon(icon_.icon());

@@ -48,6 +48,8 @@ public:
 
     // Without a tray now, the icon goes to a D-Bus tray as soon as one appears.
     void Show();
+    // The connected icon, from Icon.ico or drawn: the program's own picture.
+    const QIcon& ConnectedIcon() const { return connected_; }
     // Connected icon and "Control panel" enabled while a receiver is held.
     void ShowConnectionState(bool present);
     // The battery in the tool tip, -1 while unknown.
@@ -81,9 +83,13 @@ private:
     void Activated(QSystemTrayIcon::ActivationReason reason);
     void ShowToolTip();
 
+    // Read when the receiver is first missing: most sessions never show it.
+    const QIcon& UnpluggedIcon();
+
     const InterfaceLanguage& language_;
     QIcon connected_;
-    QIcon unplugged_;
+    QString unpluggedFile_;
+    std::optional<QIcon> unplugged_;
     QMenu menu_;
     QAction config_;
     QAction follow_;
