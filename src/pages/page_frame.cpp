@@ -194,6 +194,8 @@ TSkin& PageFrame::BuildPage(int page)
                                          &window_.PageView(page),
                                          [this, page](TSkin& s, TSkinButton& c) { PageCallback(page, s, c); });
     TSkin& surface = *pages_[at];
+    // Drawn once, built and brought up to date, not again for every caption.
+    surface.HoldRepaints();
     int group = 0;
     switch (page) {
     case HomePage: BuildHomePage(surface); break;
@@ -208,8 +210,9 @@ TSkin& PageFrame::BuildPage(int page)
     case DpiPage: BuildDpiPage(surface); break;
     default: break;
     }
-    surface.PaintAll();
     CatchUp(page, surface);
+    surface.PaintAll();
+    surface.ReleaseRepaints();
     // No pointer has been over it: a checked toggle takes its next click,
     // as on the pages the window's opening cleared.
     surface.MouseLeave();
@@ -218,13 +221,14 @@ TSkin& PageFrame::BuildPage(int page)
 
 void PageFrame::CatchUp(int page, TSkin& surface)
 {
-    if (captioned_) {
-        if (page == ButtonPage)
-            buttonPage_.RefreshButtonLabels(-1);
-        ApplyPageCaptions(page, surface);
-        RefreshColourSwatches(*this);  // the light swatches follow the CPI page's captions
-        NameControls(*this);
-    }
+    // Captioned even before the first ApplyCaptions (the page shown at
+    // start): it is then drawn once, with its texts, and the captions that
+    // follow change nothing on it.
+    if (page == ButtonPage)
+        buttonPage_.RefreshButtonLabels(-1);
+    ApplyPageCaptions(page, surface);
+    RefreshColourSwatches(*this);  // the light swatches follow the CPI page's captions
+    NameControls(*this);
     const int profile = State().Profiles.ActiveProfile;
     if (selected_ && profile >= 0 && profile < kProfileCount) {
         const std::string_view name = kProfileControlNames[static_cast<std::size_t>(profile)];
@@ -379,6 +383,16 @@ void PageFrame::ApplyCaptions()
 {
     const InterfaceLanguage& l = shell_.Language();
     captioned_ = true;
+    // Each surface draws its changed controls once, when all texts are in.
+    std::vector<TSkin*> surfaces;
+    if (frame_)
+        surfaces.push_back(frame_.get());
+    for (int page = 0; page < MainWindow::kPageCount; ++page) {
+        if (TSkin* surface = BuiltPage(page))
+            surfaces.push_back(surface);
+    }
+    for (TSkin* surface : surfaces)
+        surface->HoldRepaints();
     buttonPage_.ApplyCaptions();
     if (frame_) {
         ApplyCommonCaptions(*frame_);
@@ -392,6 +406,8 @@ void PageFrame::ApplyCaptions()
         if (TSkin* surface = BuiltPage(page))
             ApplyPageCaptions(page, *surface);
     }
+    for (TSkin* surface : surfaces)
+        surface->ReleaseRepaints();
     NameControls(*this);
     RefreshBattery();
 }

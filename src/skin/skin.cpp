@@ -13,6 +13,9 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <utility>
+#include <vector>
+
 namespace halcyrix {
 
 namespace {
@@ -172,6 +175,27 @@ void TSkin::PaintAll()
     for (auto& c : controls_)
         PaintControl(*c);
     Present(true);
+    if (holding_)
+        announced_.insert(announced_.end(), held_.begin(), held_.end());
+    held_.clear();
+}
+
+void TSkin::HoldRepaints() { holding_ = true; }
+
+void TSkin::ReleaseRepaints()
+{
+    if (!holding_)
+        return;
+    holding_ = false;
+    const auto held = std::exchange(held_, {});
+    const auto announced = std::exchange(announced_, {});
+    for (TSkinButton* c : held)
+        PaintControl(*c);
+    Present(false);
+    for (const auto* list : {&announced, &held}) {
+        for (const TSkinButton* c : *list)
+            Announce(*c);
+    }
 }
 
 void TSkin::Present(bool force)
@@ -285,6 +309,11 @@ void TSkin::PointerLeft()
 
 void TSkin::Repaint(TSkinButton& c)
 {
+    if (holding_) {
+        std::erase(held_, &c);
+        held_.push_back(&c);
+        return;
+    }
     PaintControl(c);
     Present(false);
     Announce(c);

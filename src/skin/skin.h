@@ -57,6 +57,11 @@ public:
 
     // Surface operations.
     void PaintAll();
+    // While held, a control that changes is drawn only when the hold ends
+    // (or by a PaintAll meanwhile), once however often it changed; for
+    // many changes at once, such as every caption of a language.
+    void HoldRepaints();
+    void ReleaseRepaints();
     void PaintControl(TSkinButton& control);
     void Present(bool force);
     bool ApplyWindowShape(SkinColour transparent);
@@ -197,6 +202,9 @@ private:
     std::optional<SkinColour> shapeColour_;  // the shape applied, to apply again at another ratio
     bool dirty_ = false;
     SkinRect dirtyArea_;  // what changed since the last present
+    bool holding_ = false;
+    std::vector<TSkinButton*> held_;       // to draw when the hold ends, in the order of their last change
+    std::vector<TSkinButton*> announced_;  // drawn by a PaintAll meanwhile, still to announce
     QString maskPath_;
     std::map<QString, QImage> stateImages_;
     QImage workImage_;

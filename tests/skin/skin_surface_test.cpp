@@ -158,6 +158,43 @@ TEST_F(SkinSurfaceTest, UnknownNamesDoNothing)
     EXPECT_EQ(surface->FindControl("btn"), nullptr) << "names compare with case";
 }
 
+// Held changes are drawn once, when the hold ends, and give the picture the
+// same changes give one at a time; a PaintAll in between draws what came
+// before it, and what changes after it is still drawn at the end.
+TEST_F(SkinSurfaceTest, HeldRepaintsDrawTheSamePictureOnceAtTheEnd)
+{
+    QWidget otherWindow;
+    auto* otherView = new SkinImageView(&otherWindow);
+    TSkin oneByOne(skin.Folder(), "skin.ini", 0, 0, &otherWindow, otherView, nullptr);
+    oneByOne.MakeToggle("Check", -1);
+    oneByOne.MakeToggleList({"Radio1", "Radio2"}, 0);
+    oneByOne.MakeSwatch("Swatch");
+    oneByOne.PaintAll();
+    const auto change = [](TSkin& s, const QString& caption) {
+        s.SetCaption("Btn", caption);
+        s.SetCaption("Label", QStringLiteral("label"));
+        s.SetChecked("Check", true);
+        s.SetCaption("Btn", caption + QStringLiteral("!"));
+    };
+    const QImage before = surface->WorkImage().copy();
+    surface->HoldRepaints();
+    change(*surface, QStringLiteral("first"));
+    EXPECT_EQ(surface->WorkImage(), before) << "nothing drawn while held";
+    surface->ReleaseRepaints();
+    change(oneByOne, QStringLiteral("first"));
+    EXPECT_EQ(surface->WorkImage(), oneByOne.WorkImage());
+    EXPECT_NE(surface->WorkImage(), before);
+
+    surface->HoldRepaints();
+    surface->SetCaption("Btn", QStringLiteral("second"));
+    surface->PaintAll();
+    surface->SetCaption("Label", QStringLiteral("again"));
+    surface->ReleaseRepaints();
+    oneByOne.SetCaption("Btn", QStringLiteral("second"));
+    oneByOne.SetCaption("Label", QStringLiteral("again"));
+    EXPECT_EQ(surface->WorkImage(), oneByOne.WorkImage());
+}
+
 TEST_F(SkinSurfaceTest, MouseLeaveClearsEveryHighlight)
 {
     Move(20, 20);
