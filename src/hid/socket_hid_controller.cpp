@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cerrno>
 
 namespace halcyrix {
 
@@ -18,6 +19,10 @@ namespace {
 // A device has this long to take the connection and say hello, and to
 // answer an open; one that does not is skipped.
 constexpr int kAnswerTimeoutMs = 1000;
+// A device's socket file appears a moment before it listens: a refused
+// connection is tried again this often, this many times.
+constexpr int kConnectRetryMs = 50;
+constexpr int kConnectAttempts = 20;
 
 enum class OpenState { Closed, Waiting, Open, Denied };
 
@@ -116,29 +121,29 @@ void SocketHidController::Rescan()
     // regular expression at every start.
     const QStringList names = QDir(folder_).entryList(QDir::System | QDir::Files);
     for (const QString& name : names) {
-        if (!name.endsWith(QLatin1String(".sock")))
-            continue;
-        const QString path = QDir(folder_).filePath(name);
-        const bool known = std::any_of(connections_.begin(), connections_.end(),
-                                       [&](const auto& c) { return c->path == path; });
-        if (!known)
-            Connect(path);
+        if (name.endsWith(QLatin1String(".sock")))
+            Connect(QDir(folder_).filePath(name), kConnectAttempts);
     }
 }
 
 // Nothing here waits: a device that takes the connection and never says
 // hello, or never takes it, costs its deadline on the event loop, not on
 // the caller, and every socket's handshake runs at the same time.
-void SocketHidController::Connect(const QString& path)
+void SocketHidController::Connect(const QString& path, int attemptsLeft)
 {
+    const bool known = std::any_of(connections_.begin(), connections_.end(),
+                                   [&](const auto& c) { return c->path == path; });
     // A socket someone else placed here could pose as the receiver.
-    if (!SocketFileIsOurs(path.toStdString()))
+    if (known || !SocketFileIsOurs(path.toStdString()))
         return;
     auto connection = std::make_unique<Connection>(path, nextSerial_++);
     Connection* c = connection.get();
-    // A stale socket file, or a listener that refused us: nothing to follow.
-    if (c->socket.ConnectTo(path.toStdString()) != 0)
+    if (const int error = c->socket.ConnectTo(path.toStdString()); error != 0) {
+        // Not listening yet, or busy; otherwise a stale socket file: nothing to follow.
+        if ((error == ECONNREFUSED || error == EAGAIN) && attemptsLeft > 1)
+            QTimer::singleShot(kConnectRetryMs, this, [this, path, attemptsLeft] { Connect(path, attemptsLeft - 1); });
         return;
+    }
     // A server of another user could pose as the receiver.
     if (!PeerIsOurs(c->socket.Descriptor()))
         return;

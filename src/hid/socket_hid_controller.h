@@ -35,7 +35,9 @@ public:
 
 private:
     void Rescan();
-    void Connect(const QString& path);
+    // Connects to the device at `path` unless already connected, trying a
+    // refused connection again until `attemptsLeft` are used.
+    void Connect(const QString& path, int attemptsLeft);
     bool Handshaking() const;
     void ReadFrames(Connection* connection);
     void TakeHello(Connection* connection, const QByteArray& payload);

@@ -117,6 +117,16 @@ TEST_F(SocketHidControllerTest, AReceiverPluggedInAfterTheStartIsTakenEachTime)
     }
 }
 
+// A device's socket file can appear a moment before it listens: the
+// refused connection is tried again, so the receiver is still taken.
+TEST_F(SocketHidControllerTest, AReceiverThatListensLateIsStillTaken)
+{
+    StartLink(nullptr);
+    device_ = std::make_unique<FakeSocketDevice>(dir / "receiver.sock", Behaviour::Receiver, 300);
+    ASSERT_TRUE(PumpUntil([&] { return link->Link().ReceiverPresent(); }, 5000));
+    EXPECT_EQ(SendOne(), SendResult::Acknowledged);
+}
+
 // Ten sockets that take the connection and never say hello, listed before
 // the receiver: their handshakes wait side by side on the event loop, so the
 // receiver is taken before their deadlines have passed, and each is given up

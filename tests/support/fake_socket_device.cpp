@@ -30,16 +30,16 @@ QByteArray Input(std::initializer_list<std::uint8_t> data)
 
 } // namespace
 
-FakeSocketDevice::FakeSocketDevice(const std::filesystem::path& socketPath, Behaviour behaviour)
+FakeSocketDevice::FakeSocketDevice(const std::filesystem::path& socketPath, Behaviour behaviour, int listenAfterMs)
     : listener_(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0)), stop_(::eventfd(0, EFD_CLOEXEC))
 {
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     std::strncpy(address.sun_path, socketPath.c_str(), sizeof address.sun_path - 1);
     if (::bind(listener_.get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0
-        || ::listen(listener_.get(), 4) != 0)
+        || (listenAfterMs == 0 && ::listen(listener_.get(), 4) != 0))
         throw std::runtime_error("cannot listen on " + socketPath.string());
-    thread_ = std::thread(&FakeSocketDevice::Serve, this, behaviour);
+    thread_ = std::thread(&FakeSocketDevice::Serve, this, behaviour, listenAfterMs);
 }
 
 FakeSocketDevice::~FakeSocketDevice()
@@ -49,8 +49,13 @@ FakeSocketDevice::~FakeSocketDevice()
     thread_.join();
 }
 
-void FakeSocketDevice::Serve(Behaviour behaviour)
+void FakeSocketDevice::Serve(Behaviour behaviour, int listenAfterMs)
 {
+    if (listenAfterMs > 0) {
+        pollfd stop{stop_.get(), POLLIN, 0};
+        if (::poll(&stop, 1, listenAfterMs) != 0 || ::listen(listener_.get(), 4) != 0)
+            return;
+    }
     pollfd fds[2] = {{listener_.get(), POLLIN, 0}, {stop_.get(), POLLIN, 0}};
     while (::poll(fds, 2, -1) > 0 && fds[1].revents == 0) {
         const UniqueFd client(::accept4(listener_.get(), nullptr, nullptr, SOCK_CLOEXEC));

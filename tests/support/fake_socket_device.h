@@ -23,7 +23,9 @@ public:
         Silent,           // takes the connection and never says a word
     };
 
-    FakeSocketDevice(const std::filesystem::path& socketPath, Behaviour behaviour);
+    // `listenAfterMs`: how long its socket file is there before it listens,
+    // as when a device is slow to start.
+    FakeSocketDevice(const std::filesystem::path& socketPath, Behaviour behaviour, int listenAfterMs = 0);
     ~FakeSocketDevice();
     FakeSocketDevice(const FakeSocketDevice&) = delete;
     FakeSocketDevice& operator=(const FakeSocketDevice&) = delete;
@@ -32,7 +34,7 @@ public:
     int HangUps() const { return hangUps_; }
 
 private:
-    void Serve(Behaviour behaviour);
+    void Serve(Behaviour behaviour, int listenAfterMs);
     void Talk(int client, Behaviour behaviour);
     void ServeAsReceiver(int client);
 
