@@ -1,11 +1,11 @@
 #include "platform/local_listener.h"
 
+#include "platform/local_address.h"
+
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 
 namespace halcyrix {
 
@@ -38,16 +38,14 @@ LocalListener::~LocalListener() { Close(); }
 int LocalListener::Listen(const std::string& path)
 {
     Close();
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    if (path.size() >= sizeof address.sun_path)
+    const auto address = LocalAddress(path);
+    if (!address)
         return ENAMETOOLONG;
-    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
 
     UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
     if (!fd)
         return errno;
-    if (::bind(fd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
+    if (::bind(fd.get(), reinterpret_cast<const sockaddr*>(&*address), sizeof *address) != 0)
         return errno;
     struct stat st {};
     // Only this user may connect; the folder it lives in says so as well.

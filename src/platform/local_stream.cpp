@@ -1,15 +1,15 @@
 #include "platform/local_stream.h"
 
+#include "platform/local_address.h"
+
 #include <QDeadlineTimer>
 #include <QPointer>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
-#include <sys/un.h>
 
 namespace halcyrix {
 
@@ -49,15 +49,13 @@ LocalStream::~LocalStream() = default;
 int LocalStream::ConnectTo(const std::string& path)
 {
     Abort();
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    if (path.size() >= sizeof address.sun_path)
+    const auto address = LocalAddress(path);
+    if (!address)
         return ENAMETOOLONG;
-    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
     UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
     if (!fd)
         return errno;
-    if (::connect(fd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
+    if (::connect(fd.get(), reinterpret_cast<const sockaddr*>(&*address), sizeof *address) != 0)
         return errno;
     Adopt(std::move(fd));
     return 0;

@@ -1,9 +1,7 @@
 #include "platform/local_listener.h"
 
+#include "support/event_loop.h"
 #include "support/temp_dir.h"
-
-#include <QCoreApplication>
-#include <QElapsedTimer>
 
 #include <gtest/gtest.h>
 
@@ -29,14 +27,7 @@ UniqueFd ConnectTo(const std::string& path)
     return fd;
 }
 
-bool PumpUntil(const std::function<bool()>& condition, int ms)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition() && clock.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-    return condition();
-}
+using test::PumpUntil;
 
 // Uses up every file descriptor the process may open, for as long as it lives.
 class DescriptorsUsedUp {

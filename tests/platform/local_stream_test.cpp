@@ -1,9 +1,9 @@
 #include "platform/local_stream.h"
 
 #include "platform/local_listener.h"
+#include "support/event_loop.h"
 #include "support/temp_dir.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 
 #include <gtest/gtest.h>
@@ -16,14 +16,7 @@
 namespace halcyrix {
 namespace {
 
-bool PumpUntil(const std::function<bool()>& condition, int ms)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition() && clock.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-    return condition();
-}
+using test::PumpUntil;
 
 // A listener and the server's end of one connection to it.
 class LocalStreamTest : public ::testing::Test {

@@ -8,15 +8,6 @@
 
 namespace halcyrix::test {
 
-bool PumpUntil(const std::function<bool()>& condition, int ms)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition() && clock.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-    return condition();
-}
-
 DeviceFixture::DeviceFixture(CommandTimings timings)
 {
     state.Folders = {dir.path(), dir.path()};

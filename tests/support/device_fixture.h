@@ -4,6 +4,7 @@
 #include "app/apply_profile.h"
 #include "device/desktop_mouse_settings.h"
 #include "device/device_link.h"
+#include "support/event_loop.h"
 #include "support/temp_dir.h"
 #include "virtualmouse/in_process_hid_controller.h"
 
@@ -46,9 +47,6 @@ public:
     std::vector<int> wheelWrites;
     std::vector<int> trailWrites;
 };
-
-// Processes events until `condition` holds or `ms` have passed; whether it holds.
-bool PumpUntil(const std::function<bool()>& condition, int ms = 3000);
 
 // Starts an asynchronous operation and waits (with a deadline) for the result
 // it hands to its completion; nullopt when none came in time.
