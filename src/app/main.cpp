@@ -19,6 +19,8 @@
 
 namespace {
 
+constexpr int kFirstListingWaitMs = 200;
+
 constexpr char kUsage[] =
     "Usage: halcyrix-mouse [Hide | Destroy]\n"
     "  Hide     do not show the window when the receiver is first found\n"
@@ -56,15 +58,16 @@ int Run(const QStringList& arguments, const QByteArray& launchToken, std::string
     const auto controller = MakeSystemHidController();
     const auto desktop = MakeDesktopMouseSettings(QProcessEnvironment::systemEnvironment());
     Program program(setup, *controller, *desktop);
-    // The theme's icon where the package installed one, the shipped file
-    // otherwise. Finding it in the icon theme means reading the theme's
-    // index and looking in each of its folders: the shipped picture serves
-    // until the window has first been painted.
-    const QIcon shipped = program.Tray.ConnectedIcon();  // Icon.ico, read once for both
-    QApplication::setWindowIcon(shipped);
+    // The window's icon once it has been painted: the theme's where the
+    // package installed one (finding it reads the theme's index and looks in
+    // each of its folders), the shipped Icon.ico otherwise. The window needs
+    // neither for its first picture.
     QObject::connect(
         &program.Window, &MainWindow::Painted, qApp,
-        [shipped] { QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("halcyrix-mouse"), shipped)); },
+        [&program] {
+            QApplication::setWindowIcon(
+                QIcon::fromTheme(QStringLiteral("halcyrix-mouse"), program.Tray.ConnectedIcon()));
+        },
         Qt::SingleShotConnection);
     step = "building the window";
     if (!program.Build())
@@ -84,9 +87,18 @@ int Run(const QStringList& arguments, const QByteArray& launchToken, std::string
         program.Device.Stop();
     });
     QuitOnSignals({SIGINT, SIGTERM, SIGHUP});
+    // Following the active program asks the display or the bus: after the
+    // first picture, as the tray.
+    QObject::connect(&program.Shell, &AppShell::Settled, &program.Follower, [&program] {
+        program.Follower.SetSource(MakeActiveWindowSource(QProcessEnvironment::systemEnvironment()));
+    });
+    // A virtual receiver says who it is over its socket before it is listed.
+    // One there at the start is given a moment to, so that the first look
+    // finds it as it finds a real one, and the window opens before the
+    // event loop and all that it sets up first.
+    controller->AwaitPendingDevices(QDeadlineTimer(kFirstListingWaitMs));
     step = "starting";
     program.Start();
-    program.Follower.SetSource(MakeActiveWindowSource(QProcessEnvironment::systemEnvironment()));
     step = "running";
     return QApplication::exec();
 }

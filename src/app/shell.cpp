@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 namespace halcyrix {
 
@@ -22,6 +23,9 @@ namespace {
 // Long enough for the first look for the receiver and for a tray that
 // starts with the session.
 constexpr int kUnseenStartCheckMs = 3000;
+// The tray waits no longer for a window that is not painted: one hidden
+// again at once, or a display that does not expose it.
+constexpr int kFirstPictureDeadlineMs = 1000;
 
 } // namespace
 
@@ -52,11 +56,26 @@ void AppShell::Start()
 {
     if (pages_ != nullptr)
         pages_->ApplyCaptions();
-    tray_.Show();
-    ShowConnectionState();
     device_.Start();
+    if (!window_.isVisible()) {
+        Settle();
+        return;
+    }
+    // The user asked for the window: its first picture does not wait for
+    // the tray, which asks the desktop over the bus and reads its icons.
+    connect(&window_, &MainWindow::Painted, this, &AppShell::Settle, Qt::SingleShotConnection);
+    QTimer::singleShot(kFirstPictureDeadlineMs, this, &AppShell::Settle);
+}
+
+void AppShell::Settle()
+{
+    if (std::exchange(settled_, true))
+        return;
+    ShowConnectionState();
+    tray_.Show();
     if (!tray_.Available())
         QTimer::singleShot(kUnseenStartCheckMs, this, &AppShell::TellUnseenStart);
+    emit Settled();
 }
 
 void AppShell::TellUnseenStart()

@@ -46,7 +46,10 @@ public:
     // How the user is told that an Apply failed (the skinned message box).
     void SetWarning(Warning warning) { warn_ = std::move(warning); }
 
-    // After the pages are built: captions, tray, and the first look for the receiver.
+    // After the pages are built: captions and the first look for the
+    // receiver, which opens the window when it is there; then, once the
+    // window is on screen (or at once when it does not open), the tray and
+    // Settled.
     void Start();
 
     void ShowMainWindow(bool show, bool reload);
@@ -89,6 +92,9 @@ public:
     InterfaceLanguage& Language() { return language_; }
 
 signals:
+    // The start's first picture is on screen, or the start opened no window:
+    // what the picture did not need may start now.
+    void Settled();
     // The interface language changed; the tray and the pages show it already,
     // open dialogs follow.
     void LanguageChanged();
@@ -101,6 +107,7 @@ private:
     void TellNoTrayOnce();
     void TellUnseenStart();
     void ShowBattery();
+    void Settle();
 
     AppState& state_;
     DeviceLink& device_;
@@ -114,6 +121,7 @@ private:
     bool showOnArrival_;
     bool applying_ = false;
     bool toldNoTray_ = false;
+    bool settled_ = false;
 };
 
 // What a use request answers for an Apply that has ended.

@@ -99,25 +99,18 @@ QIcon LoadIconFile(const QString& path)
 }
 
 TrayIcon::TrayIcon(const QString& programFolder, const InterfaceLanguage& language, QObject* parent)
-    : QObject(parent), language_(language), connected_(LoadIconFile(QDir(programFolder).filePath("Icon.ico"))),
+    : QObject(parent), language_(language), connectedFile_(QDir(programFolder).filePath("Icon.ico")),
       unpluggedFile_(QDir(programFolder).filePath("IconUnplug.ico"))
 {
-    // A missing or damaged file leaves the icon the tray already shows: the
-    // drawn one before any other, the connected one for the unplugged state.
-    if (connected_.isNull())
-        connected_ = DrawnIcon();
     menu_.addAction(&config_);
     follow_.setCheckable(true);
     follow_.setChecked(true);
     menu_.addAction(&follow_);
     menu_.addSeparator();
     menu_.addAction(&exit_);
-    icon_.setContextMenu(&menu_);
-    icon_.setIcon(connected_);
     connect(&config_, &QAction::triggered, this, &TrayIcon::ConfigRequested);
     connect(&exit_, &QAction::triggered, this, &TrayIcon::ExitRequested);
     connect(&follow_, &QAction::triggered, this, &TrayIcon::FollowToggled);
-    connect(&icon_, &QSystemTrayIcon::activated, this, &TrayIcon::Activated);
     ApplyCaptions();
 }
 
@@ -136,13 +129,25 @@ bool TrayIcon::Available() const
     return QSystemTrayIcon::isSystemTrayAvailable() || (item_ && item_->Registered());
 }
 
+QSystemTrayIcon& TrayIcon::Icon()
+{
+    if (!icon_) {
+        icon_ = std::make_unique<QSystemTrayIcon>();
+        icon_->setContextMenu(&menu_);
+        icon_->setIcon(StateIcon());
+        connect(icon_.get(), &QSystemTrayIcon::activated, this, &TrayIcon::Activated);
+        ShowToolTip();
+    }
+    return *icon_;
+}
+
 void TrayIcon::Show()
 {
-    icon_.show();
+    Icon().show();
     if (assumedTray_ || QSystemTrayIcon::isSystemTrayAvailable() || item_)
         return;
     item_ = std::make_unique<StatusNotifierItem>(QLatin1String(kTitle), menu_);
-    item_->SetIcon(icon_.icon());
+    item_->SetIcon(StateIcon());
     ShowToolTip();
     connect(item_.get(), &StatusNotifierItem::Activated, this, &TrayIcon::Activated);
     connect(item_.get(), &StatusNotifierItem::RegisteredChanged, this, &TrayIcon::AvailableChanged);
@@ -159,14 +164,15 @@ void TrayIcon::ShowToolTip()
     QString tip = TrayToolTip(static_cast<int>(language_.Current()), present_, batteryPercent_);
     if (!profileInUse_.isEmpty())
         tip += QLatin1Char('\n') + profileInUse_;
-    icon_.setToolTip(tip);
+    if (icon_)
+        icon_->setToolTip(tip);
     if (item_)
         item_->SetToolTip(tip.section(QLatin1Char('\n'), 1));
 }
 
 void TrayIcon::ShowNotification(const QString& title, const QString& message)
 {
-    icon_.showMessage(title, message, QSystemTrayIcon::Warning);
+    Icon().showMessage(title, message, QSystemTrayIcon::Warning);
     emit NotificationShown(title, message);
 }
 
@@ -176,22 +182,36 @@ void TrayIcon::ShowProfileInUse(const QString& text)
     ShowToolTip();
 }
 
+const QIcon& TrayIcon::ConnectedIcon()
+{
+    if (!connected_) {
+        // A missing or damaged file must not leave the tray an empty place.
+        const QIcon read = LoadIconFile(connectedFile_);
+        connected_ = read.isNull() ? DrawnIcon() : read;
+    }
+    return *connected_;
+}
+
 const QIcon& TrayIcon::UnpluggedIcon()
 {
     if (!unplugged_) {
         const QIcon read = LoadIconFile(unpluggedFile_);
-        unplugged_ = read.isNull() ? connected_ : read;
+        unplugged_ = read.isNull() ? ConnectedIcon() : read;
     }
     return *unplugged_;
 }
 
+const QIcon& TrayIcon::StateIcon() { return present_ ? ConnectedIcon() : UnpluggedIcon(); }
+
 void TrayIcon::ShowConnectionState(bool present)
 {
     present_ = present;
-    icon_.setIcon(present ? connected_ : UnpluggedIcon());
     config_.setEnabled(present);
+    // Before the icon is first shown only the state is kept.
+    if (icon_)
+        icon_->setIcon(StateIcon());
     if (item_)
-        item_->SetIcon(icon_.icon());
+        item_->SetIcon(StateIcon());
     ShowToolTip();
 }
 

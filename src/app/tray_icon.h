@@ -42,14 +42,15 @@ class TrayIcon : public QObject {
 public:
     // Icons from Icon.ico and IconUnplug.ico in `programFolder`; a drawn
     // mouse stands in for a missing or damaged Icon.ico, and the connected
-    // icon for a missing or damaged IconUnplug.ico.
+    // icon for a missing or damaged IconUnplug.ico. Nothing is read and the
+    // desktop is not asked for a tray before the icon is first needed.
     TrayIcon(const QString& programFolder, const InterfaceLanguage& language, QObject* parent = nullptr);
     ~TrayIcon() override;
 
     // Without a tray now, the icon goes to a D-Bus tray as soon as one appears.
     void Show();
     // The connected icon, from Icon.ico or drawn: the program's own picture.
-    const QIcon& ConnectedIcon() const { return connected_; }
+    const QIcon& ConnectedIcon();
     // Connected icon and "Control panel" enabled while a receiver is held.
     void ShowConnectionState(bool present);
     // The battery in the tool tip, -1 while unknown.
@@ -62,6 +63,8 @@ public:
     void ShowProfileInUse(const QString& text);
     // Whether the icon is somewhere the user sees it.
     bool Available() const;
+    // Whether Show has put the icon up (the tray may still be missing).
+    bool Shown() const { return icon_ && icon_->isVisible(); }
     // Tests on a display without a tray say whether to behave as with one.
     void AssumeTray(bool present) { assumedTray_ = present; }
 
@@ -69,7 +72,8 @@ public:
     QAction& ExitAction() { return exit_; }
     // Checkable; toggled by the user.
     QAction& FollowAction() { return follow_; }
-    QSystemTrayIcon& Icon() { return icon_; }
+    // Made on first use: asking Qt for it asks the desktop for its tray.
+    QSystemTrayIcon& Icon();
 
 signals:
     void ConfigRequested();
@@ -82,19 +86,21 @@ signals:
 private:
     void Activated(QSystemTrayIcon::ActivationReason reason);
     void ShowToolTip();
+    const QIcon& StateIcon();
 
     // Read when the receiver is first missing: most sessions never show it.
     const QIcon& UnpluggedIcon();
 
     const InterfaceLanguage& language_;
-    QIcon connected_;
+    QString connectedFile_;
+    std::optional<QIcon> connected_;
     QString unpluggedFile_;
     std::optional<QIcon> unplugged_;
     QMenu menu_;
     QAction config_;
     QAction follow_;
     QAction exit_;
-    QSystemTrayIcon icon_;
+    std::unique_ptr<QSystemTrayIcon> icon_;
     std::unique_ptr<StatusNotifierItem> item_;  // only while Qt found no tray
     std::optional<bool> assumedTray_;
     bool present_ = false;

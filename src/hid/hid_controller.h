@@ -3,6 +3,7 @@
 #include "hid/hid_report_descriptor.h"
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QObject>
 
 #include <cstdint>
@@ -61,9 +62,10 @@ public:
     // Devices may take a moment to be listed after they appear (a virtual
     // device says who it is over its socket). A program that looks at the
     // devices once, without running an event loop, waits here first; it
-    // runs the event loop until those devices are listed or their deadlines
-    // have passed. Controllers that list at once return at once.
-    virtual void AwaitPendingDevices() {}
+    // runs the event loop until those devices are listed, their own
+    // deadlines have passed or `deadline` has. Controllers that list at once
+    // return at once.
+    virtual void AwaitPendingDevices(QDeadlineTimer deadline) { Q_UNUSED(deadline); }
 
 signals:
     void DeviceArrived(halcyrix::HidDevice* device);

@@ -47,10 +47,10 @@ void CompositeHidController::CheckIn(HidDevice* device)
         part->CheckIn(device);
 }
 
-void CompositeHidController::AwaitPendingDevices()
+void CompositeHidController::AwaitPendingDevices(QDeadlineTimer deadline)
 {
     for (auto& part : parts_)
-        part->AwaitPendingDevices();
+        part->AwaitPendingDevices(deadline);
 }
 
 std::unique_ptr<HidController> MakeSystemHidController()

@@ -17,7 +17,7 @@ public:
     void Enumerate(const std::function<bool(HidDevice&)>& visit) override;
     HidDevice* CheckOut(const Predicate& predicate) override;
     void CheckIn(HidDevice* device) override;
-    void AwaitPendingDevices() override;
+    void AwaitPendingDevices(QDeadlineTimer deadline) override;
 
 private:
     std::vector<std::unique_ptr<HidController>> parts_;

@@ -107,10 +107,13 @@ bool SocketHidController::Handshaking() const
     return std::any_of(connections_.begin(), connections_.end(), [](const auto& c) { return !c->helloSeen; });
 }
 
-void SocketHidController::AwaitPendingDevices()
+void SocketHidController::AwaitPendingDevices(QDeadlineTimer deadline)
 {
     // Each handshake ends by its own deadline; this one only guards the loop.
-    const QDeadlineTimer guard(2 * kAnswerTimeoutMs);
+    const QDeadlineTimer guard = std::min(deadline, QDeadlineTimer(2 * kAnswerTimeoutMs));
+    QTimer wake;  // the wait below ends at the guard's deadline too
+    wake.setSingleShot(true);
+    wake.start(static_cast<int>(guard.remainingTime()));
     while (Handshaking() && !guard.hasExpired())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }

@@ -28,7 +28,7 @@ public:
     void Enumerate(const std::function<bool(HidDevice&)>& visit) override;
     HidDevice* CheckOut(const Predicate& predicate) override;
     void CheckIn(HidDevice* device) override;
-    void AwaitPendingDevices() override;
+    void AwaitPendingDevices(QDeadlineTimer deadline) override;
 
     class Connection;
     class Device;

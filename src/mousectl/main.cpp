@@ -93,7 +93,7 @@ int main(int argc, char** argv)
         halcyrix::QuitOnSignals({SIGINT, SIGTERM});
         const auto controller = halcyrix::MakeSystemHidController();
         // The commands look at the devices once: every device must be listed by then.
-        controller->AwaitPendingDevices();
+        controller->AwaitPendingDevices(QDeadlineTimer::Forever);
         if (command == "list")
             return halcyrix::RunList(*controller, std::cout);
         if (command == "watch")

@@ -88,7 +88,7 @@ int ApplyItself(int profile, std::ostream& out, std::ostream& err)
         return kUseFailed;
     }
     const auto controller = MakeSystemHidController();
-    controller->AwaitPendingDevices();
+    controller->AwaitPendingDevices(QDeadlineTimer::Forever);
     DeviceLink device(*controller, ReceiverIdentityOf(state.Settings), BatteryThresholdsOf(state.Settings),
                       AppliedProfileOf(state));
     device.Start();

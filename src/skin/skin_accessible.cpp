@@ -297,7 +297,9 @@ namespace {
 // or the control is not shown.
 QAccessibleInterface* ChildFor(SkinImageView& view, const TSkinButton& control)
 {
-    if (!QAccessible::isActive() || !Shown(control) || !view.isVisible())
+    // Asked last: the first question sets up the bridge to the session bus,
+    // which a window not yet shown has no need of.
+    if (!view.isVisible() || !Shown(control) || !QAccessible::isActive())
         return nullptr;
     const std::vector<TSkinButton*> shown = ShownControls(&view);
     for (std::size_t i = 0; i < shown.size(); ++i) {

@@ -57,6 +57,64 @@ TEST_F(ProgramTest, WithoutReceiverItWaitsInTheTray)
     EXPECT_EQ(TrayPicture(app->Tray), IconFilePicture(setup.Folders.ExeFolder / "Icon.ico"));
 }
 
+// Calls `seen` on each event of `type` that `object` gets.
+class EventWatch : public QObject {
+public:
+    EventWatch(QObject& object, QEvent::Type type, std::function<void()> seen) : type_(type), seen_(std::move(seen))
+    {
+        object.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == type_)
+            seen_();
+        return false;
+    }
+
+private:
+    QEvent::Type type_;
+    std::function<void()> seen_;
+};
+
+// The tray asks the desktop over the bus and reads its icon files: a start
+// that opens the window puts it up only once the window has been painted,
+// a start that opens none at once.
+TEST_F(ProgramTest, TheTrayComesAfterTheFirstPictureOfAWindowTheStartOpens)
+{
+    Plug();
+    Start();
+    ASSERT_TRUE(app->Window.isVisible());
+    EXPECT_FALSE(app->Tray.Shown());
+    std::optional<bool> trayAtPaint;
+    EventWatch paint(app->Window.FrameView(), QEvent::Paint, [&] {
+        if (!trayAtPaint)
+            trayAtPaint = app->Tray.Shown();
+    });
+    bool settled = false;
+    QObject::connect(&app->Shell, &AppShell::Settled, [&] { settled = true; });
+    ASSERT_TRUE(PumpUntil([&] { return settled; }));
+    EXPECT_EQ(trayAtPaint, std::optional<bool>(false));
+    EXPECT_TRUE(app->Tray.Shown());
+    EXPECT_TRUE(app->Tray.ConfigAction().isEnabled());
+    EXPECT_EQ(TrayPicture(app->Tray), IconFilePicture(setup.Folders.ExeFolder / "Icon.ico"));
+}
+
+TEST_F(ProgramTest, AStartThatOpensNoWindowPutsUpTheTrayAtOnce)
+{
+    for (const bool hidden : {false, true}) {
+        if (app)
+            app->Device.Stop();
+        app.reset();
+        if (hidden)
+            Plug();
+        Start(hidden ? StartMode::Hide : StartMode::Normal);
+        EXPECT_FALSE(app->Window.isVisible());
+        EXPECT_TRUE(app->Tray.Shown()) << (hidden ? "Hide" : "no receiver");
+    }
+}
+
 // A click on the tray icon opens the window the way each tray reports it: a
 // D-Bus tray's Activate arrives as Trigger, an XEmbed tray's as DoubleClick.
 struct TrayClick {

@@ -34,7 +34,7 @@ protected:
         QElapsedTimer clock;
         clock.start();
         Build();
-        controller->AwaitPendingDevices();
+        controller->AwaitPendingDevices(QDeadlineTimer::Forever);
         QCoreApplication::processEvents();  // the arrivals, reported from the event loop
         return clock.elapsed();
     }
@@ -154,6 +154,23 @@ TEST_F(SocketHidControllerTest, SilentSocketsDoNotHoldUpTheReceiver)
     EXPECT_EQ(Devices(), 1);
 
     TearDown();  // the program hangs up before the devices go
+}
+
+// The program's start waits a moment for devices to say who they are, no
+// longer: a silent one is still pending when the caller's deadline ends
+// the wait, and is given up at its own later.
+TEST_F(SocketHidControllerTest, AWaitForPendingDevicesEndsAtTheCallersDeadline)
+{
+    auto silent = std::make_unique<FakeSocketDevice>(dir / "silent.sock", Behaviour::Silent);
+    controller = std::make_unique<SocketHidController>(Folder());
+    QElapsedTimer clock;
+    clock.start();
+    controller->AwaitPendingDevices(QDeadlineTimer(100));
+    EXPECT_GE(clock.elapsed(), 100);
+    EXPECT_LT(clock.elapsed(), 900) << "waited for the device's own deadline";
+    EXPECT_EQ(silent->HangUps(), 0);
+    EXPECT_TRUE(PumpUntil([&] { return silent->HangUps() == 1; }, 5000));
+    controller.reset();
 }
 
 TEST_F(SocketHidControllerTest, OpeningEndsAtItsDeadlineWhateverTheDeviceSends)
