@@ -7,6 +7,12 @@
 # map (map_watch), not at a poll. Figures, not pass/fail.
 #   startup_bench.sh BUILD_DIR [ROUNDS]
 set -euo pipefail
+# A desktop session has its bus. Without one, the first program to use it
+# (Qt's accessibility and tray code) forks dbus-launch to start one, which
+# no user's desktop does at every start.
+if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ]; then
+  exec dbus-run-session -- bash "$0" "$@" 2> >(grep -v "Failed to set fd limit" >&2)
+fi
 build=$(cd "$1" && pwd)
 rounds=${2:-5}
 work=$(mktemp -d)

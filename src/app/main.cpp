@@ -12,10 +12,12 @@
 #include "platform/quit_on_signals.h"
 
 #include <QApplication>
+#include <QFontDatabase>
 
 #include <csignal>
 #include <cstdio>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -50,7 +52,12 @@ int Run(const QStringList& arguments, const QByteArray& launchToken, std::string
     SingleInstance instance(SingleInstance::DefaultFolder());
     if (const auto exit = StartInstance(instance, mode, launchToken))
         return Report(*exit);
-
+    // The window's texts need the font database, which Qt fills from every
+    // font of the system at the first text drawn; filled on another thread
+    // meanwhile, it is ready when the window is built.
+    std::jthread fonts;
+    if (mode == StartMode::Normal)
+        fonts = std::jthread([] { QFontDatabase::families(); });
     step = "loading the settings";
     ProgramSetup setup;
     setup.Folders = ResolveDataFolders(ExecutableFolder());
