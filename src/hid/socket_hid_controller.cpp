@@ -111,10 +111,13 @@ void SocketHidController::AwaitPendingDevices(QDeadlineTimer deadline)
 {
     // Each handshake ends by its own deadline; this one only guards the loop.
     const QDeadlineTimer guard = std::min(deadline, QDeadlineTimer(2 * kAnswerTimeoutMs));
-    QTimer wake;  // the wait below ends at the guard's deadline too
+    // The guard's deadline as a timer, which also wakes the wait below;
+    // precise, since a coarse one may fire before the deadline has passed.
+    QTimer wake;
     wake.setSingleShot(true);
+    wake.setTimerType(Qt::PreciseTimer);
     wake.start(static_cast<int>(guard.remainingTime()));
-    while (Handshaking() && !guard.hasExpired())
+    while (Handshaking() && wake.isActive())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
