@@ -384,15 +384,11 @@ void PageFrame::ApplyCaptions()
     const InterfaceLanguage& l = shell_.Language();
     captioned_ = true;
     // Each surface draws its changed controls once, when all texts are in.
-    std::vector<TSkin*> surfaces;
-    if (frame_)
-        surfaces.push_back(frame_.get());
-    for (int page = 0; page < MainWindow::kPageCount; ++page) {
-        if (TSkin* surface = BuiltPage(page))
-            surfaces.push_back(surface);
+    const auto surfaces = Surfaces();
+    for (TSkin* surface : surfaces) {
+        if (surface != nullptr)
+            surface->HoldRepaints();
     }
-    for (TSkin* surface : surfaces)
-        surface->HoldRepaints();
     buttonPage_.ApplyCaptions();
     if (frame_) {
         ApplyCommonCaptions(*frame_);
@@ -406,8 +402,10 @@ void PageFrame::ApplyCaptions()
         if (TSkin* surface = BuiltPage(page))
             ApplyPageCaptions(page, *surface);
     }
-    for (TSkin* surface : surfaces)
-        surface->ReleaseRepaints();
+    for (TSkin* surface : surfaces) {
+        if (surface != nullptr)
+            surface->ReleaseRepaints();
+    }
     NameControls(*this);
     RefreshBattery();
 }

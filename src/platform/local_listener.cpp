@@ -1,6 +1,6 @@
 #include "platform/local_listener.h"
 
-#include "platform/local_address.h"
+#include "platform/local_socket.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -38,15 +38,9 @@ LocalListener::~LocalListener() { Close(); }
 int LocalListener::Listen(const std::string& path)
 {
     Close();
-    const auto address = LocalAddress(path);
-    if (!address)
-        return ENAMETOOLONG;
-
-    UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
-    if (!fd)
-        return errno;
-    if (::bind(fd.get(), reinterpret_cast<const sockaddr*>(&*address), sizeof *address) != 0)
-        return errno;
+    UniqueFd fd;
+    if (const int error = OpenLocalSocket(path, ::bind, fd); error != 0)
+        return error;
     struct stat st {};
     // Only this user may connect; the folder it lives in says so as well.
     if (::chmod(path.c_str(), 0600) != 0 || ::lstat(path.c_str(), &st) != 0 || ::listen(fd.get(), kBacklog) != 0) {

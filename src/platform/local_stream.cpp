@@ -1,6 +1,6 @@
 #include "platform/local_stream.h"
 
-#include "platform/local_address.h"
+#include "platform/local_socket.h"
 
 #include <QDeadlineTimer>
 #include <QPointer>
@@ -49,14 +49,9 @@ LocalStream::~LocalStream() = default;
 int LocalStream::ConnectTo(const std::string& path)
 {
     Abort();
-    const auto address = LocalAddress(path);
-    if (!address)
-        return ENAMETOOLONG;
-    UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
-    if (!fd)
-        return errno;
-    if (::connect(fd.get(), reinterpret_cast<const sockaddr*>(&*address), sizeof *address) != 0)
-        return errno;
+    UniqueFd fd;
+    if (const int error = OpenLocalSocket(path, ::connect, fd); error != 0)
+        return error;
     Adopt(std::move(fd));
     return 0;
 }
