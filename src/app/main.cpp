@@ -89,6 +89,8 @@ int Run(const QStringList& arguments, const QByteArray& launchToken, std::string
                          });
                      });
     QObject::connect(&instance, &SingleInstance::ExitRequested, &program.Shell, &AppShell::Exit);
+    // This event loop returns once, when the program ends (Exit, a signal):
+    // a command that waits for the mouse ends then, and nothing more is sent.
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, [&program] {
         program.Window.SetExiting();  // closing now ends, it does not go to the tray
         program.Device.Stop();

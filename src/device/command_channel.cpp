@@ -2,8 +2,6 @@
 
 #include "device/receiver_link.h"
 
-#include <QCoreApplication>
-
 #include <array>
 
 namespace halcyrix {
@@ -24,8 +22,6 @@ CommandChannel::CommandChannel(ReceiverLink& link, CommandTimings timings, QObje
     connect(&timerDevAck_, &QTimer::timeout, this, &CommandChannel::TimerDevAckTimer);
     connect(&link_.Controller(), &HidController::InputReport, this, &CommandChannel::HidCtrlDeviceData);
     connect(&link_, &ReceiverLink::Detached, this, [this] { Finish(SendResult::Unplugged); });
-    if (QCoreApplication::instance() != nullptr)
-        connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, &CommandChannel::Stop);
 }
 
 void CommandChannel::Send(const DeviceCommand& command, Completion done)

@@ -45,7 +45,9 @@ public:
     void Send(const DeviceCommand& command, Completion done);
 
     // Ends the outstanding command with Quitting and refuses every later one;
-    // called when the program is ending.
+    // called by the owner when the program is ending. The channel does not
+    // stop by itself when an event loop returns: a caller may run the
+    // application's loop to wait for a command and then send the next one.
     void Stop();
 
     bool Outstanding() const { return outstanding_.has_value(); }

@@ -101,7 +101,8 @@ TEST_F(CommandChannelTest, WithoutACpiLevelTakerAReportWritesNothing)
 // How a wait for the mouse ends: each event that can end it, arriving while
 // the acknowledgement is awaited and while the settle time runs. The program's
 // own event loop runs meanwhile, as it does in the program, so that a quit
-// request is a real one.
+// request is a real one; the link stops when that loop returns, as the
+// program's does.
 enum class During { Acknowledgement, Settle };
 enum class Event { Unplug, Quit, Nothing };
 
@@ -139,6 +140,9 @@ protected:
         QTimer guard;  // ends the loop should the command never end
         guard.setSingleShot(true);
         QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+        QObject watching;  // the program's wiring, for this run only
+        QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, &watching,
+                         [this] { device->Stop(); });
 
         std::optional<SendResult> result;
         qint64 elapsed = -1;
@@ -185,6 +189,29 @@ TEST_F(CommandWaitTest, ASendFromInsideAWaitFailsBusyAndLeavesTheWaitAlone)
     EXPECT_EQ(Send(kLevelCommand), SendResult::Acknowledged) << "the first command's wait is undisturbed";
     EXPECT_EQ(nested, SendResult::Busy);
     EXPECT_EQ(Received(r), std::vector<DeviceCommand>{kLevelCommand}) << "no bytes of the second command went out";
+}
+
+TEST_F(CommandWaitTest, AnEventLoopThatReturnsLeavesTheNextCommandFree)
+{
+    // A caller may wait for each command by running the application's loop
+    // and leaving it, as the benchmark's rounds do: that is no end of the
+    // program.
+    VirtualReceiver& r = PlugReceiver();
+    for (int round = 0; round < 3; ++round) {
+        std::optional<SendResult> result;
+        channel->Send(kLevelCommand, [&](SendResult sent) {
+            result = sent;
+            QCoreApplication::exit(0);
+        });
+        QTimer guard;
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+        guard.start(3000);
+        if (!result)
+            QCoreApplication::exec();
+        EXPECT_EQ(result, SendResult::Acknowledged) << "round " << round + 1;
+    }
+    EXPECT_EQ(Received(r).size(), 3u);
 }
 
 TEST_F(CommandWaitTest, AfterStopEveryCommandEndsAsQuitting)
