@@ -5,6 +5,8 @@
 // time; what comes after them is the program's own. Switches are 300 ms
 // apart, longer than the mouse's settle time after a write.
 
+#include "short_run.h"
+
 #include "app/app_settings.h"
 #include "app/program.h"
 #include "device/desktop_mouse_settings.h"
@@ -72,7 +74,7 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
+    const int rounds = bench::Rounds(argc, argv, 10);
     QTemporaryDir work;
     ProgramSetup setup;
     setup.Folders = BenchFolders(work.path().toStdString());

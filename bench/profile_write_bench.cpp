@@ -5,6 +5,8 @@
 // Targets: under 0.2 ms overhead per command, CPU under 2 % of wall time
 // (the program sleeps in its event loop between commands).
 
+#include "short_run.h"
+
 #include "app/app_state.h"
 #include "device/device_link.h"
 #include "device/receiver_identity.h"
@@ -12,6 +14,7 @@
 #include "virtualmouse/in_process_hid_controller.h"
 
 #include <QCoreApplication>
+#include <QTemporaryDir>
 
 #include <chrono>
 #include <cstdio>
@@ -36,11 +39,13 @@ double CpuSeconds()
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const int rounds = argc > 1 ? std::atoi(argv[1]) : 5;
+    // Two rounds at least: each round's wait leaves the event loop, and the
+    // next must still write.
+    const int rounds = bench::Rounds(argc, argv, 5, 2);
 
     AppState state;
-    const auto folder = std::filesystem::temp_directory_path() / "halcyrix-bench";
-    std::filesystem::create_directories(folder);
+    const QTemporaryDir work;  // of this run alone: several may run at once
+    const std::filesystem::path folder = work.path().toStdString();
     state.Folders = {folder, folder};
     state.Settings.Vid = DefaultVid;
     state.Settings.Pid = DefaultPid;
@@ -80,8 +85,6 @@ int main(int argc, char** argv)
             settles += NeedsSettleTime(received[i][0]) ? 1 : 0;
         commands += received.size() - before;
     }
-    std::filesystem::remove_all(folder);
-
     const double settleSeconds = settles * 0.100;
     const double overheadMs = (wall - settleSeconds) * 1000.0 / static_cast<double>(commands);
     std::printf("profile write: %d rounds, %zu commands, %d settle waits\n", rounds, commands, settles);

@@ -4,12 +4,15 @@
 // Targets: a hover change under 1/50 of a PaintAll, PaintAll under 5 ms, the
 // region under 5 ms.
 
+#include "short_run.h"
+
 #include "skin/skin_image_view.h"
 #include "skin/skin.h"
 
 #include <QApplication>
 #include <QPainter>
 #include <QRegion>
+#include <QTemporaryDir>
 
 #include <chrono>
 #include <cstdio>
@@ -59,8 +62,8 @@ int main(int argc, char** argv)
 {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication app(argc, argv);
-    const auto dir = std::filesystem::temp_directory_path() / "halcyrix-skin-bench";
-    std::filesystem::create_directories(dir);
+    const QTemporaryDir work;  // of this run alone: several may run at once
+    const std::filesystem::path dir = work.path().toStdString();
     WriteLook(dir / "n.bmp", QColor(30, 30, 34));
     WriteLook(dir / "o.bmp", QColor(40, 60, 120));
     WriteLook(dir / "d.bmp", QColor(160, 40, 40));
@@ -81,16 +84,18 @@ int main(int argc, char** argv)
         surface.MakeToggle("C" + std::to_string(i), -1);
 
     surface.PaintAll();  // warm-up
-    const double paintAll = MillisecondsPer(50, [&](int) { surface.PaintAll(); });
-    const double hover = MillisecondsPer(400, [&](int i) {
+    const bool quick = bench::ShortRun();
+    const int rounds = quick ? 1 : 50;
+    const double paintAll = MillisecondsPer(rounds, [&](int) { surface.PaintAll(); });
+    const double hover = MillisecondsPer(quick ? 2 : 400, [&](int i) {
         const int x = i % 2 == 0 ? 60 : 5;  // on control 0, then off it
         surface.ProcessMouse(x, 30, true, false);
     });
-    const double region = MillisecondsPer(50, [&](int) { (void)surface.WindowRegion(kWhite); });
+    const double region = MillisecondsPer(rounds, [&](int) { (void)surface.WindowRegion(kWhite); });
     const QString maskPath = QString::fromStdString((dir / "m.bmp").string());
-    const double load = MillisecondsPer(50, [&](int) { (void)LoadSkinImage(maskPath); });
+    const double load = MillisecondsPer(rounds, [&](int) { (void)LoadSkinImage(maskPath); });
     const QImage mask = LoadSkinImage(maskPath);
-    const double runs = MillisecondsPer(50, [&](int) {
+    const double runs = MillisecondsPer(rounds, [&](int) {
         const auto found = OpaqueRuns(mask, kWhite);
         std::vector<QRect> rects;
         for (const SkinRect& r : found)
@@ -98,8 +103,6 @@ int main(int argc, char** argv)
         QRegion built;
         built.setRects(rects.data(), static_cast<int>(rects.size()));
     });
-    std::filesystem::remove_all(dir);
-
     std::printf("PaintAll (60 controls, 800x600): %.3f ms (target < 5 ms)\n", paintAll);
     std::printf("hover change: %.4f ms = 1/%.0f of a PaintAll (target < 1/50)\n", hover, paintAll / hover);
     std::printf("window region from an 800x600 mask: %.3f ms (target < 5 ms)\n", runs);

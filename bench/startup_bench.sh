@@ -6,32 +6,24 @@
 # the virtual mouse attached; the time ends at the X server's notice of the
 # map (map_watch), not at a poll. Figures, not pass/fail.
 #   startup_bench.sh BUILD_DIR [ROUNDS]
+# With HALCYRIX_BENCH_SHORT=1 it makes one quick round (the tests run it so).
 set -euo pipefail
+build=$(cd "$1" && pwd)
+rounds=${2:-5}
+idle_after=4 idle_for=10  # seconds
+if [ -n "${HALCYRIX_BENCH_SHORT:-}" ] && [ "$HALCYRIX_BENCH_SHORT" != 0 ]; then
+  rounds=1 idle_after=1 idle_for=1
+fi
+. "$(dirname "$0")/../tests/e2e/session_lib.sh"
+session_begin
+trap 'echo "startup_bench: stopped by a failing command at line $LINENO" >&2' ERR
+
 # A desktop session has its bus. Without one, the first program to use it
 # (Qt's accessibility and tray code) forks dbus-launch to start one, which
 # no user's desktop does at every start.
-if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ]; then
-  exec dbus-run-session -- bash "$0" "$@" 2> >(grep -v "Failed to set fd limit" >&2)
-fi
-build=$(cd "$1" && pwd)
-rounds=${2:-5}
-work=$(mktemp -d)
-pids=()
-cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; wait 2>/dev/null || true; rm -rf "$work"; }
-trap cleanup EXIT
-trap 'echo "startup_bench: stopped by a failing command at line $LINENO" >&2' ERR
-
-# -noreset: between two starts the server has no client, and a server that
-# resets then refuses the next program for a moment.
-Xvfb -displayfd 5 -screen 0 1280x800x24 -nolisten tcp -noreset 5>"$work/display" 2>/dev/null &
-pids+=($!)
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(cat "$work/display")" QT_QPA_PLATFORM=xcb
-mkdir -p "$work/devices" && chmod 700 "$work/devices"
-export HALCYRIX_VIRTUAL_DEVICE_DIR="$work/devices"
-"$build/bin/halcyrix-virtual-mouse" --quiet </dev/null >/dev/null &
-pids+=($!)
-sleep 0.5
+[ -n "${DBUS_SESSION_BUS_ADDRESS:-}" ] || session_start_bus
+session_start_xvfb 1280x800x24
+session_start_virtual_mouse "$build/bin/halcyrix-virtual-mouse"
 
 switches() {  # context switches of every thread of process $1
   cat /proc/"$1"/task/*/status 2>/dev/null | awk '/ctxt_switches/ {n += $2} END {print n + 0}'
@@ -82,9 +74,8 @@ report "start-up to the window on screen" "$work/bare" "$work/prog" "to its wind
 # Started hidden, as at login: until the tray icon (the program's 22-pixel
 # window, embedded by the trayer panel, an XEmbed tray) is on screen, beside
 # the bare window again. The panel stays for the wakeups below.
-trayer --edge top --align right --widthtype request --height 24 --SetDockType true >/dev/null 2>&1 &
-pids+=($!)
-sleep 0.5
+session_spawn trayer --edge top --align right --widthtype request --height 24 --SetDockType true >/dev/null 2>&1
+wait_for 100 xdotool search --classname trayer >/dev/null || fail "the trayer panel did not start"
 : >"$work/bare_tray" && : >"$work/hidden"
 for _ in $(seq "$rounds"); do
   measure --title "bare window" "$build/bench/bare_window" "$build/bin/skins/config_normal.bmp" >>"$work/bare_tray"
@@ -92,13 +83,15 @@ for _ in $(seq "$rounds"); do
 done
 report "started hidden (Hide), to the tray icon on screen" "$work/bare_tray" "$work/hidden" "to its tray icon"
 
-# Wakeups: context switches over 10 s, idle in the tray and with the window open.
+# Wakeups: context switches over $idle_for s, idle in the tray and with the window open.
 for mode in Hide ""; do
   runtime="$work/runtime-idle-$RANDOM"; mkdir -p "$runtime" && chmod 700 "$runtime"
   XDG_RUNTIME_DIR="$runtime" "$program_dir/halcyrix-mouse" $mode >/dev/null 2>&1 &
   pid=$!
-  sleep 4  # start-up, the receiver's arrival and the one-time check for an unseen start (3 s) are over
-  before=$(switches "$pid"); sleep 10; after=$(switches "$pid")
+  session_pids+=("$pid")
+  sleep "$idle_after"  # start-up, the receiver's arrival and the one-time check for an unseen start (3 s) are over
+  before=$(switches "$pid"); sleep "$idle_for"; after=$(switches "$pid")
   kill "$pid"; wait "$pid" 2>/dev/null || true
-  awk -v n=$((after - before)) -v m="${mode:-window open}" 'BEGIN { printf "wakeups, %-12s %.1f per second (target 0)\n", m == "Hide" ? "in the tray" : m, n / 10 }'
+  awk -v n=$((after - before)) -v s="$idle_for" -v m="${mode:-window open}" \
+    'BEGIN { printf "wakeups, %-12s %.1f per second (target 0)\n", m == "Hide" ? "in the tray" : m, n / s }'
 done
