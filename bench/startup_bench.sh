@@ -23,7 +23,7 @@ trap 'echo "startup_bench: stopped by a failing command at line $LINENO" >&2' ER
 # no user's desktop does at every start.
 [ -n "${DBUS_SESSION_BUS_ADDRESS:-}" ] || session_start_bus
 session_start_xvfb 1280x800x24
-session_start_virtual_mouse "$build/bin/halcyrix-virtual-mouse"
+session_start_virtual_mouse "$build/bin/halcyrix-virtual-mouse" >/dev/null
 
 switches() {  # context switches of every thread of process $1
   cat /proc/"$1"/task/*/status 2>/dev/null | awk '/ctxt_switches/ {n += $2} END {print n + 0}'
