@@ -84,7 +84,32 @@ constexpr Row kRows[] = {
     {226, 0xB5, true},  // Media
 };
 
+struct NamedCode {
+    std::uint16_t Code;
+    std::string_view Name;
+};
+
+// Keys the key numbering leaves out, by the names printed on them.
+constexpr NamedCode kUnnumbered[] = {
+    {85, "Zenkaku/Hankaku"}, {86, "102nd key"}, {89, "Ro"},         {90, "Katakana"},
+    {91, "Hiragana"},        {92, "Henkan"},    {93, "Katakana/Hiragana"}, {94, "Muhenkan"},
+    {95, "Keypad JP comma"}, {121, "Keypad comma"}, {122, "Hangeul"}, {123, "Hanja"},
+    {124, "Yen"},            {183, "F13"},      {184, "F14"},       {185, "F15"},
+    {186, "F16"},            {187, "F17"},      {188, "F18"},       {189, "F19"},
+    {190, "F20"},            {191, "F21"},      {192, "F22"},       {193, "F23"},
+    {194, "F24"},
+};
+
 } // namespace
+
+std::string_view UnnumberedKeyName(int code)
+{
+    for (const NamedCode& key : kUnnumbered) {
+        if (key.Code == code)
+            return key.Name;
+    }
+    return {};
+}
 
 std::optional<ExtendedVirtualKey> VirtualKeyOfEvdevCode(int code)
 {
