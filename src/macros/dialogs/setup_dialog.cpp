@@ -276,7 +276,9 @@ void TFormSetup::reject()
 
 void TFormSetup::SetKeyboardHook(bool on, bool remember)
 {
-    lastVk_ = 0;
+    // No key at all, not the "no virtual key" 0 of an unnumbered key, whose
+    // first press would otherwise pass for a repeat.
+    lastVk_ = -1;
     lastFlags_ = 0;
     if (remember)
         hookWanted_ = on;

@@ -162,7 +162,7 @@ private:
     int repeatMin_ = 0, repeatMax_ = 20;
     int mouseButton_ = 0;  // the mouse-click dialog's choice: 0 left, 1 right, 2 middle
     bool hookWanted_ = false;
-    int lastVk_ = 0, lastFlags_ = 0;
+    int lastVk_ = -1, lastFlags_ = 0;  // the last key seen; -1 none since the hook was switched
     bool recording_ = false;
     bool escapeStops_ = false;  // the recording was started from the keyboard: Esc ends it
     std::set<int> pressedInRecording_;  // keys pressed in this recording: only their releases count
