@@ -188,6 +188,19 @@ session_start_bus() {
   export DBUS_SESSION_BUS_ADDRESS
 }
 
+# An input method on the session bus (session_start_bus first): ibus with
+# engine $1 as the global one, its settings in memory and its files in the
+# work folder; programs started after this use it (QT_IM_MODULE).
+session_start_ibus() {
+  local engine=$1
+  mkdir -p "$work/home" "$work/config"
+  export HOME="$work/home" XDG_CONFIG_HOME="$work/config" GSETTINGS_BACKEND=memory QT_IM_MODULE=ibus
+  ibus-daemon --panel=disable --emoji-extension= --daemonize=false >"$work/ibus.log" 2>&1 &
+  session_pids+=($!)
+  ibus_has_engine() { ibus engine "$engine" 2>/dev/null; [ "$(ibus engine 2>/dev/null)" = "$engine" ]; }
+  wait_for 200 ibus_has_engine || fail "ibus did not start with $engine: $(tail -n 5 "$work/ibus.log")"
+}
+
 # The accessibility bus of a desktop on the session bus (session_start_bus
 # first), with the registry that lists its applications; Qt programs join it
 # without asking whether a screen reader runs.
