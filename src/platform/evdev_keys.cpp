@@ -116,6 +116,15 @@ constexpr NamedCode kUnnumbered[] = {
 
 } // namespace
 
+std::optional<int> EvdevCodeOfVirtualKey(ExtendedVirtualKey key)
+{
+    for (const Row& row : kRows) {
+        if (row.Vk == key.Vk && row.Extended == key.Extended)
+            return row.Code;
+    }
+    return std::nullopt;
+}
+
 std::string_view UnnumberedKeyName(int code)
 {
     for (const NamedCode& key : kUnnumbered) {

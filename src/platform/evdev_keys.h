@@ -22,6 +22,10 @@ struct ExtendedVirtualKey {
 // use for give nothing.
 std::optional<ExtendedVirtualKey> VirtualKeyOfEvdevCode(int code);
 
+// The Linux input event code of the key that gives a virtual key: the
+// inverse of VirtualKeyOfEvdevCode, its first code where several give one.
+std::optional<int> EvdevCodeOfVirtualKey(ExtendedVirtualKey key);
+
 // The English name of a key the program has no number for but a user may
 // well press: the ISO key beside left Shift, the Japanese and Korean keys,
 // F13..F24. Empty for every other code.

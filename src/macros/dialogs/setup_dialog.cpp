@@ -4,6 +4,7 @@
 #include "macros/dialogs/dialog_names.h"
 #include "macros/dialogs/macro_name_validator.h"
 #include "macros/key_table.h"
+#include "macros/slot_display_text.h"
 #include "skin/skin.h"
 #include "skin/skin_focus.h"
 #include "skin/skin_image_view.h"
@@ -314,7 +315,7 @@ bool TFormSetup::OnHookedKey(int vk, int flags, const QString& keyName)
         // 6-9. A key the program numbers goes into the key field or the recording.
         const KeyInfo key = KeyOfVirtualKey(vk, (flags & KeyCapture::kExtendedFlag) != 0);
         if (key.Code != 0) {
-            const QString name = QString::fromLatin1(key.Name.data(), static_cast<qsizetype>(key.Name.size()));
+            const QString name = KeyNameText(key.Code);  // in the user's layout
             if (keyField) {
                 if (press) {
                     keyField_.setText(name);
