@@ -77,10 +77,12 @@ refused "Henkan" 4-henkan-refused
 xdotool windowfocus --sync "$dialog" 2>/dev/null || true
 # PrintScreen as a window manager's binding takes it: the press goes there,
 # the release to the dialog.
-coproc grabber { "$keys" grab-once $print; }
-read -r -t 10 ready <&"${grabber[0]}" && [ "$ready" = ready ] || fail "the stand-in binding did not grab PrintScreen"
+"$keys" grab-once $print >"$work/grab.out" &
+grabber=$!
+session_pids+=("$grabber")
+wait_for 100 grep -qx ready "$work/grab.out" || fail "the stand-in binding did not grab PrintScreen"
 "$keys" press $print
-wait "$grabber_PID" || fail "the stand-in binding did not take PrintScreen"
+wait "$grabber" || fail "the stand-in binding did not take PrintScreen"
 "$keys" release $print
 "$keys" tap $a
 sleep 0.3
