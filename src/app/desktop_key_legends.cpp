@@ -1,5 +1,7 @@
 #include "app/desktop_key_legends.h"
 
+#include <QGuiApplication>
+
 #include <xcb/xcb.h>
 #include <xkbcommon/xkbcommon.h>
 
@@ -44,6 +46,10 @@ QString CharacterOf(xcb_keysym_t sym)
 
 KeyLegends DesktopKeyLegends()
 {
+    // Off screen (tests, a headless run) there is no desktop whose layout counts.
+    const QString platform = QGuiApplication::platformName();
+    if (platform != QLatin1String("xcb") && platform != QLatin1String("wayland"))
+        return {};
     const char* display = std::getenv("DISPLAY");
     if (display == nullptr || *display == '\0')
         return {};
