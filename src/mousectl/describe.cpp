@@ -128,8 +128,8 @@ std::string DescribeMacroLibrary(const MacroLibraryImage& image)
     out << "Macro library: " << count << (count == 1 ? " macro" : " macros") << "\n";
     for (int i = 0; i < count; ++i) {
         const ButtonSlot& slot = image.Entries[static_cast<std::size_t>(i)];
-        out << "  " << i + 1 << ". \"" << EscapedForTerminal(slot.Head.MacroName.text()) << "\": " << EventCountOf(slot.Template)
-            << " events  [" << EventList(slot.Template) << "]\n";
+        out << "  " << i + 1 << ". \"" << EscapedForTerminal(slot.Head.MacroName.text())
+            << "\": " << EventCountOf(slot.Template) << " events  [" << EventList(slot.Template) << "]\n";
     }
     out << "Checksum: 0x" << std::hex << image.Checksum.value() << " (valid)\n";
     return out.str();

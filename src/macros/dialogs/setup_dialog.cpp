@@ -28,7 +28,8 @@ constexpr int kNamePasteUnits = 1024;
 // Said where the name is typed when a paste held line breaks and the like.
 constexpr std::array<const char*, 3> kControlsLeftOut{
     "Line breaks, tabs and other control characters cannot be part of a name; they were left out.",
-    "名称中不能包含换行、制表符等控制字符，已将其略去。", "名稱中不能包含換行、定位字元等控制字元，已將其略去。"};
+    "名称中不能包含换行、制表符等控制字符，已将其略去。",
+    "名稱中不能包含換行、定位字元等控制字元，已將其略去。"};
 // A key that has no number in the macro file and so cannot be recorded or assigned.
 constexpr std::array<const char*, 3> kKeyCannotBeUsed{"The key “%1” cannot be used.",
                                                       "按键“%1”无法使用。", "按鍵「%1」無法使用。"};
