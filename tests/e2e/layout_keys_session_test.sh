@@ -5,7 +5,7 @@
 # keyboard-key dialog on a German layout the ISO key beside left Shift is
 # refused with a message box, and dead ^ then a leave A in the field, not a
 # composed character. In a recording on a Japanese layout Henkan is refused
-# the same way, and the release of a key whose press a window manager's
+# the same way (the Esc that closes the box is not recorded), and the release of a key whose press a window manager's
 # binding took is not recorded. A folder as fourth argument gets screenshots.
 #   layout_keys_session_test.sh PROGRAM VIRTUAL_MOUSE XTEST_KEYS [SHOTS_FOLDER]
 set -euo pipefail
@@ -24,16 +24,22 @@ session_start_program "$work/program/halcyrix-mouse"
 window=$(session_main_window) || fail "no main window"
 
 # X keycodes.
-down=116 enter=36 iso=94 grave=49 a=38 henkan=100 print=107 r=27
+down=116 enter=36 esc=9 iso=94 grave=49 a=38 henkan=100 print=107 r=27
 shot() { [ -z "$shots" ] || { sleep 0.4; import -window root "$shots/$1.png"; }; }
 click() { xdotool mousemove --window "$1" "$2" "$3" click 1; sleep 0.3; }
 closed() { ! xwininfo -id "$1" 2>/dev/null | grep -q IsViewable; }
-# A refused key: the message box shows, and its OK closes it again.
+# A refused key: the message box shows, and its OK (or Esc, when $3 says
+# so) closes it again.
 refused() {
   local box
   box=$(session_find_window "^Warning!$" 10) || fail "$1 was dropped without a word"
   shot "$2"
-  click "$box" 260 186
+  if [ "${3:-}" = esc ]; then
+    xdotool windowfocus --sync "$box" 2>/dev/null || true
+    "$keys" tap $esc
+  else
+    click "$box" 260 186
+  fi
   wait_for 50 closed "$box" || fail "the message box about $1 did not close"
 }
 # Btn6's menu, item $1 (Down that often, then Enter).
@@ -73,7 +79,8 @@ click "$dialog" 78 401  # BUTTON_New
 click "$dialog" 356 401  # BUTTON_Start_Record
 shot 3-recording
 "$keys" tap $henkan
-refused "Henkan" 4-henkan-refused
+# Esc closes the box and is not recorded.
+refused "Henkan" 4-henkan-refused esc
 xdotool windowfocus --sync "$dialog" 2>/dev/null || true
 # PrintScreen as a window manager's binding takes it: the press goes there,
 # the release to the dialog.

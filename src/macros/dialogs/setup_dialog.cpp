@@ -355,8 +355,12 @@ void TFormSetup::RefuseKey(const QString& keyName)
         this,
         [this, keyName] {
             const QString name = keyName.isEmpty() ? QStringLiteral("?") : keyName;
-            if (isVisible())
+            if (isVisible()) {
+                // Keys that close the box are the box's, not the recording's.
+                SetKeyboardHook(false, false);
                 env_.MessageBox(QStringLiteral("skin_message_hint.ini"), OwnText(kKeyCannotBeUsed).arg(name), {}, {});
+                SetKeyboardHook(hookWanted_ && QGuiApplication::applicationState() == Qt::ApplicationActive, false);
+            }
             refusing_ = false;
         },
         Qt::QueuedConnection);
