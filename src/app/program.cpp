@@ -2,6 +2,7 @@
 
 #include "app/accessible_texts.h"
 #include "app/cpi_level_reports.h"
+#include "app/desktop_key_legends.h"
 #include "macros/macro_library.h"
 #include "pages/home_page.h"
 #include "profiles/profile_storage.h"
@@ -44,6 +45,8 @@ Program::Program(ProgramSetup setup, HidController& controller, DesktopMouseSett
                                     SkinFolder());
           },
           [this](int kind, const QString& skinFile, ButtonSlot& slot) {
+              // The layout may have changed since the start: the dialog names keys in today's.
+              SetShownKeyLegends(DesktopKeyLegends());
               return Setup().RunSetupDialog(kind, skinFile, slot);
           }),
       SwitchHost(Shell), Follower(State, Language, SwitchHost), setup_(std::move(setup))
@@ -121,6 +124,8 @@ bool Program::Build()
     // found (and moved aside) now, when the user is told about the others.
     MacroLibrary library;
     Notices.AddStoredFile(MacroLibrary::FilePath(folder), library.Load(folder), "an empty macro library");
+    // Key names in the desktop's layout, before the slot captions show any.
+    SetShownKeyLegends(DesktopKeyLegends());
     // Started to the tray, nothing of the window is built before it first opens.
     if (!Pages.BuildPages(setup_.Mode != StartMode::Hide))
         return false;

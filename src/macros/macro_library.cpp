@@ -1,6 +1,7 @@
 #include "macros/macro_library.h"
 
 #include "platform/file_io.h"
+#include "platform/name_text.h"
 #include "profiles/assignment_templates.h"
 #include "profiles/profile_record.h"
 
@@ -82,9 +83,13 @@ StoredFileOutcome MacroLibrary::Load(const std::filesystem::path& profileFolder)
     };
     StoredFileOutcome outcome = LoadStoredFile(FilePath(profileFolder), kMacroLibrarySize, handlers);
     keepsUnreadFile_ = outcome.State == StoredFileState::LeftAlone;
-    // Names never run past 15 units, whatever the file holds.
-    for (int i = 0; i < Count(); ++i)
-        image_.Entries[static_cast<std::size_t>(i)].Head.MacroName.setUnit(kMacroNameUnits, 0);
+    // Names never run past 15 units, whatever the file holds, and half a
+    // character (from a writer that cut a pair) is dropped, not shown.
+    for (int i = 0; i < Count(); ++i) {
+        Utf16Field<16>& name = image_.Entries[static_cast<std::size_t>(i)].Head.MacroName;
+        name.setUnit(kMacroNameUnits, 0);
+        name.dropLoneSurrogates();
+    }
     return outcome;
 }
 
@@ -136,7 +141,10 @@ bool MacroLibrary::RenameMacro(int index, std::u16string_view name, ButtonSlot& 
 {
     if (index < 0 || index >= Count() || name.empty())
         return false;
-    slot.Head.MacroName.setText(name, kMacroNameUnits);
+    const std::u16string printable = PrintableName(name);
+    if (printable.empty())
+        return false;
+    slot.Head.MacroName.setText(printable, kMacroNameUnits);
     return StoreMacro(index, slot);
 }
 

@@ -68,7 +68,9 @@ public:
     // Index of the new macro, or -1 when the library is full.
     int AddMacro(const ButtonSlot& slot);
     bool StoreMacro(int index, const ButtonSlot& slot);
-    // Gives `slot` the first 15 units of `name` and stores the whole slot.
+    // Gives `slot` as much of `name` as fits in 15 units, whole characters
+    // without control characters, and stores the whole slot; false when
+    // nothing printable is left of the name.
     bool RenameMacro(int index, std::u16string_view name, ButtonSlot& slot);
     // Removes entry `index`; returns the row to select afterwards given the
     // row selected before (-1 = none). Out of range: nothing changes.

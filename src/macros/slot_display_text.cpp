@@ -1,6 +1,7 @@
 #include "macros/slot_display_text.h"
 
 #include "macros/event_sequence.h"
+#include "macros/key_legends.h"
 
 namespace halcyrix {
 
@@ -12,11 +13,7 @@ constexpr int kCaptionClick = 3;
 
 } // namespace
 
-QString KeyNameText(KeyCode key)
-{
-    const auto name = KeyName(key);
-    return name ? QString::fromLatin1(name->data(), static_cast<qsizetype>(name->size())) : QString();
-}
+QString KeyNameText(KeyCode key) { return ShownKeyLegends().NameOf(key); }
 
 KeyCode ComboKeyOf(const ButtonSlot& slot)
 {

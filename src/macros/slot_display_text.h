@@ -25,7 +25,8 @@ MouseClickButton MouseClickButtonOf(const ButtonSlot& slot);
 // else none.
 KeyCode KeyboardKeyOf(const ButtonSlot& slot);
 
-// The name of a key as text; empty for a code without a name.
+// The name of a key as the window shows it, in the desktop's keyboard
+// layout (ShownKeyLegends); empty for a code without a name.
 QString KeyNameText(KeyCode key);
 
 // How the button page labels a configured slot.

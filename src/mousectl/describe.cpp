@@ -4,7 +4,7 @@
 #include "device/battery_indicator.h"
 #include "macros/event_sequence.h"
 #include "macros/key_table.h"
-#include "platform/utf8.h"
+#include "platform/name_text.h"
 
 #include <sstream>
 
@@ -44,7 +44,7 @@ std::string FunctionName(const ButtonSlot& slot)
     if (name.empty())
         name = "function " + std::to_string(t.FunctionId);
     if (FunctionClassOf(t) == kClassMacro)
-        name += " \"" + ToUtf8(slot.Head.MacroName.text()) + "\"";
+        name += " \"" + EscapedForTerminal(slot.Head.MacroName.text()) + "\"";
     if ((FunctionClassOf(t) == kClassKeyboardKey || FunctionClassOf(t) == kClassMouseClick) && slot.Head.RepeatCount > 0)
         name += " x" + std::to_string(slot.Head.RepeatCount);
     return name;
@@ -91,8 +91,8 @@ std::string DescribeSlot(const ButtonSlot& slot)
 std::string DescribeProfile(const ProfileRecord& p)
 {
     std::ostringstream out;
-    out << "Profile \"" << ToUtf8(p.ProfileName.text()) << "\"\n";
-    const std::string exe = ToUtf8(p.LinkedExePath.text());
+    out << "Profile \"" << EscapedForTerminal(p.ProfileName.text()) << "\"\n";
+    const std::string exe = EscapedForTerminal(p.LinkedExePath.text());
     if (!exe.empty())
         out << "Linked program: " << exe << "\n";
     out << "Buttons:\n";
@@ -128,8 +128,8 @@ std::string DescribeMacroLibrary(const MacroLibraryImage& image)
     out << "Macro library: " << count << (count == 1 ? " macro" : " macros") << "\n";
     for (int i = 0; i < count; ++i) {
         const ButtonSlot& slot = image.Entries[static_cast<std::size_t>(i)];
-        out << "  " << i + 1 << ". \"" << ToUtf8(slot.Head.MacroName.text()) << "\": " << EventCountOf(slot.Template)
-            << " events  [" << EventList(slot.Template) << "]\n";
+        out << "  " << i + 1 << ". \"" << EscapedForTerminal(slot.Head.MacroName.text())
+            << "\": " << EventCountOf(slot.Template) << " events  [" << EventList(slot.Template) << "]\n";
     }
     out << "Checksum: 0x" << std::hex << image.Checksum.value() << " (valid)\n";
     return out.str();

@@ -55,8 +55,15 @@ constexpr Row kRows[] = {
     {78, 0x6B, false},  // keypad +
     {79, 0x61, false},  {80, 0x62, false},  {81, 0x63, false},  {82, 0x60, false},  // keypad 1 2 3 0
     {83, 0x6E, false},  // keypad .
+    {85, 0xF3, false},  // Zenkaku/Hankaku
     {86, 0xE2, false},  // the key left of Z on ISO keyboards
     {87, 0x7A, false},  {88, 0x7B, false},  // F11 F12
+    {89, 0xC1, false},  // Ro
+    {90, 0xF1, false},  {91, 0xF2, false},  // Katakana, Hiragana
+    {92, 0x1C, false},  // Henkan (convert)
+    {93, 0xF2, false},  // Katakana/Hiragana
+    {94, 0x1D, false},  // Muhenkan (non-convert)
+    {95, 0x6C, false},  // keypad JP comma (separator)
     {96, 0x0D, true},   // keypad Enter
     {97, 0xA3, true},   // right Ctrl
     {98, 0x6F, true},   // keypad /
@@ -67,6 +74,10 @@ constexpr Row kRows[] = {
     {110, 0x2D, true},  {111, 0x2E, true},  // Insert Delete
     {113, 0xAD, true},  {114, 0xAE, true},  {115, 0xAF, true},  // Mute Volume- Volume+
     {119, 0x13, false}, // Pause
+    {121, 0x6C, false}, // keypad comma (separator)
+    {122, 0x15, false}, {123, 0x19, false},  // Hangeul, Hanja
+    // Yen: a key of its own, not the backslash whose virtual key Windows gives it.
+    {124, 0xFF, false},
     {125, 0x5B, true},  {126, 0x5C, true},  // left and right Windows (Super)
     {127, 0x5D, true},  // Menu
     {128, 0xA9, true},  // browser Stop
@@ -79,12 +90,49 @@ constexpr Row kRows[] = {
     {171, 0xB5, true},  // media select (the consumer "control configuration" key)
     {172, 0xAC, true},  // browser Home
     {173, 0xA8, true},  // browser Refresh
+    {183, 0x7C, false}, {184, 0x7D, false}, {185, 0x7E, false}, {186, 0x7F, false},  // F13..F16
+    {187, 0x80, false}, {188, 0x81, false}, {189, 0x82, false}, {190, 0x83, false},  // F17..F20
+    {191, 0x84, false}, {192, 0x85, false}, {193, 0x86, false}, {194, 0x87, false},  // F21..F24
     {215, 0xB4, true},  // E-mail
     {217, 0xAA, true},  // browser Search
     {226, 0xB5, true},  // Media
 };
 
+struct NamedCode {
+    std::uint16_t Code;
+    std::string_view Name;
+};
+
+// Keys the key numbering leaves out, by the names printed on them.
+constexpr NamedCode kUnnumbered[] = {
+    {85, "Zenkaku/Hankaku"}, {86, "102nd key"}, {89, "Ro"},         {90, "Katakana"},
+    {91, "Hiragana"},        {92, "Henkan"},    {93, "Katakana/Hiragana"}, {94, "Muhenkan"},
+    {95, "Keypad JP comma"}, {121, "Keypad comma"}, {122, "Hangeul"}, {123, "Hanja"},
+    {124, "Yen"},            {183, "F13"},      {184, "F14"},       {185, "F15"},
+    {186, "F16"},            {187, "F17"},      {188, "F18"},       {189, "F19"},
+    {190, "F20"},            {191, "F21"},      {192, "F22"},       {193, "F23"},
+    {194, "F24"},
+};
+
 } // namespace
+
+std::optional<int> EvdevCodeOfVirtualKey(ExtendedVirtualKey key)
+{
+    for (const Row& row : kRows) {
+        if (row.Vk == key.Vk && row.Extended == key.Extended)
+            return row.Code;
+    }
+    return std::nullopt;
+}
+
+std::string_view UnnumberedKeyName(int code)
+{
+    for (const NamedCode& key : kUnnumbered) {
+        if (key.Code == code)
+            return key.Name;
+    }
+    return {};
+}
 
 std::optional<ExtendedVirtualKey> VirtualKeyOfEvdevCode(int code)
 {

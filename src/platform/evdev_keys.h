@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 namespace halcyrix {
 
@@ -20,6 +21,15 @@ struct ExtendedVirtualKey {
 // kernel reports the key, not its meaning. Codes of keys the program has no
 // use for give nothing.
 std::optional<ExtendedVirtualKey> VirtualKeyOfEvdevCode(int code);
+
+// The Linux input event code of the key that gives a virtual key: the
+// inverse of VirtualKeyOfEvdevCode, its first code where several give one.
+std::optional<int> EvdevCodeOfVirtualKey(ExtendedVirtualKey key);
+
+// The English name of a key the program has no number for but a user may
+// well press: the ISO key beside left Shift, the Japanese and Korean keys,
+// F13..F24. Empty for every other code.
+std::string_view UnnumberedKeyName(int code);
 
 // X11 and XWayland number keys as the evdev code plus 8.
 constexpr int EvdevCodeOfXKeycode(int keycode) { return keycode - 8; }

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QKeySequence>
 
 namespace halcyrix {
 
@@ -22,6 +23,21 @@ void KeyCapture::SetInstalled(bool on)
     installed_ = on;
 }
 
+QString KeyCapture::KeyNameOf(const QKeyEvent& key)
+{
+    const int code = EvdevCodeOfXKeycode(static_cast<int>(key.nativeScanCode()));
+    const std::string_view english = UnnumberedKeyName(code);
+    const QString own = QString::fromLatin1(english.data(), static_cast<qsizetype>(english.size()));
+    const QString typed = key.text().trimmed();
+    const bool printable = !typed.isEmpty() && typed.front().isPrint();
+    if (printable)
+        return own.isEmpty() ? typed : typed + QStringLiteral(" (") + own + QLatin1Char(')');
+    if (!own.isEmpty())
+        return own;
+    const QString named = QKeySequence(key.key()).toString(QKeySequence::NativeText);
+    return !named.isEmpty() && key.key() != Qt::Key_unknown ? named : QStringLiteral("#%1").arg(code);
+}
+
 bool KeyCapture::eventFilter(QObject* watched, QEvent* event)
 {
     // A key event reaches the window first and then the widgets; the window
@@ -38,7 +54,7 @@ bool KeyCapture::eventFilter(QObject* watched, QEvent* event)
     int flags = press ? 0 : kKeyUpFlag;
     if (vk && vk->Extended)
         flags |= kExtendedFlag;
-    lastSwallowed_ = handler_(vk ? vk->Vk : 0, flags);
+    lastSwallowed_ = handler_(vk ? vk->Vk : 0, flags, KeyNameOf(*key));
     return lastSwallowed_;
 }
 

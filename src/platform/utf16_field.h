@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/name_text.h"
+
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -36,13 +38,41 @@ public:
         return result;
     }
 
-    // Stores at most maxUnits units of text and zeroes the rest of the field.
+    // Stores as many whole characters of text as fit in maxUnits units and
+    // zeroes the rest of the field. A pair of surrogates is never cut, a
+    // surrogate without its pair is no character and left out, and the text
+    // ends at a zero unit, so nothing is stored hidden behind one.
     constexpr void setText(std::u16string_view text, std::size_t maxUnits = Units)
     {
         bytes_ = {};
-        const std::size_t n = std::min({text.size(), maxUnits, Units});
-        for (std::size_t i = 0; i < n; ++i)
-            setUnit(i, text[i]);
+        const std::size_t limit = std::min(maxUnits, Units);
+        std::size_t n = 0;
+        for (std::size_t i = 0; i < text.size() && text[i] != 0; ++i) {
+            const char16_t u = text[i];
+            if (IsHighSurrogate(u) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
+                if (n + 2 > limit)
+                    break;
+                setUnit(n++, u);
+                setUnit(n++, text[++i]);
+            } else if (!IsHighSurrogate(u) && !IsLowSurrogate(u)) {
+                if (n + 1 > limit)
+                    break;
+                setUnit(n++, u);
+            }
+        }
+    }
+
+    // Drops the halves of characters that stored text may hold, keeping
+    // every other byte; whether there were any.
+    bool dropLoneSurrogates()
+    {
+        const std::u16string stored = text();
+        const std::u16string whole = WithoutLoneSurrogates(stored);
+        if (whole == stored)
+            return false;
+        for (std::size_t i = 0; i < stored.size(); ++i)
+            setUnit(i, i < whole.size() ? whole[i] : 0);
+        return true;
     }
 
     constexpr std::array<std::uint8_t, 2 * Units>& bytes() { return bytes_; }

@@ -36,7 +36,26 @@ std::optional<ProfileRecord> ParseProfileImage(std::span<const std::uint8_t> ima
     std::memcpy(&record, image.data(), kProfileRecordSize);
     if (ProfileChecksum(record) != record.Checksum.value())
         return std::nullopt;
+    RepairProfileNames(record);
     return record;
+}
+
+bool RepairProfileNames(ProfileRecord& record)
+{
+    bool changed = false;
+    if (record.ProfileName.unit(kProfileNameUnits) != 0) {
+        record.ProfileName.setUnit(kProfileNameUnits, 0);
+        changed = true;
+    }
+    changed |= record.ProfileName.dropLoneSurrogates();
+    // Only a macro's head holds a name; others overlay it with flags.
+    for (ButtonSlot& slot : record.Buttons) {
+        if (FunctionClassOf(slot.Template) == kClassMacro)
+            changed |= slot.Head.MacroName.dropLoneSurrogates();
+    }
+    if (changed)
+        record.Checksum = ProfileChecksum(record);
+    return changed;
 }
 
 int CpiValueOfIndex(int cpiIndex)

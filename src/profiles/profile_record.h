@@ -106,8 +106,14 @@ std::span<const std::uint8_t, kProfileRecordSize> BytesOf(const ProfileRecord& r
 std::span<const std::uint8_t, kProfileRecordSize> BytesOf(const ProfileRecord&& record) = delete;
 
 // A record from a file image: only an image of exactly 2289 bytes whose
-// checksum matches is accepted.
+// checksum matches is accepted. Its names are repaired as
+// RepairProfileNames does.
 std::optional<ProfileRecord> ParseProfileImage(std::span<const std::uint8_t> image);
+
+// Holds the record to its own rules for names: the profile name keeps at
+// most 20 units (unit 20 cleared) and no name keeps half a character; the
+// checksum follows. Every other byte stays. Whether anything changed.
+bool RepairProfileNames(ProfileRecord& record);
 
 // Colour levels 0..9 and 8-bit screen values.
 constexpr int ColourLevelToScreen(int level) { return (255 * level + 4) / 9; }

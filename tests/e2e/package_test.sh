@@ -13,6 +13,7 @@ cpack --config "$build/CPackConfig.cmake" -B "$work/package" >"$work/cpack.log" 
 deb=$(ls "$work"/package/halcyrix-mouse_*_*.deb)
 [ -n "$deb" ] || fail "no package"
 dpkg-deb -f "$deb" Depends | grep -q libqt6widgets6 || fail "Depends lacks the Qt runtime: $(dpkg-deb -f "$deb" Depends)"
+dpkg-deb -f "$deb" Recommends | grep -qw fonts-noto-cjk || fail "Recommends lacks a CJK font: $(dpkg-deb -f "$deb" Recommends)"
 lint=$(lintian --fail-on error "$deb" 2>&1) || { echo "$lint" >&2; fail "lintian reports errors"; }
 
 root="$work/root"

@@ -10,9 +10,13 @@
 session_pids=()
 
 session_cleanup() {
-  local pid
-  for pid in "${session_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  local pid engines=()
+  # The processes ibus started (its engines) outlive it unless asked along;
+  # they are no children of this shell, so they are waited for here.
+  [ -n "${session_ibus_pid:-}" ] && engines=($(pgrep -P "$session_ibus_pid" || true))
+  for pid in "${session_pids[@]}" "${engines[@]}"; do kill "$pid" 2>/dev/null || true; done
   wait 2>/dev/null || true
+  for pid in "${engines[@]}"; do wait_for 50 bash -c "! kill -0 $pid 2>/dev/null" || true; done
   [ -n "${work:-}" ] && rm -rf "$work"
 }
 
@@ -186,6 +190,20 @@ session_start_bus() {
   wait_for 100 test -s "$work/bus" || fail "the session bus did not start"
   DBUS_SESSION_BUS_ADDRESS=$(head -1 "$work/bus")
   export DBUS_SESSION_BUS_ADDRESS
+}
+
+# An input method on the session bus (session_start_bus first): ibus with
+# engine $1 as the global one, its settings in memory and its files in the
+# work folder; programs started after this use it (QT_IM_MODULE).
+session_start_ibus() {
+  local engine=$1
+  mkdir -p "$work/home" "$work/config"
+  export HOME="$work/home" XDG_CONFIG_HOME="$work/config" GSETTINGS_BACKEND=memory QT_IM_MODULE=ibus
+  ibus-daemon --panel=disable --emoji-extension= --daemonize=false >"$work/ibus.log" 2>&1 &
+  session_ibus_pid=$!
+  session_pids+=($!)
+  ibus_has_engine() { ibus engine "$engine" 2>/dev/null; [ "$(ibus engine 2>/dev/null)" = "$engine" ]; }
+  wait_for 200 ibus_has_engine || fail "ibus did not start with $engine: $(tail -n 5 "$work/ibus.log")"
 }
 
 # The accessibility bus of a desktop on the session bus (session_start_bus

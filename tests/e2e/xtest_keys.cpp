@@ -4,6 +4,11 @@
 // themselves.
 //   xtest-keys tap 27 105 83      press and release each in turn
 //   xtest-keys press 37 / release 37
+//   xtest-keys grab-once 107      as a window manager's key binding: takes
+//                                 the next press of the key, lets the
+//                                 keyboard go at once and ends, so the
+//                                 release goes to the focused window; says
+//                                 "ready" once the grab is in place
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
@@ -12,6 +17,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+
+#include <sys/select.h>
 
 namespace {
 
@@ -28,13 +35,43 @@ bool Send(Display* display, long keycode, bool press)
     return true;
 }
 
+// Waits at most 20 s for the press.
+int GrabOnce(Display* display, long keycode)
+{
+    const Window root = DefaultRootWindow(display);
+    XGrabKey(display, static_cast<int>(keycode), AnyModifier, root, True, GrabModeAsync, GrabModeAsync);
+    XSync(display, False);
+    std::puts("ready");
+    std::fflush(stdout);
+    const int fd = ConnectionNumber(display);
+    for (int waited = 0; waited < 200; ++waited) {
+        while (XPending(display) > 0) {
+            XEvent event;
+            XNextEvent(display, &event);
+            if (event.type == KeyPress && event.xkey.keycode == static_cast<unsigned>(keycode)) {
+                XUngrabKeyboard(display, CurrentTime);
+                XUngrabKey(display, static_cast<int>(keycode), AnyModifier, root);
+                XSync(display, False);
+                return 0;
+            }
+        }
+        fd_set read;
+        FD_ZERO(&read);
+        FD_SET(fd, &read);
+        timeval tick{0, 100000};
+        select(fd + 1, &read, nullptr, nullptr, &tick);
+    }
+    std::fputs("xtest-keys: the key was not pressed\n", stderr);
+    return 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     if (argc < 3 || (std::strcmp(argv[1], "tap") != 0 && std::strcmp(argv[1], "press") != 0 &&
-                     std::strcmp(argv[1], "release") != 0)) {
-        std::fputs("usage: xtest-keys tap|press|release KEYCODE...\n", stderr);
+                     std::strcmp(argv[1], "release") != 0 && std::strcmp(argv[1], "grab-once") != 0)) {
+        std::fputs("usage: xtest-keys tap|press|release KEYCODE... | grab-once KEYCODE\n", stderr);
         return 2;
     }
     const std::unique_ptr<Display, CloseDisplay> display(XOpenDisplay(nullptr));
@@ -42,6 +79,15 @@ int main(int argc, char** argv)
     if (!display || !XTestQueryExtension(display.get(), &event, &error, &major, &minor)) {
         std::fputs("xtest-keys: no X display with the XTEST extension\n", stderr);
         return 1;
+    }
+    if (std::strcmp(argv[1], "grab-once") == 0) {
+        char* end = nullptr;
+        const long keycode = std::strtol(argv[2], &end, 10);
+        if (*end != '\0' || keycode < 8 || keycode > 255) {
+            std::fprintf(stderr, "xtest-keys: %s is no keycode (8..255)\n", argv[2]);
+            return 2;
+        }
+        return GrabOnce(display.get(), keycode);
     }
     const bool tap = std::strcmp(argv[1], "tap") == 0;
     const bool press = std::strcmp(argv[1], "press") == 0;

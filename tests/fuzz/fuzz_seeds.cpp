@@ -3,6 +3,7 @@
 #include "device/profile_commands.h"
 #include "device/receiver_identity.h"
 #include "hid/virtual_device_protocol.h"
+#include "macros/macro_library.h"
 #include "profiles/factory_profile.h"
 #include "virtualmouse/mouse_firmware.h"
 
@@ -23,6 +24,30 @@ std::vector<std::uint8_t> Seed(std::uint8_t selector, std::string_view body)
 std::vector<std::uint8_t> Seed(std::uint8_t selector, const QByteArray& body)
 {
     return Seed(selector, std::string_view(body.data(), static_cast<std::size_t>(body.size())));
+}
+
+// A profile whose name fills all 21 units and ends in half a character, as
+// older writers left them; its checksum is right, so the loader repairs it.
+QByteArray ProfileWithHalfCharacterName()
+{
+    ProfileRecord profile = FactoryProfile(0);
+    for (std::size_t i = 0; i < 21; ++i)
+        profile.ProfileName.setUnit(i, i == 19 ? char16_t{0xD83D} : u'x');
+    profile.Checksum = ProfileChecksum(profile);
+    const auto bytes = BytesOf(profile);
+    return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+}
+
+// A macro library of one macro whose 15-unit name ends in a high surrogate.
+QByteArray LibraryWithHalfCharacterName()
+{
+    MacroLibraryImage image{};
+    image.MacroCount = 1;
+    image.Entries[0] = NewMacroSlot();
+    for (std::size_t i = 0; i < 15; ++i)
+        image.Entries[0].Head.MacroName.setUnit(i, i == 14 ? char16_t{0xD83D} : u'm');
+    image.Checksum = MacroLibraryChecksum(image);
+    return QByteArray(reinterpret_cast<const char*>(&image), static_cast<qsizetype>(sizeof image));
 }
 
 QByteArray Frames()
@@ -82,6 +107,8 @@ std::vector<std::pair<std::string, std::vector<std::uint8_t>>> FuzzSeeds()
 {
     using namespace std::string_view_literals;
     return {
+        {"profile-half-character-name", Seed(0, ProfileWithHalfCharacterName())},
+        {"macros-half-character-name", Seed(1, LibraryWithHalfCharacterName())},
         {"frames", Seed(7, Frames())},
         {"input-reports", Seed(8, InputReports())},
         {"firmware", Seed(9, FirmwareReports())},

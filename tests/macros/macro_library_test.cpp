@@ -97,6 +97,36 @@ TEST_F(MacroFileTest, NamesAreCutAtFifteenUnitsOnLoad)
     EXPECT_EQ(library.Names()[0], std::u16string(15, u'x'));
 }
 
+TEST_F(MacroFileTest, HalfACharacterInANameIsDroppedOnLoadNotTakenForDamage)
+{
+    constexpr char16_t kHigh = 0xD83D, kLow = 0xDE00;
+    const struct {
+        const char* what;
+        std::u16string units;  // unit i of the stored name, 16 at most
+        std::u16string loaded;
+    } cases[] = {
+        {"an older writer's cut", std::u16string(u"abcdefghijklmn") + kHigh, u"abcdefghijklmn"},
+        {"a pair cut by the 15-unit rule", std::u16string(u"abcdefghijklmn") + kHigh + kLow, u"abcdefghijklmn"},
+        {"a low half alone", std::u16string(u"a") + kLow + u"b", u"ab"},
+        {"a whole pair stays", std::u16string(u"ab") + kHigh + kLow, std::u16string(u"ab") + kHigh + kLow},
+    };
+    for (const auto& c : cases) {
+        MacroLibraryImage image{};
+        image.MacroCount = 1;
+        image.Entries[0] = NewMacroSlot();
+        for (std::size_t i = 0; i < c.units.size(); ++i)
+            image.Entries[0].Head.MacroName.setUnit(i, c.units[i]);
+        image.Checksum = MacroLibraryChecksum(image);
+        std::vector<std::uint8_t> bytes(kMacroLibrarySize);
+        std::memcpy(bytes.data(), &image, kMacroLibrarySize);
+        WriteBytes(File(), bytes);
+
+        ASSERT_EQ(library.Load(dir.path()).State, StoredFileState::Loaded) << c.what;
+        EXPECT_EQ(library.Names()[0], c.loaded) << c.what;
+        EXPECT_EQ(library.FindMacroByName(c.loaded), 0) << c.what;
+    }
+}
+
 TEST_F(MacroFileTest, SaveAndLoadRoundTrip)
 {
     library.Load(dir.path());
@@ -167,6 +197,29 @@ TEST(MacroLibrary, RenameStoresTheFirstFifteenUnitsAndTheWholeSlot)
     EXPECT_FALSE(library.RenameMacro(0, u"", slot));
     EXPECT_FALSE(library.RenameMacro(1, u"x", slot));
     EXPECT_FALSE(library.StoreMacro(-1, slot));
+}
+
+TEST(MacroLibrary, RenameKeepsPrintableWholeCharactersOnly)
+{
+    const std::u16string emoji{0xD83D, 0xDE00};
+    const struct {
+        std::u16string name;
+        bool renamed;
+        std::u16string stored;
+    } cases[] = {
+        {u"abcdefghijklmn" + emoji + u"x", true, u"abcdefghijklmn"},
+        {u"abcdefghijklm" + emoji, true, u"abcdefghijklm" + emoji},
+        {u"two\nlines", true, u"twolines"},
+        {std::u16string(u"shown\0hidden", 12), true, u"shownhidden"},
+        {u"\t\r\n", false, u"old"},
+    };
+    for (const auto& c : cases) {
+        MacroLibrary library;
+        ButtonSlot slot = Named(u"old");
+        library.AddMacro(slot);
+        EXPECT_EQ(library.RenameMacro(0, c.name, slot), c.renamed);
+        EXPECT_EQ(library.Names()[0], c.stored);
+    }
 }
 
 TEST(MacroLibrary, FindMacroByNameIsCaseSensitiveAndFindsTheFirst)

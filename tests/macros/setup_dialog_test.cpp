@@ -16,6 +16,8 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QClipboard>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QTest>
 #include <QTimer>
@@ -391,6 +393,137 @@ TEST_F(SetupDialogTest, TheKeyFieldShowsAKeyAndSwallowsIt)
         EXPECT_EQ(slot.Template.EventCodes[static_cast<std::size_t>(k)], 1);
         EXPECT_EQ(IsPress(slot.Template, k), k % 2 == 0);
     }
+}
+
+TEST_F(SetupDialogTest, AKeyWithoutANumberIsRefusedByNameNotDroppedSilently)
+{
+    // X keycodes of the ISO key beside left Shift, Henkan and Yen.
+    constexpr int kIso = 94, kHenkan = 100, kYen = 132;
+    ButtonSlot slot{};
+    slot.Template = TemplateOf(kTemplateKeyboardRepeat);
+    Run(TFormSetup::KeyboardKey, slot, [&] {
+        dialog.KeyField().setFocus();
+        Type(kF5);
+        EXPECT_TRUE(Key(QEvent::KeyPress, kIso)) << "the key still goes nowhere else";
+        Key(QEvent::KeyRelease, kIso);
+        QTRY_COMPARE(messages.size(), 1u);
+        EXPECT_EQ(messages[0], "The key \u201C102nd key\u201D cannot be used.");
+        EXPECT_EQ(dialog.KeyField().text(), "F5") << "the field keeps the key it had";
+        EXPECT_EQ(dialog.KeyField().property("tag").toInt(), 73);
+        Click("OK");
+    });
+    EXPECT_EQ(slot.Template.SingleKey, 73);
+
+    WriteLibrary({u"Keys"}, 0);
+    ButtonSlot macro = MacroFor(u"Keys");
+    messages.clear();
+    Run(TFormSetup::MacroManager, macro, [&] {
+        Click("BUTTON_Start_Record");
+        Type(kA);
+        Type(kHenkan);
+        QTRY_COMPARE(messages.size(), 1u);
+        EXPECT_EQ(messages[0], "The key \u201CHenkan\u201D cannot be used.");
+        // The layout's own character names the key where it types one.
+        QKeyEvent yen(QEvent::KeyPress, Qt::Key_yen, Qt::NoModifier, kYen, 0, 0, QStringLiteral("\u00A5"));
+        QCoreApplication::sendEvent(dialog.windowHandle(), &yen);
+        Key(QEvent::KeyRelease, kYen);
+        QTRY_COMPARE(messages.size(), 2u);
+        EXPECT_EQ(messages[1], "The key \u201C\u00A5 (Yen)\u201D cannot be used.");
+        EXPECT_TRUE(dialog.Recording()) << "the recording goes on";
+        Click("BUTTON_Start_Record");
+        Click("OK");
+    });
+    const std::vector<std::pair<QString, int>> onlyA{{"A", 0x101}, {"A", 1}};
+    EXPECT_EQ(Rows(), onlyA);
+}
+
+TEST_F(SetupDialogTest, AReleaseWhosePressWasNotSeenIsNotRecorded)
+{
+    constexpr int kPrint = 107;
+    WriteLibrary({u"Keys"}, 0);
+    ButtonSlot slot = MacroFor(u"Keys");
+    Run(TFormSetup::MacroManager, slot, [&] {
+        Click("BUTTON_Start_Record");  // begun with the mouse
+        Key(QEvent::KeyRelease, kPrint);  // the window manager took the press
+        Type(kA);
+        Key(QEvent::KeyPress, kB);
+        dialog.ApplicationStateChanged(Qt::ApplicationInactive);
+        dialog.ApplicationStateChanged(Qt::ApplicationActive);
+        Key(QEvent::KeyRelease, kB);  // pressed before, released after another application
+        Key(QEvent::KeyRelease, kC);
+        Click("BUTTON_Start_Record");
+        Click("OK");
+    });
+    const std::vector<std::pair<QString, int>> expected{{"A", 0x101}, {"A", 1}, {"B", 0x102}, {"B", 2}};
+    EXPECT_EQ(Rows(), expected);
+    EXPECT_EQ(slot.Template.EventCount, 4);
+}
+
+TEST_F(SetupDialogTest, TheKeyFieldIsOfferedToNoInputMethod)
+{
+    ButtonSlot slot{};
+    slot.Template = TemplateOf(kTemplateKeyboardRepeat);
+    Run(TFormSetup::KeyboardKey, slot, [&] {
+        dialog.KeyField().setFocus();
+        Type(kF5);
+        QInputMethodQueryEvent query(Qt::ImEnabled);
+        QCoreApplication::sendEvent(&dialog.KeyField(), &query);
+        EXPECT_FALSE(query.value(Qt::ImEnabled).toBool());
+        EXPECT_FALSE(dialog.KeyField().testAttribute(Qt::WA_InputMethodEnabled));
+        // Text an input method or a dead key would commit never reaches it.
+        QInputMethodEvent commit;
+        commit.setCommitString(QStringLiteral("\u963F\u5E03"));
+        QCoreApplication::sendEvent(&dialog.KeyField(), &commit);
+        EXPECT_EQ(dialog.KeyField().text(), "F5");
+        Click("OK");
+    });
+    EXPECT_EQ(slot.Template.SingleKey, 73);
+}
+
+TEST_F(SetupDialogTest, ANameTypedOrPastedIsStoredAsWholePrintableCharacters)
+{
+    WriteLibrary({u"Fire"}, 2);
+    ButtonSlot slot = MacroFor(u"");
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
+    const struct {
+        QString pasted;
+        QString shown;
+        bool told;
+    } cases[] = {
+        {QStringLiteral("abcdefghijklmn") + emoji + QStringLiteral("x"), QStringLiteral("abcdefghijklmn"), false},
+        {QStringLiteral("abcdefghijklm") + emoji, QStringLiteral("abcdefghijklm") + emoji, false},
+        // e and a combining acute: the accent does not stay behind alone.
+        {QStringLiteral("ABCDEFGHIJKLMNe\u0301"), QStringLiteral("ABCDEFGHIJKLMN"), false},
+        {QStringLiteral("two\nlines\tand"), QStringLiteral("twolinesand"), true},
+        {QString::fromUtf16(u"shown\0hidden", 12), QStringLiteral("shownhidden"), true},
+    };
+    Run(TFormSetup::MacroManager, slot, [&] {
+        for (const auto& c : cases) {
+            Click("BUTTON_New");
+            QApplication::clipboard()->setText(c.pasted);
+            QTest::keyClick(&dialog.NameEditor(), Qt::Key_V, Qt::ControlModifier);
+            EXPECT_EQ(dialog.NameEditor().text(), c.shown);
+            EXPECT_EQ(!dialog.NameNotice().isEmpty(), c.told) << c.shown.toStdString();
+            QTest::keyClick(&dialog.NameEditor(), Qt::Key_Return);
+        }
+        Click("OK");
+    });
+    std::vector<QString> expected{QStringLiteral("Fire")};
+    for (const auto& c : cases)
+        expected.push_back(c.shown);
+    MacroLibrary saved;
+    ASSERT_EQ(saved.Load(profiles).State, StoredFileState::Loaded);
+    std::vector<QString> names;
+    for (const std::u16string& name : saved.Names())
+        names.push_back(QString::fromStdU16String(name));
+    EXPECT_EQ(names, expected);
+    // Opened again, the list shows the names as they were typed.
+    Run(TFormSetup::MacroManager, slot, [&] {
+        ASSERT_EQ(dialog.MacroList().count(), static_cast<int>(expected.size()));
+        for (int i = 0; i < dialog.MacroList().count(); ++i)
+            EXPECT_EQ(dialog.MacroList().item(i)->text(), expected[static_cast<std::size_t>(i)]);
+        Click("Cancel");
+    });
 }
 
 TEST_F(SetupDialogTest, AKeyboardKeyNeedsAKey)

@@ -54,5 +54,20 @@ TEST(EvdevKeys, EveryKeyTheProgramNamesCanBeTyped)
     }
 }
 
+TEST(EvdevKeys, TheIsoAndJapaneseKeysAreKeysWithoutANumberAndWithAName)
+{
+    // X keycodes: ISO <>, Ro, Yen, Henkan, Muhenkan, Katakana/Hiragana,
+    // Zenkaku/Hankaku, F13.
+    for (const int xKeycode : {94, 97, 132, 100, 102, 101, 93, 191}) {
+        const int code = EvdevCodeOfXKeycode(xKeycode);
+        const auto key = VirtualKeyOfEvdevCode(code);
+        ASSERT_TRUE(key.has_value()) << xKeycode << ": the key is seen, so it can be refused";
+        EXPECT_NE(key->Vk, 0) << xKeycode;
+        EXPECT_EQ(KeyOfVirtualKey(key->Vk, key->Extended).Code, 0) << xKeycode << ": never recorded";
+        EXPECT_FALSE(UnnumberedKeyName(code).empty()) << xKeycode;
+    }
+    EXPECT_EQ(UnnumberedKeyName(EvdevCodeOfXKeycode(38)), "") << "A has a number and a name of its own";
+}
+
 } // namespace
 } // namespace halcyrix

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -110,6 +111,71 @@ TEST(ParseProfileImage, AcceptsOnlyExactSizeWithMatchingChecksum)
     auto damaged = good;
     damaged[2228] ^= 1;
     EXPECT_FALSE(ParseProfileImage(damaged).has_value());
+}
+
+// A factory image with `edit` applied and its checksum made right again.
+std::vector<std::uint8_t> EditedImage(const std::function<void(ProfileRecord&)>& edit)
+{
+    ProfileRecord record = *ParseProfileImage(ExpectedFactoryImage(0));
+    edit(record);
+    record.Checksum = ProfileChecksum(record);
+    const auto bytes = BytesOf(record);
+    return {bytes.begin(), bytes.end()};
+}
+
+TEST(ParseProfileImage, HoldsNamesToTheRecordsRulesAndKeepsEveryOtherByte)
+{
+    constexpr char16_t kHigh = 0xD83D, kLow = 0xDE00;
+    const auto fullName = [](ProfileRecord& r) {
+        for (std::size_t i = 0; i < 21; ++i)
+            r.ProfileName.setUnit(i, static_cast<char16_t>(u'a' + i));
+    };
+    const struct {
+        const char* what;
+        std::function<void(ProfileRecord&)> edit;
+        std::vector<std::size_t> changedBytes;  // offsets before the checksum that the load changes
+    } cases[] = {
+        {"a name filling all 21 units keeps 20", fullName, {40}},
+        {"half a character at the end of the name",
+         [](ProfileRecord& r) {
+             r.ProfileName.setText(u"Profile");
+             r.ProfileName.setUnit(7, kHigh);
+         },
+         {14, 15}},
+        {"a whole pair stays",
+         [](ProfileRecord& r) {
+             r.ProfileName.setText(std::u16string(u"P") + kHigh + kLow);
+         },
+         {}},
+        {"a macro's name in a button",
+         [](ProfileRecord& r) {
+             r.Buttons[5].Template.FunctionClass = kClassMacro;
+             r.Buttons[5].Head.MacroName.setUnit(0, u'm');
+             r.Buttons[5].Head.MacroName.setUnit(1, kLow);
+         },
+         {1084 + 5 * 88 + 3}},
+        {"the flags of a combination key are no name",
+         [](ProfileRecord& r) {
+             r.Buttons[6].Template.FunctionClass = kClassComboKey;
+             r.Buttons[6].Head.MacroName.setUnit(0, kLow);
+         },
+         {}},
+    };
+    for (const auto& c : cases) {
+        const std::vector<std::uint8_t> image = EditedImage(c.edit);
+        const auto record = ParseProfileImage(image);
+        ASSERT_TRUE(record.has_value()) << c.what << ": repaired, not taken for damage";
+        const auto loaded = BytesOf(*record);
+        std::vector<std::size_t> changed;
+        for (std::size_t i = 0; i < offsetof(ProfileRecord, Checksum); ++i) {
+            if (loaded[i] != image[i])
+                changed.push_back(i);
+        }
+        EXPECT_EQ(changed, c.changedBytes) << c.what;
+        EXPECT_EQ(ProfileChecksum(*record), record->Checksum.value()) << c.what;
+    }
+    const auto full = ParseProfileImage(EditedImage(fullName));
+    EXPECT_EQ(full->ProfileName.text(), u"abcdefghijklmnopqrst");
 }
 
 TEST(ResetProfiles, IndexAboveFourChangesNothing)

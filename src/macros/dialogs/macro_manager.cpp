@@ -283,6 +283,7 @@ void TFormSetup::NewMacro()
     const QRect row = macroList_.visualItemRect(macroList_.item(index));
     nameEditor_.setGeometry(row.translated(macroList_.geometry().topLeft() + macroList_.viewport()->pos()));
     nameEditor_.clear();
+    controlsLeftOutTold_.clear();
     nameEditor_.show();
     nameEditor_.raise();
     nameEditor_.setFocus();

@@ -2,7 +2,9 @@
 
 #include "app/interface_language.h"
 #include "macros/dialogs/dialog_names.h"
+#include "macros/dialogs/macro_name_validator.h"
 #include "macros/key_table.h"
+#include "macros/slot_display_text.h"
 #include "skin/skin.h"
 #include "skin/skin_focus.h"
 #include "skin/skin_image_view.h"
@@ -11,6 +13,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QRegularExpressionValidator>
+#include <QToolTip>
 
 #include <algorithm>
 
@@ -21,6 +24,15 @@ namespace {
 constexpr int kTitleCaptions[] = {19, 18, 17, 54};
 constexpr int kVkTab = 0x09;
 constexpr int kVkEscape = 0x1B;
+constexpr int kNamePasteUnits = 1024;
+// Said where the name is typed when a paste held line breaks and the like.
+constexpr std::array<const char*, 3> kControlsLeftOut{
+    "Line breaks, tabs and other control characters cannot be part of a name; they were left out.",
+    "名称中不能包含换行、制表符等控制字符，已将其略去。",
+    "名稱中不能包含換行、定位字元等控制字元，已將其略去。"};
+// A key that has no number in the macro file and so cannot be recorded or assigned.
+constexpr std::array<const char*, 3> kKeyCannotBeUsed{"The key “%1” cannot be used.",
+                                                      "按键“%1”无法使用。", "按鍵「%1」無法使用。"};
 const std::vector<std::string_view> kEndingNames{"OK", "BUTTON_OK", "Cancel", "BUTTON_CANCEL", "Exit", "BUTTON_EXIT"};
 
 void SetUpNumberField(QLineEdit& field)
@@ -37,7 +49,7 @@ void SetUpNumberField(QLineEdit& field)
 TFormSetup::TFormSetup(Environment environment, QWidget* mainWindow)
     : QDialog(mainWindow, Qt::FramelessWindowHint | Qt::Dialog), env_(std::move(environment)),
       mainWindow_(mainWindow), imageMain_(new SkinImageView(this)),
-      capture_([this](int vk, int flags) { return OnHookedKey(vk, flags); })
+      capture_([this](int vk, int flags, const QString& keyName) { return OnHookedKey(vk, flags, keyName); })
 {
     imageMain_->move(0, 0);
     for (QWidget* w : {static_cast<QWidget*>(&speedField_), static_cast<QWidget*>(&repeatField_),
@@ -46,7 +58,7 @@ TFormSetup::TFormSetup(Environment environment, QWidget* mainWindow)
         w->setParent(this);
         w->hide();
     }
-    for (QLineEdit* field : {&speedField_, &repeatField_, &keyField_}) {
+    for (QLineEdit* field : {&speedField_, &repeatField_, static_cast<QLineEdit*>(&keyField_)}) {
         SetUpNumberField(*field);
         field->setReadOnly(true);
     }
@@ -63,7 +75,10 @@ TFormSetup::TFormSetup(Environment environment, QWidget* mainWindow)
     connect(&macroList_, &QListWidget::itemClicked, this, [this] { ReloadFromSelection(); });
     connect(&macroList_, &QListWidget::itemSelectionChanged, this, &TFormSetup::MacroSelectionChanged);
     nameEditor_.setFrame(false);
-    nameEditor_.setMaxLength(static_cast<int>(kMacroNameUnits));
+    // The validator cuts a name to 15 units at a whole character; the
+    // editor's own limit would cut a pasted one inside a character first.
+    nameEditor_.setMaxLength(kNamePasteUnits);
+    nameEditor_.setValidator(new MacroNameValidator([this] { TellControlsLeftOut(); }, &nameEditor_));
     nameEditor_.installEventFilter(this);
     eventList_.setFrameShape(QFrame::NoFrame);
     eventList_.setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -263,7 +278,9 @@ void TFormSetup::reject()
 
 void TFormSetup::SetKeyboardHook(bool on, bool remember)
 {
-    lastVk_ = 0;
+    // No key at all, not the "no virtual key" 0 of an unnumbered key, whose
+    // first press would otherwise pass for a repeat.
+    lastVk_ = -1;
     lastFlags_ = 0;
     if (remember)
         hookWanted_ = on;
@@ -276,7 +293,7 @@ void TFormSetup::ApplicationStateChanged(Qt::ApplicationState state)
     SetKeyboardHook(state == Qt::ApplicationActive && hookWanted_, false);
 }
 
-bool TFormSetup::OnHookedKey(int vk, int flags)
+bool TFormSetup::OnHookedKey(int vk, int flags, const QString& keyName)
 {
     // 1-3. Where the key goes, and only the flags that matter.
     const bool active = QApplication::activeWindow() == this;
@@ -299,7 +316,7 @@ bool TFormSetup::OnHookedKey(int vk, int flags)
         // 6-9. A key the program numbers goes into the key field or the recording.
         const KeyInfo key = KeyOfVirtualKey(vk, (flags & KeyCapture::kExtendedFlag) != 0);
         if (key.Code != 0) {
-            const QString name = QString::fromLatin1(key.Name.data(), static_cast<qsizetype>(key.Name.size()));
+            const QString name = KeyNameText(key.Code);  // in the user's layout
             if (keyField) {
                 if (press) {
                     keyField_.setText(name);
@@ -308,6 +325,8 @@ bool TFormSetup::OnHookedKey(int vk, int flags)
             } else if (recording_ && TakesRecordedKey(key.Code, press)) {
                 RecordKey(name, key.Code, press);
             }
+        } else if (press && active && (keyField || recording_)) {
+            RefuseKey(keyName);
         }
     }
     // 10. Swallowed only when the dialog is active and takes the key.
@@ -316,15 +335,42 @@ bool TFormSetup::OnHookedKey(int vk, int flags)
 
 bool TFormSetup::TakesRecordedKey(int code, bool press)
 {
-    // Begun from the keyboard, the recording would otherwise open with the
-    // release of the key that began it.
-    if (!escapeStops_)
-        return true;
+    // A release whose press the recording never saw (the key that began it,
+    // or one the window manager took for itself) would be sent to the mouse
+    // as a key going up that never went down.
     if (press) {
         pressedInRecording_.insert(code);
         return true;
     }
     return pressedInRecording_.erase(code) > 0;
+}
+
+void TFormSetup::RefuseKey(const QString& keyName)
+{
+    if (refusing_ || !env_.MessageBox)
+        return;
+    refusing_ = true;
+    // The box runs a loop of its own: not inside the key's delivery.
+    QMetaObject::invokeMethod(
+        this,
+        [this, keyName] {
+            const QString name = keyName.isEmpty() ? QStringLiteral("?") : keyName;
+            if (isVisible()) {
+                // Keys that close the box are the box's, not the recording's.
+                SetKeyboardHook(false, false);
+                env_.MessageBox(QStringLiteral("skin_message_hint.ini"), OwnText(kKeyCannotBeUsed).arg(name), {}, {});
+                SetKeyboardHook(hookWanted_ && QGuiApplication::applicationState() == Qt::ApplicationActive, false);
+            }
+            refusing_ = false;
+        },
+        Qt::QueuedConnection);
+}
+
+void TFormSetup::TellControlsLeftOut()
+{
+    const QString text = OwnText(kControlsLeftOut);
+    controlsLeftOutTold_ = text;
+    QToolTip::showText(nameEditor_.mapToGlobal(QPoint(0, nameEditor_.height())), text, &nameEditor_);
 }
 
 void TFormSetup::ClampNumberField(QLineEdit& field)

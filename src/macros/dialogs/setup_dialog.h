@@ -1,5 +1,6 @@
 #pragma once
 
+#include "macros/dialogs/key_field_edit.h"
 #include "macros/macro_library.h"
 #include "platform/key_capture.h"
 #include "profiles/button_slot.h"
@@ -56,8 +57,9 @@ public:
     // language changes while it is open.
     void ApplyCaptions();
 
-    // A key the capture saw; true swallows it.
-    bool OnHookedKey(int vk, int flags);
+    // A key the capture saw, with the name a message would give it; true
+    // swallows it.
+    bool OnHookedKey(int vk, int flags, const QString& keyName = {});
     // The program became the active application, or stopped being it.
     void ApplicationStateChanged(Qt::ApplicationState state);
 
@@ -75,6 +77,8 @@ public:
     QMenu& ButtonMenu() { return buttonMenu_; }
     QAction* EditMenuItem(std::string_view name) const;
     bool Recording() const { return recording_; }
+    // What the name editor last told about characters it left out.
+    const QString& NameNotice() const { return controlsLeftOutTold_; }
     bool HookInstalled() const { return capture_.Installed(); }
     int Kind() const { return kind_; }
 
@@ -103,6 +107,9 @@ private:
     void FocusDefault();
     void SetKeyboardHook(bool on, bool remember);
     void ClampNumberField(QLineEdit& field);
+    void TellControlsLeftOut();
+    // Tells the user, once the key event is done with, that a key cannot be used.
+    void RefuseKey(const QString& keyName);
 
     // The macro manager (macro_manager.cpp).
     void BuildEditMenu();
@@ -141,7 +148,8 @@ private:
     QWidget* mainWindow_;
     SkinImageView* imageMain_;  // owned by the dialog as its child
     std::unique_ptr<TSkin> surface_;
-    QLineEdit speedField_, repeatField_, keyField_;
+    QLineEdit speedField_, repeatField_;
+    KeyFieldEdit keyField_;
     QListWidget macroList_;
     QLineEdit nameEditor_;
     QListWidget eventList_;
@@ -154,10 +162,12 @@ private:
     int repeatMin_ = 0, repeatMax_ = 20;
     int mouseButton_ = 0;  // the mouse-click dialog's choice: 0 left, 1 right, 2 middle
     bool hookWanted_ = false;
-    int lastVk_ = 0, lastFlags_ = 0;
+    int lastVk_ = -1, lastFlags_ = 0;  // the last key seen; -1 none since the hook was switched
     bool recording_ = false;
     bool escapeStops_ = false;  // the recording was started from the keyboard: Esc ends it
-    std::set<int> pressedInRecording_;  // of such a recording: only their releases count
+    std::set<int> pressedInRecording_;  // keys pressed in this recording: only their releases count
+    QString controlsLeftOutTold_;
+    bool refusing_ = false;  // a refused key's message is pending or shown
     int insertPosition_ = -1;
     int shownMacro_ = -1;  // the library row the working slot was loaded from
 };
