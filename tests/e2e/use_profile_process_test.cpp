@@ -377,7 +377,25 @@ TEST_P(UseInterrupted, EndsAtOnceWhileTheRunningProgramAppliesTheProfileWhichGoe
               std::string::npos)
         << ended.Error;
     EXPECT_LT(Log().size(), before + FactoryProfileCommands(1).size()) << "before the write had ended";
+    EXPECT_TRUE(WaitUntil([&] { return Log().size() >= before + FactoryProfileCommands(1).size(); }, 40000));
+    ExpectWriteOf(1, before);
     EXPECT_EQ(program.state(), QProcess::Running);
+}
+
+TEST_P(UseInterrupted, EndsAtOnceByItselfSayingTheProfileIsSavedButNotConfirmed)
+{
+    PlugMouse({"--no-confirm"});
+    QProcess use;
+    StartMousectl(use, {"use", "2"});
+    ASSERT_TRUE(PrintsOut(use, "waiting for the confirmation")) << printed.toStdString();
+    Signal(use, GetParam());
+    const Ended ended = Finish(use);
+    EXPECT_EQ(ended.Status, 1) << ended.Error;
+    EXPECT_NE(ended.Error.find("interrupted while waiting for the mouse to confirm profile 2; it is saved as the "
+                               "profile in use, but the mouse has not confirmed it"),
+              std::string::npos)
+        << ended.Error;
+    EXPECT_TRUE(CurrentProfileIs(1));
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, UseInterrupted, testing::Values(SIGINT, SIGTERM),
