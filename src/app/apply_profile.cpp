@@ -7,7 +7,7 @@
 
 namespace halcyrix {
 
-void ApplyProfile(AppState& state, ProfileWriter& writer, InterfaceLock& lock, DesktopMouseSettings& desktop,
+ApplyOutcome ApplyProfile(AppState& state, ProfileWriter& writer, InterfaceLock& lock, DesktopMouseSettings& desktop,
                   std::function<void(const ApplyOutcome&)> done)
 {
     const bool wasBusy = std::exchange(state.Profiles.ProfileBusy, true);
@@ -28,6 +28,7 @@ void ApplyProfile(AppState& state, ProfileWriter& writer, InterfaceLock& lock, D
         if (done)
             done(outcome);
     });
+    return outcome;
 }
 
 } // namespace halcyrix

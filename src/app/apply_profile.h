@@ -34,8 +34,9 @@ struct ApplyOutcome {
 // applied, all five profiles are saved, and the profile is written to the
 // mouse. The interface stays locked and the profiles busy until the write
 // has ended; then `done` gets the outcome. The files are saved whatever
-// happens with the mouse.
-void ApplyProfile(AppState& state, ProfileWriter& writer, InterfaceLock& lock, DesktopMouseSettings& desktop,
+// happens with the mouse. Returns what was saved, before the write (its
+// Device is not known yet).
+ApplyOutcome ApplyProfile(AppState& state, ProfileWriter& writer, InterfaceLock& lock, DesktopMouseSettings& desktop,
                   std::function<void(const ApplyOutcome&)> done = {});
 
 } // namespace halcyrix

@@ -84,8 +84,8 @@ int Run(const QStringList& arguments, const QByteArray& launchToken, std::string
     });
     QObject::connect(&instance, &SingleInstance::UseRequested, &program.Shell,
                      [&program, &instance](int profile, quint64 request) {
-                         program.UseProfile(profile, [&instance, request](UseOutcome outcome) {
-                             instance.AnswerUse(request, outcome);
+                         program.UseProfile(profile, [&instance, request](const UseAnswer& answer) {
+                             instance.AnswerUse(request, answer);
                          });
                      });
     QObject::connect(&instance, &SingleInstance::ExitRequested, &program.Shell, &AppShell::Exit);

@@ -91,12 +91,12 @@ void Program::WireFollower()
     });
 }
 
-void Program::UseProfile(int profile, std::function<void(UseOutcome)> done)
+void Program::UseProfile(int profile, std::function<void(const UseAnswer&)> done)
 {
-    Shell.UseProfile(profile, [this, profile, done = std::move(done)](UseOutcome outcome) {
-        if (outcome == UseOutcome::Applied || outcome == UseOutcome::NotSaved)
+    Shell.UseProfile(profile, [this, profile, done = std::move(done)](const UseAnswer& answer) {
+        if (answer.Outcome == UseOutcome::Applied || answer.Outcome == UseOutcome::NotSaved)
             Tray.ShowProfileInUse(ProfileInUseText(State, profile, static_cast<int>(Language.Current())));
-        done(outcome);
+        done(answer);
     });
 }
 

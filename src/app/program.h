@@ -53,7 +53,7 @@ public:
     QString SkinFolder() const;
     // A script's request to apply `profile` (see AppShell::UseProfile); the
     // tray's hint then names it.
-    void UseProfile(int profile, std::function<void(UseOutcome)> done);
+    void UseProfile(int profile, std::function<void(const UseAnswer&)> done);
 
     // The button and macro dialogs' window, made the first time one opens:
     // its text fields and lists are costly to make at start.

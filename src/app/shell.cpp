@@ -1,6 +1,7 @@
 #include "app/shell.h"
 
 #include "app/app_state.h"
+#include "app/confirmed_apply.h"
 #include "app/interface_language.h"
 #include "app/main_window.h"
 #include "app/tray_icon.h"
@@ -113,10 +114,15 @@ void AppShell::ShowConnectionState()
         window_.hide();
 }
 
+std::vector<ProfileFileOutcome> AppShell::LoadProfileFiles()
+{
+    return LoadProfiles(state_.Profiles, state_.Folders.ProfileFolder(), -1, state_.Settings.CurrentProfile,
+                        ReadCurrentDpi(state_.Folders));
+}
+
 void AppShell::ReloadProfiles()
 {
-    LoadProfiles(state_.Profiles, state_.Folders.ProfileFolder(), -1, state_.Settings.CurrentProfile,
-                 ReadCurrentDpi(state_.Folders));
+    LoadProfileFiles();
     if (pages_ != nullptr)
         pages_->ReloadPages();
 }
@@ -231,20 +237,32 @@ void AppShell::SwitchProfile(int profile, std::function<void(const ApplyOutcome&
                            });
 }
 
-void AppShell::UseProfile(int profile, std::function<void(UseOutcome)> done)
+void AppShell::UseProfile(int profile, std::function<void(const UseAnswer&)> done)
 {
     if (!device_.Link().ReceiverPresent())
-        return done(UseOutcome::NoReceiver);
+        return done({UseOutcome::NoReceiver});
     // A dialog works on the shown profile, and a write under way would be
     // cut short: the script is told to come back.
     if (applying_ || state_.Profiles.ProfileBusy || DialogOpen())
-        return done(UseOutcome::Busy);
-    ReloadProfiles();
+        return done({UseOutcome::Busy});
+    const auto loaded = LoadProfileFiles();
     if (state_.Profiles.Unread[static_cast<std::size_t>(profile)])
-        return done(UseOutcome::Unreadable);  // its stand-in is the factory profile, not the user's
-    SwitchProfile(profile, [done](const ApplyOutcome& outcome) { done(UseOutcomeOf(outcome)); });
+        return done({UseOutcome::Unreadable});  // its stand-in is the factory profile, not the user's
+    const bool factory = std::any_of(loaded.begin(), loaded.end(), [profile](const ProfileFileOutcome& o) {
+        return o.Index == profile && o.State != StoredFileState::Loaded;
+    });
+    applying_ = true;
+    state_.Profiles.ActiveProfile = profile;
+    // An open window shows the profile on the page it is on.
     if (pages_ != nullptr && window_.isVisible())
-        pages_->ReloadPages();
+        pages_->ShowActiveProfile();
+    ApplyAndConfirm(state_, device_, window_, desktop_, *this, kUseConfirmSeconds * 1000, {},
+                    [this, factory, done = std::move(done)](const UseAnswer& answer) {
+                        applying_ = false;
+                        UseAnswer told = answer;
+                        told.FactoryProfile = factory;
+                        done(told);
+                    });
 }
 
 void AppShell::ChangeLanguage(int language)
@@ -258,13 +276,6 @@ void AppShell::ChangeLanguage(int language)
         pages_->ApplyCaptions();
     SaveLanguage(state_.Folders, state_.Settings);
     emit LanguageChanged();
-}
-
-UseOutcome UseOutcomeOf(const ApplyOutcome& outcome)
-{
-    if (outcome.Device != SendResult::Acknowledged)
-        return UseOutcome::NotWritten;
-    return outcome.SettingsSaved && outcome.ProfilesSaved ? UseOutcome::Applied : UseOutcome::NotSaved;
 }
 
 QString ApplyFailureText(const ApplyOutcome& outcome, int language)

@@ -3,11 +3,13 @@
 #include "app/apply_profile.h"
 #include "app/desktop_notifier.h"
 #include "app/single_instance.h"
+#include "profiles/profile_storage.h"
 
 #include <QObject>
 #include <QString>
 
 #include <functional>
+#include <vector>
 
 namespace halcyrix {
 
@@ -24,6 +26,8 @@ public:
     virtual ~PageHost() = default;
     // The pages show the active profile again, on the button page.
     virtual void ReloadPages() = 0;
+    // The pages show the active profile, on the page shown.
+    virtual void ShowActiveProfile() = 0;
     // The texts of the current language into every surface.
     virtual void ApplyCaptions() = 0;
     // Hover and press states cleared on every surface.
@@ -76,10 +80,12 @@ public:
     void SwitchProfile(int profile, std::function<void(const ApplyOutcome&)> done);
     // A script's request (halcyrix-mousectl use): `profile` as its file
     // holds it is applied as OK applies it, also while the window is open,
-    // which then shows it (edits not applied are dropped, as closing the
-    // window drops them); refused while a dialog is open, a write is under
-    // way or the receiver is away. `done` gets what happened.
-    void UseProfile(int profile, std::function<void(UseOutcome)> done);
+    // which then shows it on the page it is on (edits not applied are
+    // dropped, as closing the window drops them); refused while a dialog is
+    // open, a write is under way or the receiver is away. The write counts
+    // as under way until the mouse has confirmed the profile (or failed to
+    // within kUseConfirmSeconds); `done` then gets what happened.
+    void UseProfile(int profile, std::function<void(const UseAnswer&)> done);
 
     // A desktop notification through the tray icon.
     void ShowNotification(const QString& title, const QString& message);
@@ -102,6 +108,8 @@ signals:
 private:
     // A dialog, message box or menu of the program is open.
     bool DialogOpen() const;
+    // The five profiles from their files, the pages left as they are.
+    std::vector<ProfileFileOutcome> LoadProfileFiles();
     void Attached();
     void Detached();
     void TellNoTrayOnce();
@@ -123,9 +131,6 @@ private:
     bool toldNoTray_ = false;
     bool settled_ = false;
 };
-
-// What a use request answers for an Apply that has ended.
-UseOutcome UseOutcomeOf(const ApplyOutcome& outcome);
 
 // The texts of an Apply that failed, in the interface language; empty when
 // it did not.

@@ -148,13 +148,6 @@ QByteArray EncodeInstanceRequest(const InstanceRequest& request)
     return bytes;
 }
 
-std::optional<UseOutcome> ParseUseOutcome(const QByteArray& bytes)
-{
-    if (bytes.size() != 1 || static_cast<std::uint8_t>(bytes[0]) > static_cast<std::uint8_t>(UseOutcome::Unreadable))
-        return std::nullopt;
-    return static_cast<UseOutcome>(bytes[0]);
-}
-
 StartMode StartModeOf(const QStringList& arguments)
 {
     if (arguments.size() != 2)
@@ -243,11 +236,24 @@ void SingleInstance::Accept(int fd)
     deadline->setSingleShot(true);
     connect(deadline, &QTimer::timeout, socket, &LocalStream::Abort);
     deadline->start(kConnectTimeoutMs);
+    // A sender writes its request as it connects: one that is already here
+    // is taken before a crowd of idle peers can push it out.
+    socket->WaitForReadable(0);
+    if (InstanceRequestComplete(socket->Peek(kMaxInstanceRequestSize + 1))) {
+        Read(socket);
+        return;
+    }
     std::erase_if(pending_, [](const QPointer<LocalStream>& s) { return !s || !s->Connected(); });
     pending_.emplace_back(socket);
     while (pending_.size() > static_cast<std::size_t>(kMaxPendingInstanceConnections)) {
-        if (LocalStream* oldest = pending_.front())
+        if (LocalStream* oldest = pending_.front()) {
+            // Told, so that a sender of ours tries again rather than take
+            // the silence for a copy that does not know its request.
+            QByteArray crowded;
+            AppendWord(crowded, kInstanceCrowdedWord);
+            oldest->Write(crowded);
             oldest->Abort();
+        }
         pending_.pop_front();
     }
 }
@@ -266,11 +272,19 @@ void SingleInstance::Read(LocalStream* socket)
     }
     // The echo tells the sender that the request was taken; a few bytes
     // on a fresh connection leave at once.
-    socket->Write(received.left(4));
     if (request->Message == kInstanceUseMessage) {
+        // A sender that has closed its end has given up waiting (it timed
+        // out while this copy was stopped, or was interrupted): applying
+        // its profile now would surprise whoever asked.
+        if (socket->PeerGone()) {
+            socket->Abort();
+            return;
+        }
+        socket->Write(received.left(4));
         emit UseRequested(request->Profile, AwaitAnswer(socket));
         return;
     }
+    socket->Write(received.left(4));
     socket->Abort();
     if (request->Message == kInstanceExitMessage)
         emit ExitRequested();
@@ -291,7 +305,7 @@ quint64 SingleInstance::AwaitAnswer(LocalStream* socket)
     return request;
 }
 
-void SingleInstance::AnswerUse(quint64 request, UseOutcome outcome)
+void SingleInstance::AnswerUse(quint64 request, const UseAnswer& answer)
 {
     const auto it = answering_.find(request);
     if (it == answering_.end())
@@ -300,7 +314,7 @@ void SingleInstance::AnswerUse(quint64 request, UseOutcome outcome)
     answering_.erase(it);
     if (!socket)
         return;
-    socket->Write(QByteArray(1, static_cast<char>(outcome)));
+    socket->Write(EncodeUseAnswer(answer));
     socket->Abort();
 }
 
@@ -360,31 +374,6 @@ bool SingleInstance::RequestShow(const QByteArray& activationToken)
     }
     QThread::msleep(kShowPauseMs);
     return true;
-}
-
-std::optional<UseOutcome> SingleInstance::RequestUse(int profile)
-{
-    problem_.clear();
-    LocalStream socket;
-    if (!Connect(socket))
-        return std::nullopt;
-    const QByteArray message = EncodeInstanceRequest({kInstanceUseMessage, {}, profile});
-    socket.Write(message);
-    const std::string request = "the request to apply profile " + std::to_string(profile + 1);
-    if (!WaitForBytes(socket, 4, kAnswerTimeoutMs) || socket.Read(4) != message.left(4)) {
-        problem_ = "the running copy, " + Holder() + ", did not take " + request + " within "
-            + std::to_string(kAnswerTimeoutMs / 1000) + " s (a copy older than this command does not know it)";
-        return std::nullopt;
-    }
-    const bool answered = WaitForBytes(socket, 1, kUseAnswerTimeoutMs);
-    const auto outcome = answered ? ParseUseOutcome(socket.Read(1)) : std::nullopt;
-    if (!outcome) {
-        problem_ = "the running copy, " + Holder() + ", took " + request + " but "
-            + (answered ? std::string("gave an answer this command does not know")
-                        : "did not say within " + std::to_string(kUseAnswerTimeoutMs / 1000)
-                            + " s whether the mouse took it");
-    }
-    return outcome;
 }
 
 bool SingleInstance::RequestExit()

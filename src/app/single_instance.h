@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/use_answer.h"
 #include "platform/local_listener.h"
 #include "platform/local_stream.h"
 #include "platform/unique_fd.h"
@@ -61,17 +62,10 @@ bool InstanceRequestComplete(const QByteArray& received);
 // of visible ASCII.
 bool IsInstanceField(QByteArrayView field);
 
-// What the running copy answers a use request after its echo, in one byte.
-enum class UseOutcome : std::uint8_t {
-    Applied = 0,     // written to the mouse, the current profile, saved
-    NotSaved = 1,    // written to the mouse, but the settings or profiles could not be saved
-    NotWritten = 2,  // the mouse did not take it
-    NoReceiver = 3,  // the receiver is not plugged in: nothing was done
-    Busy = 4,        // a dialog is open or a profile is being written: nothing was done
-    Unreadable = 5,  // the profile's file cannot be read: nothing was written
-};
-// The answer in `bytes`: exactly one byte of a known outcome.
-std::optional<UseOutcome> ParseUseOutcome(const QByteArray& bytes);
+// What the running copy writes in place of the echo when it lets a
+// connection go because too many wait: no message has this word, so a
+// sender can tell it from the echo and try again.
+inline constexpr std::uint32_t kInstanceCrowdedWord = 0;
 
 // What the command line asks for: exactly one argument, exact case.
 enum class StartMode { Normal, Hide, Destroy };
@@ -82,7 +76,9 @@ StartMode StartModeOf(const QStringList& arguments);
 enum class InstanceClaim { Claimed, Running, Unusable };
 
 // Connections the running copy keeps open while it waits for their message;
-// a newer one closes the oldest, so idle peers cannot use up its descriptors.
+// a newer one closes the oldest (telling it kInstanceCrowdedWord), so idle
+// peers cannot use up its descriptors. A connection whose request is there
+// when it is accepted is read at once, before any is let go.
 inline constexpr int kMaxPendingInstanceConnections = 8;
 
 // Only one copy runs per user. The first holds a lock on a file in the
@@ -90,7 +86,7 @@ inline constexpr int kMaxPendingInstanceConnections = 8;
 // start finds the lock taken and sends its request over the socket, which
 // the running copy answers by echoing the message word once it has taken
 // it. A use request stays connected after the echo until the running copy
-// sends its UseOutcome. Messages from processes of other users are ignored.
+// sends its UseAnswer (see UseRequest). Messages from processes of other users are ignored.
 // A lock whose holder has ended is free, whatever its file holds.
 class SingleInstance : public QObject {
     Q_OBJECT
@@ -119,19 +115,12 @@ public:
     // this program run by this user. True when no copy runs afterwards;
     // false, with Problem(), when one still does or cannot be reached.
     bool RequestExit();
-    // From halcyrix-mousectl: asks the running copy to apply profile
-    // `profile` (0 to 4) and waits for the echo (3 s), then for the outcome
-    // (kUseAnswerTimeoutMs). Nullopt, with Problem(), when it could not be
-    // reached, did not take the request or did not tell the outcome.
-    std::optional<UseOutcome> RequestUse(int profile);
-    static constexpr int kUseAnswerTimeoutMs = 30000;
-
     // The running copy's answer to the use request `request` (from
     // UseRequested); the connection closes after it. A sender that has gone
     // meanwhile is no error.
-    void AnswerUse(quint64 request, UseOutcome outcome);
+    void AnswerUse(quint64 request, const UseAnswer& answer);
 
-    // Why the last Claim, RequestShow, RequestExit or RequestUse failed.
+    // Why the last Claim, RequestShow or RequestExit failed.
     const std::string& Problem() const { return problem_; }
     // Connections accepted and still waiting for their message.
     int PendingConnections() const;
@@ -140,16 +129,22 @@ public:
     // halcyrix-mouse-<uid> in the temporary folder.
     static QString DefaultFolder();
 
+    // Where the running copy listens.
+    std::string SocketPath() const;
+    // "process 1234 (halcyrix-mouse)", the holder of the lock, for messages.
+    std::string Holder() const;
+
 signals:
     // `activationToken`: the launcher's, empty when none came.
     void ShowRequested(const QByteArray& activationToken);
     void ExitRequested();
-    // Apply `profile` (0 to 4); the receiver answers through AnswerUse.
+    // Apply `profile` (0 to 4); the receiver answers through AnswerUse. A
+    // request whose sender has already closed its end (it gave up, or ended)
+    // is not passed on.
     void UseRequested(int profile, quint64 request);
 
 private:
     std::string LockPath() const;
-    std::string SocketPath() const;
     void Accept(int fd);
     void Read(LocalStream* socket);
     // Keeps `socket` open for the answer to a use request.
@@ -159,8 +154,6 @@ private:
     // Connects to the running copy, giving a copy that has just taken the
     // lock a moment to listen; fails with Problem() set.
     bool Connect(LocalStream& socket);
-    // "process 1234 (halcyrix-mouse)", the holder of the lock, for messages.
-    std::string Holder() const;
 
     QString folder_;
     UniqueFd lock_;

@@ -32,6 +32,18 @@ bool NameMatches(const QString& linkedPath, const QStringList& names)
     return false;
 }
 
+// A Windows path, as older profile files hold (C:\Games\x.exe, C:/Games/x.exe,
+// \\server\games\x.exe): it names the program that Wine runs, not a file here.
+bool IsWindowsPath(const QString& path)
+{
+    if (path.startsWith(QLatin1String("\\\\")))
+        return true;
+    if (path.size() < 3 || path[1] != QLatin1Char(':') || (path[2] != QLatin1Char('\\') && path[2] != QLatin1Char('/')))
+        return false;
+    const char16_t drive = path[0].toLower().unicode();
+    return drive >= u'a' && drive <= u'z';
+}
+
 } // namespace
 
 QString ProcessExecutable(std::int64_t pid)
@@ -63,9 +75,12 @@ std::optional<int> LinkedProfileOf(const WindowIdentity& window, const ProfileTa
     const QString exe = byName ? QString() : resolve(window.ExePath);
     for (int i = 0; i < kProfileCount; ++i) {
         const QString linked = QString::fromStdU16String(profiles[static_cast<std::size_t>(i)].LinkedExePath.text());
-        if (linked.isEmpty())
+        // A relative path would be found through this program's working
+        // folder, which has nothing to do with the program it links.
+        const bool absolute = linked.startsWith(QLatin1Char('/'));
+        if (!absolute && !IsWindowsPath(linked))
             continue;
-        if (byName ? NameMatches(linked, window.Names) : resolve(linked) == exe)
+        if (byName ? NameMatches(linked, window.Names) : absolute && resolve(linked) == exe)
             return i;
     }
     return std::nullopt;

@@ -38,7 +38,9 @@ bool IsProgramLoader(const QString& exePath);
 // the window's executable is its LinkedExePath (both with links resolved) or,
 // where the process is unknown or a loader, when the file name of its
 // LinkedExePath, without folder and case-insensitively, with or without
-// ".exe", is one of the window's names. An empty LinkedExePath links nothing.
+// ".exe", is one of the window's names. Only an absolute LinkedExePath
+// (starting with "/") links a program, or a Windows one (C:\..., \\...),
+// which matches by name alone; an empty or relative one links nothing.
 using PathResolver = std::function<QString(const QString&)>;
 std::optional<int> LinkedProfileOf(const WindowIdentity& window, const ProfileTable& profiles,
                                    const PathResolver& resolve = CanonicalFilePath);

@@ -40,14 +40,16 @@ std::optional<int> ParseUseArguments(const std::vector<std::string_view>& argume
 
 // Exit statuses of `use`.
 inline constexpr int kUseApplied = 0;
-inline constexpr int kUseFailed = 1;    // no receiver, the mouse did not take it, a file unread or unsaved
+// No receiver, the mouse did not take it, a file unread or unsaved, or interrupted.
+inline constexpr int kUseFailed = 1;
 inline constexpr int kUseUsage = 2;     // no profile number 1 to 5
 inline constexpr int kUseNoAnswer = 3;  // the running program did not take the request or tell its outcome
 inline constexpr int kUseBusy = 4;      // the running program is busy (a dialog, a write): try again
 
 // `use N`: asks the running halcyrix-mouse to apply profile `profile`, or,
 // when none runs, applies the user's saved profile itself as the program's
-// Apply does (it becomes the current one) and waits for the confirmation.
+// Apply does (it becomes the current one); either way it waits for the
+// mouse's confirmation, and a signal ends the wait at once.
 int RunUse(int profile, std::ostream& out, std::ostream& err);
 
 // `watch`: prints battery, charging and CPI-level reports as they come, until

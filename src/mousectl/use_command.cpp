@@ -3,13 +3,15 @@
 #include "mousectl/confirmed_write.h"
 
 #include "app/app_state.h"
-#include "app/apply_profile.h"
+#include "app/confirmed_apply.h"
 #include "app/single_instance.h"
+#include "app/use_request.h"
 #include "device/device_link.h"
 #include "device/kde_mouse_settings.h"
 #include "hid/hid_controllers.h"
 #include "profiles/profile_storage.h"
 
+#include <QCoreApplication>
 #include <QProcessEnvironment>
 
 #include <ostream>
@@ -17,10 +19,6 @@
 namespace halcyrix {
 
 namespace {
-
-// As long as the write may take when the program's own Apply is not there
-// to resend: the same as `apply`.
-constexpr int kConfirmSeconds = 15;
 
 // No window to lock while the command writes.
 class NoInterface final : public InterfaceLock {
@@ -30,41 +28,74 @@ public:
 
 std::string Numbered(int profile) { return "profile " + std::to_string(profile + 1); }
 
-int TellOutcome(UseOutcome outcome, int profile, std::ostream& out, std::ostream& err)
+constexpr const char* kRunning = "the running halcyrix-mouse";
+
+// Why the mouse did not take a profile whose write began.
+std::string WhyNotTaken(const UseAnswer& answer)
+{
+    switch (answer.Outcome) {
+    case UseOutcome::NotConfirmed:
+        return "it did not confirm the profile within " + std::to_string(kUseConfirmSeconds)
+            + " s; check that it is switched on and in range";
+    case UseOutcome::Unplugged:
+        return "the receiver was unplugged";
+    default:
+        break;
+    }
+    std::string why(DescribeSendResult(answer.Reason));
+    if (answer.Reason == SendResult::Timeout)
+        why += "; check that it is switched on and in range";
+    return why;
+}
+
+// What happened, the same words whoever applied the profile (`running`:
+// the running program, else this command); the exit status.
+int TellOutcome(const UseAnswer& answer, int profile, bool running, std::ostream& out, std::ostream& err)
 {
     const std::string which = Numbered(profile);
-    switch (outcome) {
+    const std::string factory =
+        answer.FactoryProfile ? " (the factory profile: its file was missing or damaged)" : "";
+    const std::string who = running ? std::string(kRunning) + " " : std::string();
+    switch (answer.Outcome) {
     case UseOutcome::Applied:
-        out << "the running halcyrix-mouse applied " << which << "\n";
+        out << who << "applied " << which << factory << "\n";
         return kUseApplied;
     case UseOutcome::NotSaved:
-        err << "halcyrix-mousectl: the running halcyrix-mouse wrote " << which
-            << " to the mouse, but could not save its settings or profiles\n";
+        err << "halcyrix-mousectl: the mouse took " << which << factory
+            << ", but the settings or profiles could not be saved, so it is not kept as the profile in use\n";
         return kUseFailed;
     case UseOutcome::NotWritten:
-        err << "halcyrix-mousectl: the mouse did not take " << which
-            << " from the running halcyrix-mouse; check that it is switched on\n";
+    case UseOutcome::NotConfirmed:
+    case UseOutcome::Unplugged:
+        err << "halcyrix-mousectl: " << which
+            << (answer.Saved ? " is saved as the profile in use, but"
+                             : " could not be saved as the profile in use, and")
+            << " the mouse did not take it: " << WhyNotTaken(answer);
+        if (running && answer.Outcome == UseOutcome::NotConfirmed)
+            err << "; " << kRunning << " sends it again until it does";
+        if (answer.FactoryProfile)
+            err << "; it is the factory profile, as its file was missing or damaged";
+        err << "\n";
         return kUseFailed;
     case UseOutcome::NoReceiver:
-        err << "halcyrix-mousectl: the running halcyrix-mouse has no receiver plugged in; " << which
-            << " was not applied\n";
+        err << "halcyrix-mousectl: " << kRunning << " has no receiver plugged in; " << which << " was not applied\n";
         return kUseFailed;
     case UseOutcome::Busy:
-        err << "halcyrix-mousectl: the running halcyrix-mouse is busy (a dialog is open or a profile is being "
-               "written); "
-            << which << " was not applied, try again\n";
+        err << "halcyrix-mousectl: " << kRunning
+            << " is busy (a dialog is open or a profile is being written); " << which
+            << " was not applied, try again\n";
         return kUseBusy;
     case UseOutcome::Unreadable:
-        err << "halcyrix-mousectl: the running halcyrix-mouse cannot read the file of " << which
-            << "; nothing was written\n";
+        err << "halcyrix-mousectl: " << kRunning << " cannot read the file of " << which << "; nothing was written\n";
         return kUseFailed;
     }
     return kUseFailed;
 }
 
 // Loads the settings and the five profiles as the program's start does,
-// telling every profile file that was not simply loaded.
-AppState LoadState(std::ostream& out)
+// telling every profile file that was not simply loaded; `factory`: whether
+// profile `profile` had to be the factory profile.
+AppState LoadState(int profile, bool& factory, std::ostream& out)
 {
     AppState state;
     state.Folders = ResolveDataFolders(ExecutableFolder());
@@ -73,15 +104,21 @@ AppState LoadState(std::ostream& out)
     const auto folder = state.Folders.ProfileFolder();
     for (const ProfileFileOutcome& o :
          LoadProfiles(state.Profiles, folder, -1, state.Settings.CurrentProfile, state.CurrentDpi)) {
-        if (o.State != StoredFileState::Loaded)
-            out << DescribeStoredFile(ProfileFilePath(folder, o.Index), o, "factory " + Numbered(o.Index)) << "\n";
+        if (o.State == StoredFileState::Loaded)
+            continue;
+        out << DescribeStoredFile(ProfileFilePath(folder, o.Index), o, "factory " + Numbered(o.Index)) << "\n";
+        factory = factory || o.Index == profile;
     }
     return state;
 }
 
 int ApplyItself(int profile, std::ostream& out, std::ostream& err)
 {
-    AppState state = LoadState(out);
+    // Before the device: its end may still call back into the write.
+    std::optional<UseAnswer> answer;
+    bool written = false;
+    bool factory = false;
+    AppState state = LoadState(profile, factory, out);
     const auto file = ProfileFilePath(state.Folders.ProfileFolder(), profile);
     if (state.Profiles.Unread[static_cast<std::size_t>(profile)]) {
         err << "halcyrix-mousectl: " << file.string() << " cannot be read; nothing was written\n";
@@ -97,27 +134,70 @@ int ApplyItself(int profile, std::ostream& out, std::ostream& err)
             << Numbered(profile) << " was not applied\n";
         return kUseFailed;
     }
-    out << "halcyrix-mouse is not running: writing " << Numbered(profile) << " (" << file.string() << ")\n";
+    out << "halcyrix-mouse is not running: writing " << Numbered(profile) << " (" << file.string() << ")" << std::endl;
     state.Profiles.ActiveProfile = profile;
     NoInterface lock;
     const auto desktop = MakeDesktopMouseSettings(QProcessEnvironment::systemEnvironment());
-    std::optional<ApplyOutcome> applied;  // once the write has ended
-    const int written = WriteUntilConfirmed(
-        device,
-        [&](ProfileWriter::Done done) {
-            ApplyProfile(state, device.Writer(), lock, *desktop, [&applied, done](const ApplyOutcome& outcome) {
-                applied = outcome;
-                done(outcome.Device);
-            });
+    QObject waiting;  // the write's callbacks end with it, before the lock goes
+    const ApplyOutcome saved = ApplyAndConfirm(
+        state, device, lock, *desktop, waiting, kUseConfirmSeconds * 1000,
+        [&] {
+            written = true;
+            out << "sent buttons, mode and CPI levels; waiting for the confirmation" << std::endl;
         },
-        kConfirmSeconds, out, err);
-    if (applied && !applied->SettingsSaved)
+        [&](const UseAnswer& a) {
+            answer = a;
+            QCoreApplication::exit(0);
+        });
+    if (!saved.SettingsSaved)
         err << "halcyrix-mousectl: could not save " << state.Folders.ConfigIni().string() << ", so "
             << Numbered(profile) << " is not kept as the current profile\n";
-    if (applied && !applied->ProfilesSaved)
+    if (!saved.ProfilesSaved)
         err << "halcyrix-mousectl: could not save the profiles in " << state.Folders.ProfileFolder().string() << "\n";
-    const bool saved = applied && applied->SettingsSaved && applied->ProfilesSaved;
-    return written == 0 && saved ? kUseApplied : kUseFailed;
+    if (!answer)
+        QCoreApplication::exec();
+    if (!answer) {  // a signal ended the wait
+        err << "halcyrix-mousectl: interrupted while "
+            << (written ? "waiting for the mouse to confirm " : "writing ") << Numbered(profile)
+            << "; it is saved as the profile in use, but the mouse "
+            << (written ? "has not confirmed it" : "did not take all of it") << "\n";
+        return kUseFailed;
+    }
+    UseAnswer told = *answer;
+    told.FactoryProfile = factory;
+    if (told.Outcome == UseOutcome::Applied)
+        out << "the mouse confirmed the profile\n";
+    return TellOutcome(told, profile, false, out, err);
+}
+
+int AskTheRunningProgram(const SingleInstance& instance, int profile, std::ostream& out, std::ostream& err)
+{
+    UseRequest request(instance, profile);
+    std::optional<std::optional<UseAnswer>> ended;
+    QObject::connect(&request, &UseRequest::Sent, [&] {
+        out << "asked " << kRunning << ", " << instance.Holder() << ", to apply " << Numbered(profile)
+            << "; waiting for it" << std::endl;
+    });
+    request.Start([&ended](std::optional<UseAnswer> answer) {
+        ended = answer;
+        QCoreApplication::exit(0);
+    });
+    if (!ended)
+        QCoreApplication::exec();
+    if (!ended) {  // a signal ended the wait
+        if (request.CurrentStage() == UseRequest::Stage::Taken)
+            err << "halcyrix-mousectl: interrupted while " << kRunning << " applies " << Numbered(profile)
+                << "; it goes on, without telling this command how it ends\n";
+        else
+            err << "halcyrix-mousectl: interrupted before " << kRunning << " took the request to apply "
+                << Numbered(profile) << "\n";
+        return kUseFailed;
+    }
+    if (!*ended) {
+        err << "halcyrix-mousectl: " << request.Problem() << "\n";
+        return kUseNoAnswer;
+    }
+    return TellOutcome(**ended, profile, true, out, err);
 }
 
 } // namespace
@@ -135,12 +215,7 @@ int RunUse(int profile, std::ostream& out, std::ostream& err)
     SingleInstance instance(SingleInstance::DefaultFolder());
     if (!instance.CopyRunning())
         return ApplyItself(profile, out, err);
-    const auto outcome = instance.RequestUse(profile);
-    if (!outcome) {
-        err << "halcyrix-mousectl: " << instance.Problem() << "\n";
-        return kUseNoAnswer;
-    }
-    return TellOutcome(*outcome, profile, out, err);
+    return AskTheRunningProgram(instance, profile, out, err);
 }
 
 } // namespace halcyrix

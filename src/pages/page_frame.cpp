@@ -358,6 +358,11 @@ void PageFrame::ReloadPages()
     SwitchPage(ButtonPage);
 }
 
+void PageFrame::ShowActiveProfile()
+{
+    SelectProfile(shell_.State().Profiles.ActiveProfile);  // which refreshes the pages
+}
+
 void PageFrame::MouseLeave()
 {
     for (TSkin* surface : Surfaces()) {

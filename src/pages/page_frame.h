@@ -57,6 +57,7 @@ public:
     void RefreshBattery();
 
     void ReloadPages() override;
+    void ShowActiveProfile() override;
     void ApplyCaptions() override;
     void MouseLeave() override;
 

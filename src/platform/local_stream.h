@@ -36,6 +36,9 @@ public:
     void Adopt(UniqueFd fd);
 
     bool Connected() const { return static_cast<bool>(fd_); }
+    // Whether the peer has closed its end; what it sent before may still be
+    // waiting to be read.
+    bool PeerGone() const { return peerGone_; }
     // The socket's descriptor, -1 when not connected; for the peer's credentials.
     int Descriptor() const { return fd_ ? fd_.get() : -1; }
 

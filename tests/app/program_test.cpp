@@ -5,6 +5,7 @@
 
 #include "app/settings_keys.h"
 #include "app/startup_failure.h"
+#include "device/profile_commands.h"
 #include "platform/ini_file.h"
 #include "profiles/factory_profile.h"
 #include "profiles/profile_storage.h"
@@ -323,10 +324,16 @@ TEST_F(ProgramTest, AScriptsUseAppliesTheSavedProfileAlsoWhileTheWindowIsOpen)
     ASSERT_TRUE(app->Window.isVisible());
     app->State.Profiles.Table[2].Brightness ^= 1;  // an edit on screen, never applied
     std::optional<UseOutcome> outcome;
-    app->UseProfile(2, [&](UseOutcome o) { outcome = o; });
-    ASSERT_TRUE(PumpUntil([&] { return outcome.has_value(); }));
+    app->Pages.SwitchPage(PageFrame::DpiPage);
+    app->UseProfile(2, [&](const UseAnswer& o) { outcome = o.Outcome; });
+    EXPECT_FALSE(app->Window.isEnabled()) << "locked while it is written";
+    ASSERT_TRUE(PumpUntil([&] { return outcome.has_value(); }, 10000));
     EXPECT_EQ(*outcome, UseOutcome::Applied);
-    EXPECT_EQ(mouse.Firmware().ReceivedCommands(), FactoryProfileCommands(2)) << "profile 3 as its file holds it";
+    // Answered once the mouse confirmed it and took its report rate.
+    std::vector<DeviceCommand> expected = FactoryProfileCommands(2);
+    expected.push_back(ModeCommand(FactoryProfile(2), true));
+    EXPECT_EQ(mouse.Firmware().ReceivedCommands(), expected) << "profile 3 as its file holds it";
+    EXPECT_EQ(app->Pages.CurrentPage(), PageFrame::DpiPage) << "the window stays on its page";
     EXPECT_EQ(app->State.Settings.CurrentProfile, 2);
     EXPECT_EQ(IniFile(setup.Folders.ConfigIni()).ReadString("Setting", "CurrentProfile"), "2");
     EXPECT_EQ(app->State.Profiles.ActiveProfile, 2) << "the open window shows it";
@@ -357,7 +364,7 @@ TEST_P(ProgramUseRefusal, NothingIsWritten)
                      [&got](const DeviceCommand& command) { got.push_back(command); });
     GetParam().Make(*this, *app, controller, mouse);
     std::optional<UseOutcome> outcome;
-    app->UseProfile(2, [&](UseOutcome o) { outcome = o; });
+    app->UseProfile(2, [&](const UseAnswer& o) { outcome = o.Outcome; });
     EXPECT_EQ(outcome, GetParam().Told) << "answered at once";
     PumpUntil([&] { return !app->Shell.Applying(); });
     EXPECT_EQ(app->State.Settings.CurrentProfile, 0);

@@ -1,6 +1,7 @@
 #include "app/single_instance.h"
 
 #include "app/start_instance.h"
+#include "app/use_request.h"
 #include "platform/file_locks.h"
 #include "platform/unique_fd.h"
 #include "support/device_fixture.h"
@@ -147,27 +148,88 @@ TEST_F(SingleInstanceTest, ARequestWithAMalformedFieldIsIgnoredWhole)
     EXPECT_EQ(requests, 0);
 }
 
-TEST_F(SingleInstanceTest, AUseRequestGetsTheOutcomeAfterItsEcho)
+TEST_F(SingleInstanceTest, AUseRequestGetsTheAnswerAfterItsEcho)
 {
     SingleInstance first(Folder());
     EXPECT_FALSE(first.CopyRunning());
     ASSERT_EQ(first.Claim(), InstanceClaim::Claimed);
     EXPECT_TRUE(SingleInstance(Folder()).CopyRunning());
     std::vector<int> profiles;
-    UseOutcome answer = UseOutcome::Applied;
+    UseAnswer answer;
     QObject::connect(&first, &SingleInstance::UseRequested, [&](int profile, quint64 request) {
         profiles.push_back(profile);
         // Answered later, as a write ends on the event loop.
-        QTimer::singleShot(50, &first, [&first, request, answer] { first.AnswerUse(request, answer); });
+        QTimer::singleShot(50, &first, [&first, request, &answer] { first.AnswerUse(request, answer); });
     });
-    for (const UseOutcome outcome : {UseOutcome::Applied, UseOutcome::NotSaved, UseOutcome::NotWritten,
-                                     UseOutcome::NoReceiver, UseOutcome::Busy, UseOutcome::Unreadable}) {
-        answer = outcome;
-        const auto got = FromSecondStart([](SingleInstance& second) { return second.RequestUse(1); });
-        EXPECT_EQ(got, outcome) << static_cast<int>(outcome);
+    const std::vector<UseAnswer> answers{
+        {UseOutcome::Applied},
+        {UseOutcome::Applied, SendResult::Acknowledged, true, true},
+        {UseOutcome::NotSaved, SendResult::Acknowledged, false},
+        {UseOutcome::NotWritten, SendResult::Timeout},
+        {UseOutcome::NotWritten, SendResult::WriteFailed, false, true},
+        {UseOutcome::NotConfirmed},
+        {UseOutcome::Unplugged},
+        {UseOutcome::NoReceiver},
+        {UseOutcome::Busy},
+        {UseOutcome::Unreadable},
+    };
+    for (const UseAnswer& sent : answers) {
+        answer = sent;
+        SingleInstance second(Folder());
+        UseRequest request(second, 1);
+        std::optional<std::optional<UseAnswer>> got;
+        request.Start([&got](std::optional<UseAnswer> a) { got = a; });
+        ASSERT_TRUE(PumpUntil([&] { return got.has_value(); }, 5000));
+        EXPECT_EQ(*got, sent) << static_cast<int>(sent.Outcome) << " " << request.Problem();
     }
-    EXPECT_EQ(profiles, std::vector<int>(6, 1));
+    EXPECT_EQ(profiles, std::vector<int>(answers.size(), 1));
     EXPECT_EQ(first.PendingConnections(), 0);
+}
+
+TEST_F(SingleInstanceTest, AUseRequestWhoseSenderHasGoneBeforeItWasReadIsNotPassedOn)
+{
+    SingleInstance first(Folder());
+    ASSERT_EQ(first.Claim(), InstanceClaim::Claimed);
+    int requests = 0;
+    QObject::connect(&first, &SingleInstance::UseRequested, [&] { ++requests; });
+    {
+        // Sent and closed while the copy's event loop did not run, as when it was stopped.
+        auto fd = IdleConnection(Path("instance.sock").string());
+        ASSERT_TRUE(fd.has_value());
+        const QByteArray bytes = WithField(kInstanceUseMessage, 1, "3");
+        ASSERT_EQ(::send(fd->get(), bytes.constData(), static_cast<std::size_t>(bytes.size()), MSG_NOSIGNAL),
+                  bytes.size());
+    }
+    PumpUntil([] { return false; }, 200);
+    EXPECT_EQ(requests, 0);
+    EXPECT_TRUE(FromSecondStart([](SingleInstance& second) { return second.RequestShow(); }))
+        << "the copy still listens";
+}
+
+TEST_F(SingleInstanceTest, AUseRequestGetsThroughACrowdOfIdlePeers)
+{
+    SingleInstance first(Folder());
+    ASSERT_EQ(first.Claim(), InstanceClaim::Claimed);
+    QObject::connect(&first, &SingleInstance::UseRequested,
+                     [&first](int, quint64 request) { first.AnswerUse(request, {UseOutcome::Applied}); });
+    std::vector<UniqueFd> idle;
+    SingleInstance second(Folder());
+    UseRequest request(second, 0);
+    std::optional<std::optional<UseAnswer>> got;
+    request.Start([&got](std::optional<UseAnswer> a) { got = a; });
+    // A crowd that keeps coming while the request waits.
+    QElapsedTimer clock;
+    clock.start();
+    while (!got && clock.elapsed() < 10000) {
+        for (int i = 0; i < 20; ++i) {
+            if (auto fd = IdleConnection(Path("instance.sock").string()))
+                idle.push_back(std::move(*fd));
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    ASSERT_TRUE(got.has_value());
+    ASSERT_TRUE(got->has_value()) << request.Problem();
+    EXPECT_EQ((*got)->Outcome, UseOutcome::Applied);
 }
 
 TEST_F(SingleInstanceTest, AnAnswerToASenderThatHasGoneIsNoError)
@@ -185,8 +247,8 @@ TEST_F(SingleInstanceTest, AnAnswerToASenderThatHasGoneIsNoError)
         ASSERT_TRUE(PumpUntil([&] { return taken.has_value(); }, 2000));
     }
     PumpUntil([] { return false; }, 100);
-    first.AnswerUse(*taken, UseOutcome::Applied);
-    first.AnswerUse(*taken, UseOutcome::Applied);  // twice: the second finds nothing
+    first.AnswerUse(*taken, {UseOutcome::Applied});
+    first.AnswerUse(*taken, {UseOutcome::Applied});  // twice: the second finds nothing
     EXPECT_TRUE(FromSecondStart([](SingleInstance& second) { return second.RequestShow(); }))
         << "the copy still listens";
 }
@@ -301,13 +363,18 @@ TEST(InstanceMessage, ASenderLeavesOutATokenThatMayNotTravel)
     }
 }
 
-TEST(InstanceMessage, OnlyKnownOutcomesAreTaken)
+TEST(InstanceMessage, OnlyKnownAnswersAreTaken)
 {
-    EXPECT_EQ(ParseUseOutcome(QByteArray(1, '\0')), UseOutcome::Applied);
-    EXPECT_EQ(ParseUseOutcome(QByteArray(1, '\5')), UseOutcome::Unreadable);
-    EXPECT_FALSE(ParseUseOutcome(QByteArray(1, '\6')));
-    EXPECT_FALSE(ParseUseOutcome(QByteArray()));
-    EXPECT_FALSE(ParseUseOutcome(QByteArray(2, '\0')));
+    EXPECT_EQ(ParseUseAnswer(QByteArray(1, '\0')), UseAnswer{UseOutcome::Applied});
+    EXPECT_EQ(ParseUseAnswer(QByteArray(1, '\5')), UseAnswer{UseOutcome::Unreadable});
+    const UseAnswer oldNotSaved{UseOutcome::NotSaved, SendResult::Acknowledged, false};
+    EXPECT_EQ(ParseUseAnswer(QByteArray(1, '\1')), oldNotSaved) << "an older copy's answer alone";
+    EXPECT_EQ(ParseUseAnswer(QByteArray("\7\0\0", 3)), UseAnswer{UseOutcome::Unplugged});
+    const UseAnswer timedOut{UseOutcome::NotWritten, SendResult::Timeout, false, true};
+    EXPECT_EQ(ParseUseAnswer(EncodeUseAnswer(timedOut)), timedOut);
+    for (const QByteArray& bad : {QByteArray(1, '\x08'), QByteArray(), QByteArray(2, '\0'), QByteArray(4, '\0'),
+                                  QByteArray("\0\x08\0", 3), QByteArray("\0\0\x04", 3)})
+        EXPECT_FALSE(ParseUseAnswer(bad)) << bad.toHex().toStdString();
 }
 
 TEST_F(SingleInstanceTest, ALockWhoseHolderHasEndedIsTakenOverWhateverItHolds)

@@ -69,6 +69,14 @@ INSTANTIATE_TEST_SUITE_P(
         MatchCase{"LinkWithoutExeMatchesClassWithExe",
                   {u"", u"/home/u/Games/game", u"", u"", u""}, {kWine, {"GAME.exe"}}, 1},
         MatchCase{"WindowsFolders", {u"C:\\Games\\Game.exe", u"", u"", u"", u""}, {kWine, {"game.exe"}}, 0},
+        MatchCase{"WindowsFoldersWithSlashes", {u"", u"d:/Games/Game.exe", u"", u"", u""}, {kWine, {"game.exe"}}, 1},
+        MatchCase{"WindowsNetworkFolder", {u"", u"", u"\\\\server\\games\\Game.exe", u"", u""},
+                  {"", {"Game"}}, 2},
+        MatchCase{"WindowsPathIsNoNativePath", {u"C:\\usr\\bin\\editor", u"", u"", u"", u""},
+                  {"/usr/bin/editor", {"editor"}}, {}},
+        MatchCase{"RelativeLinkMatchesNoPath", {u"", u"", u"", u"bin/editor", u""}, {"bin/editor", {}}, {}},
+        MatchCase{"RelativeLinkMatchesNoName", {u"games/Game.exe", u"", u"", u"", u""}, {kWine, {"game.exe"}}, {}},
+        MatchCase{"BareFileNameMatchesNoApplicationId", {u"", u"foot", u"", u"", u""}, {"", {"foot"}}, {}},
         MatchCase{"WineLoaderItselfIsNotTheGame",
                   {u"", u"", u"/home/u/.wine/drive_c/Games/Game.exe", u"", u""}, {kWine, {"other.exe", "Wine"}}, {}},
         MatchCase{"ApplicationIdWithoutProcess", {u"", u"", u"/usr/bin/foot", u"", u""}, {"", {"foot"}}, 2},
@@ -106,6 +114,21 @@ TEST(CanonicalFilePath, ResolvesSymbolicLinksOnTheFileSystem)
               QString::fromStdString(std::filesystem::canonical(dir / "racer").string()));
     EXPECT_EQ(LinkedProfileOf({CanonicalFilePath(real), {}}, profiles), 1);
     EXPECT_EQ(CanonicalFilePath("/nowhere/../nowhere/game"), "/nowhere/game") << "a missing file keeps its path";
+}
+
+TEST(LinkedProfile, ARelativeLinkIsNotFoundThroughTheWorkingFolder)
+{
+    TempDir dir;
+    std::filesystem::create_directories(dir / "games");
+    WriteText(dir / "games" / "racer", "#!/bin/sh\n");
+    const auto before = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    ProfileTable profiles{};
+    profiles[2].LinkedExePath.setText(u"games/racer");
+    const QString racer = QString::fromStdString(std::filesystem::canonical(dir / "games" / "racer").string());
+    const auto found = LinkedProfileOf({racer, {"racer"}}, profiles);
+    std::filesystem::current_path(before);
+    EXPECT_EQ(found, std::nullopt);
 }
 
 TEST(ProgramLoader, OnlyWinesLoadersAndServer)

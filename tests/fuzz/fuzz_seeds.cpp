@@ -123,6 +123,8 @@ std::vector<std::pair<std::string, std::vector<std::uint8_t>>> FuzzSeeds()
         // A show request with the launcher's token, and a use request for profile 2.
         {"instance-show-token", Seed(13, "\x71\x04\0\0CLAHXIRY\x1A\0kwin-4711-1_TIME1234567890"sv)},
         {"instance-use", Seed(13, "\x72\x04\0\0CLAHXIRY\x01\0002"sv)},
+        // A use answer: not confirmed, the factory profile.
+        {"instance-use-answer", Seed(13, "\x06\0\x02"sv)},
         {"tray-icon", Seed(14, OnePixelIcon())},
         // pid 4242 as an int, the class as a string, the desktop file name as bytes.
         {"kwin-call", Seed(16, "\0\x92\x10\0\0\xFF\x04" "first-game\xFF\x05" "org.example.FirstGame"sv)},

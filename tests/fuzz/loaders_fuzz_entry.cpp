@@ -102,7 +102,13 @@ void FuzzInstanceRequest(const QByteArray& bytes)
                 std::abort();
         }
     }
-    ParseUseOutcome(bytes.left(1));
+    // The answer, whole as the running copy sends it, or its first byte as older copies do.
+    ParseUseAnswer(bytes.left(1));
+    const QByteArray answer = bytes.left(kUseAnswerSize);
+    if (const auto parsed = ParseUseAnswer(answer); parsed && answer.size() == kUseAnswerSize) {
+        if (EncodeUseAnswer(*parsed) != answer)  // what was taken is what a copy would have sent
+            std::abort();
+    }
 }
 
 // A skin bitmap read as the looks and the window's mask are: held open, its
