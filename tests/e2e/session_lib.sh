@@ -17,7 +17,10 @@ session_cleanup() {
   for pid in "${session_pids[@]}" "${engines[@]}"; do kill "$pid" 2>/dev/null || true; done
   wait 2>/dev/null || true
   for pid in "${engines[@]}"; do wait_for 50 bash -c "! kill -0 $pid 2>/dev/null" || true; done
-  [ -n "${work:-}" ] && rm -rf "$work"
+  # A helper that is still ending may write its cache while the folder goes:
+  # the removal is tried again, and a leftover never fails the test.
+  [ -n "${work:-}" ] && { wait_for 30 rm -rf "$work" 2>/dev/null || echo "could not remove $work" >&2; }
+  return 0
 }
 
 fail() {
