@@ -83,6 +83,9 @@ void Program::WireFollower()
         State.Settings.FollowActiveProgram = on ? 1 : 0;
         SaveFollowActiveProgram(State.Folders, State.Settings);
     });
+    // The user's own choice and the end of what held a switch back, as the shell sees them.
+    QObject::connect(&Shell, &AppShell::ProfileChosen, &Follower, &ProfileFollower::UserChose);
+    QObject::connect(&Shell, &AppShell::SwitchMayBeAllowed, &Follower, &ProfileFollower::LookAgain);
     Follower.SetTell([this](const QString& title, const QString& text) { Shell.ShowNotification(title, text); });
     Follower.SetHint([this](const QString& text) { Tray.ShowProfileInUse(text); });
     QObject::connect(&Follower, &ProfileFollower::SourceChanged, &Shell, [this](bool available) {

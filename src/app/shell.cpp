@@ -45,6 +45,27 @@ AppShell::AppShell(AppState& state, DeviceLink& device, MainWindow& window, Tray
     connect(&window_, &MainWindow::HiddenToTray, this, &AppShell::TellNoTrayOnce);
     connect(&device_.Battery(), &BatteryIndicator::Changed, this, &AppShell::ShowBattery);
     window_.SetTrayCheck([this] { return tray_.Available(); });
+    // Every window that hides (the main window, a dialog, a menu) may end
+    // what held a switch back.
+    if (QCoreApplication::instance() != nullptr)
+        QCoreApplication::instance()->installEventFilter(this);
+}
+
+bool AppShell::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Hide && watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow())
+        TellSwitchMayBeAllowed();
+    return false;
+}
+
+void AppShell::TellSwitchMayBeAllowed()
+{
+    if (std::exchange(tellingMayBeAllowed_, true))
+        return;
+    QTimer::singleShot(0, this, [this] {
+        tellingMayBeAllowed_ = false;
+        emit SwitchMayBeAllowed();
+    });
 }
 
 void AppShell::ShowBattery()
@@ -152,6 +173,7 @@ void AppShell::Attached()
     ShowConnectionState();
     ShowMainWindow(showOnArrival_, true);
     showOnArrival_ = false;
+    TellSwitchMayBeAllowed();
 }
 
 void AppShell::Detached()
@@ -190,9 +212,11 @@ void AppShell::ApplyProfile(bool closeAfterwards)
     if (applying_)
         return;
     applying_ = true;
+    emit ProfileChosen();
     halcyrix::ApplyProfile(state_, device_.Writer(), window_, desktop_,
                            [this, closeAfterwards](const ApplyOutcome& outcome) {
                                applying_ = false;
+                               TellSwitchMayBeAllowed();
                                const QString failure =
                                    ApplyFailureText(outcome, static_cast<int>(language_.Current()));
                                // A write ended by quitting is no failure to show, and a box
@@ -232,6 +256,7 @@ void AppShell::SwitchProfile(int profile, std::function<void(const ApplyOutcome&
     halcyrix::ApplyProfile(state_, device_.Writer(), window_, desktop_,
                            [this, done = std::move(done)](const ApplyOutcome& outcome) {
                                applying_ = false;
+                               TellSwitchMayBeAllowed();
                                if (done)
                                    done(outcome);
                            });
@@ -248,6 +273,7 @@ void AppShell::UseProfile(int profile, std::function<void(const UseAnswer&)> don
     const auto loaded = LoadProfileFiles();
     if (state_.Profiles.Unread[static_cast<std::size_t>(profile)])
         return done({UseOutcome::Unreadable});  // its stand-in is the factory profile, not the user's
+    emit ProfileChosen();
     const bool factory = std::any_of(loaded.begin(), loaded.end(), [profile](const ProfileFileOutcome& o) {
         return o.Index == profile && o.State != StoredFileState::Loaded;
     });
@@ -259,6 +285,7 @@ void AppShell::UseProfile(int profile, std::function<void(const UseAnswer&)> don
     ApplyAndConfirm(state_, device_, window_, desktop_, *this, kUseConfirmSeconds * 1000, {},
                     [this, factory, done = std::move(done)](const UseAnswer& answer) {
                         applying_ = false;
+                        TellSwitchMayBeAllowed();
                         UseAnswer told = answer;
                         told.FactoryProfile = factory;
                         done(told);

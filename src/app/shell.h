@@ -104,6 +104,14 @@ signals:
     // The interface language changed; the tray and the pages show it already,
     // open dialogs follow.
     void LanguageChanged();
+    // The user chose the profile to use: Apply, OK or a script's request.
+    void ProfileChosen();
+    // What keeps MaySwitchProfile false may have ended: a write ended, the
+    // receiver arrived, the window or a dialog closed.
+    void SwitchMayBeAllowed();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // A dialog, message box or menu of the program is open.
@@ -116,6 +124,9 @@ private:
     void TellUnseenStart();
     void ShowBattery();
     void Settle();
+    // SwitchMayBeAllowed once the event loop is back: a dialog that hides is
+    // still the modal one until its own loop has ended.
+    void TellSwitchMayBeAllowed();
 
     AppState& state_;
     DeviceLink& device_;
@@ -130,6 +141,7 @@ private:
     bool applying_ = false;
     bool toldNoTray_ = false;
     bool settled_ = false;
+    bool tellingMayBeAllowed_ = false;
 };
 
 // The texts of an Apply that failed, in the interface language; empty when

@@ -54,6 +54,7 @@ void ProfileFollower::SetEnabled(bool enabled)
     enabled_ = enabled;
     if (!enabled) {
         settle_.stop();
+        heldBack_ = false;
         previous_.reset();
         switchedTo_.reset();
     }
@@ -67,9 +68,24 @@ void ProfileFollower::WindowActivated(const WindowIdentity& window)
     settle_.start();  // a window that stays in front less long switches nothing
 }
 
+void ProfileFollower::LookAgain()
+{
+    if (heldBack_ && enabled_ && !settle_.isActive())
+        settle_.start();
+}
+
+void ProfileFollower::UserChose()
+{
+    settle_.stop();
+    heldBack_ = false;
+    previous_.reset();
+    switchedTo_.reset();
+}
+
 void ProfileFollower::Settled()
 {
-    if (!host_.MaySwitchProfile())
+    heldBack_ = !host_.MaySwitchProfile();
+    if (heldBack_)
         return;
     // The user chose a profile since the last switch: that one is in use now.
     if (switchedTo_ && *switchedTo_ != state_.Settings.CurrentProfile) {

@@ -57,6 +57,15 @@ public:
     // The window the desktop reported: a switch follows once it has stayed
     // active for kSettleMs.
     void WindowActivated(const WindowIdentity& window);
+    // What held a switch back may have ended (a write ended, the receiver
+    // arrived, the window or a dialog closed): a switch held back then is
+    // looked at again, once the window in front has stayed there kSettleMs
+    // (the desktop may be about to report another).
+    void LookAgain();
+    // The user chose the profile in use (Apply, OK, halcyrix-mousectl use):
+    // it stays until another window comes to the front, and it is the one to
+    // return to.
+    void UserChose();
 
 signals:
     // A switch has ended; `profile` is the one written (or tried).
@@ -76,6 +85,8 @@ private:
     QTimer settle_;
     WindowIdentity pending_;
     bool enabled_ = true;
+    // The window in front settled while switching was not allowed.
+    bool heldBack_ = false;
     // The profile in use before the first switch, while a linked profile is.
     std::optional<int> previous_;
     std::optional<int> switchedTo_;

@@ -95,8 +95,6 @@ void X11ActiveWindowSource::ReadEvents()
 {
     xcb_connection_t* c = connection_.get();
     bool activeChanged = false;
-    // Replies read on the way may queue further events without the socket
-    // becoming readable again, so the queue is emptied each time.
     while (xcb_generic_event_t* event = xcb_poll_for_event(c)) {
         const auto owned = Owned(event);
         if ((event->response_type & 0x7F) == XCB_PROPERTY_NOTIFY) {
@@ -118,6 +116,16 @@ void X11ActiveWindowSource::ReportActiveWindow()
         return;
     const std::uint32_t window = FirstWord(ReadProperty(connection_.get(), root_, activeAtom_, 32, 1))
                                      .value_or(0);
+    // Events that came in with the replies are in xcb's queue and the socket
+    // will not announce them again: they are read on the event loop's next
+    // turn, so that a long burst of changes does not hold the loop up.
+    if (!readAgain_) {
+        readAgain_ = true;
+        QTimer::singleShot(0, this, [this] {
+            readAgain_ = false;
+            ReadEvents();
+        });
+    }
     // Window managers set the property again for the same window (a click
     // inside it); only another window is news.
     if (reported_ && window == lastWindow_)

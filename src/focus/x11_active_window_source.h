@@ -41,6 +41,7 @@ private:
     std::uint32_t pidAtom_ = 0;
     std::uint32_t lastWindow_ = 0;
     bool reported_ = false;
+    bool readAgain_ = false;  // a look at xcb's queue is due
 };
 
 } // namespace halcyrix

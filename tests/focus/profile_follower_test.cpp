@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QSignalSpy>
 
 #include <algorithm>
@@ -68,11 +69,41 @@ protected:
         auto source = std::make_unique<FakeActiveWindowSource>();
         desktopWindows = source.get();
         app->Follower.SetSource(std::move(source));
+        PlugAgain();
+        written.clear();
+    }
+
+public:
+    // A receiver plugged in, its commands collected from now on.
+    void PlugAgain()
+    {
         receiver = &Plug();
-        Settle();
         QObject::connect(receiver, &VirtualReceiver::CommandReceived,
                          [this](const DeviceCommand& command) { written.push_back(command); });
+        Settle();
     }
+    // A dialog of the program's own, closed with the test at the latest.
+    void OpenDialog()
+    {
+        dialog = new QDialog(nullptr);
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        QObject::connect(&app->Shell, &QObject::destroyed, dialog, &QDialog::close);
+        dialog->show();
+    }
+    // halcyrix-mousectl use N, as the running program takes it; true when applied.
+    bool Use(int profile)
+    {
+        std::optional<UseOutcome> outcome;
+        app->UseProfile(profile, [&outcome](UseOutcome o) { outcome = o; });
+        return PumpUntil([&] { return outcome.has_value(); }, 8000) && *outcome == UseOutcome::Applied;
+    }
+    bool WroteProfile(int profile) const
+    {
+        return CameInOnePiece(written, FactoryProfileCommands(profile))
+            && app->State.Settings.CurrentProfile == profile;
+    }
+
+protected:
 
     // Events for as long as a switch could take to start and end.
     static void Settle() { PumpUntil([] { return false; }, ProfileFollower::kSettleMs + 300); }
@@ -96,8 +127,12 @@ protected:
         return !HasProfileWrite(written) && app->State.Settings.CurrentProfile == before;
     }
 
+public:
+    using ProgramFixture::app;
+    using ProgramFixture::controller;
     FakeActiveWindowSource* desktopWindows = nullptr;
     VirtualReceiver* receiver = nullptr;
+    QPointer<QDialog> dialog;
     std::vector<DeviceCommand> written;
 };
 
@@ -168,17 +203,26 @@ TEST_F(ProfileFollowerTest, ALinkMadeWhileTheProgramRunsIsFollowedOnceSaved)
 
 struct Hold {
     const char* Name;
-    std::function<void(ProfileFollowerTest&, Program&, InProcessHidController&, VirtualReceiver&)> Make;
+    std::function<void(ProfileFollowerTest&)> Make;
+    // Ends the hold as the user or the desktop does; none: the hold is the user's wish.
+    std::function<void(ProfileFollowerTest&)> Release;
 };
 
 void PrintTo(const Hold& hold, std::ostream* out) { *out << hold.Name; }
+
+const Hold kWindowOpen{"TheMainWindowIsOpen", [](auto& t) { t.app->Shell.ShowMainWindow(true, false); },
+                       [](auto& t) { t.app->Shell.CloseMainWindow(); }};
+const Hold kDialogOpen{"ADialogIsOpen", [](auto& t) { t.OpenDialog(); }, [](auto& t) { t.dialog->close(); }};
+const Hold kUnplugged{"TheReceiverIsUnplugged", [](auto& t) { t.controller.Unplug(*t.receiver); },
+                      [](auto& t) { t.PlugAgain(); }};
+const Hold kTrayItemUnchecked{"TheTrayItemIsUnchecked", [](auto& t) { t.app->Tray.FollowAction().trigger(); }, {}};
 
 class ProfileFollowerHold : public ProfileFollowerTest, public testing::WithParamInterface<Hold> {};
 
 TEST_P(ProfileFollowerHold, NothingIsSwitched)
 {
     StartHidden();
-    GetParam().Make(*this, *app, controller, *receiver);
+    GetParam().Make(*this);
     written.clear();
     QSignalSpy switches(&app->Follower, &ProfileFollower::Switched);
     desktopWindows->Activate(kGame);
@@ -188,22 +232,87 @@ TEST_P(ProfileFollowerHold, NothingIsSwitched)
     EXPECT_EQ(app->State.Settings.CurrentProfile, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    While, ProfileFollowerHold,
-    testing::Values(
-        Hold{"TheMainWindowIsOpen", [](auto&, Program& p, auto&, auto&) { p.Shell.ShowMainWindow(true, false); }},
-        Hold{"ADialogIsOpen",
-             [](auto&, Program& p, auto&, auto&) {
-                 auto* dialog = new QDialog(nullptr);
-                 dialog->setAttribute(Qt::WA_DeleteOnClose);
-                 QObject::connect(&p.Shell, &QObject::destroyed, dialog, &QDialog::close);
-                 dialog->show();
-             }},
-        Hold{"TheReceiverIsUnplugged",
-             [](auto&, Program&, InProcessHidController& c, VirtualReceiver& r) { c.Unplug(r); }},
-        Hold{"TheTrayItemIsUnchecked",
-             [](auto&, Program& p, auto&, auto&) { p.Tray.FollowAction().trigger(); }}),
-    [](const testing::TestParamInfo<Hold>& row) { return std::string(row.param.Name); });
+INSTANTIATE_TEST_SUITE_P(While, ProfileFollowerHold,
+                         testing::Values(kWindowOpen, kDialogOpen, kUnplugged, kTrayItemUnchecked),
+                         [](const testing::TestParamInfo<Hold>& row) { return std::string(row.param.Name); });
+
+class ProfileFollowerHeldBack : public ProfileFollowerHold {};
+
+TEST_P(ProfileFollowerHeldBack, TheWindowInFrontIsFollowedOnceTheHoldEnds)
+{
+    StartHidden();
+    GetParam().Make(*this);
+    desktopWindows->Activate(kGame);
+    Settle();
+    ASSERT_FALSE(HasProfileWrite(written));
+    GetParam().Release(*this);
+    EXPECT_TRUE(PumpUntil([&] { return WroteProfile(2); }, 5000));
+    Settle();
+    EXPECT_TRUE(WritesNothing(kGame)) << "the held-back switch is made once";
+    EXPECT_TRUE(Switches(kEditor, 0)) << "and the former profile returns as after any switch";
+}
+
+TEST_P(ProfileFollowerHeldBack, OnlyAHeldBackSwitchIsMadeWhenTheHoldEnds)
+{
+    StartHidden();
+    desktopWindows->Activate(kGame);
+    ASSERT_TRUE(PumpUntil([&] { return WroteProfile(2); }, 5000));
+    Settle();
+    ASSERT_TRUE(Use(0));
+    GetParam().Make(*this);
+    written.clear();
+    GetParam().Release(*this);
+    Settle();
+    EXPECT_FALSE(HasProfileWrite(written)) << "the game is still in front, but the user chose profile 1 since";
+    EXPECT_EQ(app->State.Settings.CurrentProfile, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(While, ProfileFollowerHeldBack, testing::Values(kWindowOpen, kDialogOpen, kUnplugged),
+                         [](const testing::TestParamInfo<Hold>& row) { return std::string(row.param.Name); });
+
+TEST_F(ProfileFollowerTest, AWindowThatComesToTheFrontDuringAWriteIsFollowedWhenTheWriteEnds)
+{
+    StartHidden();
+    receiver->SetAckLatency(40);  // a write of a profile takes well over the settling time
+    desktopWindows->Activate(kShooter);
+    ASSERT_TRUE(PumpUntil([&] { return app->Shell.Applying(); }, 5000));
+    desktopWindows->Activate(kGame);
+    ASSERT_TRUE(PumpUntil([&] { return WroteProfile(2); }, 15000));
+    const auto shooter = FactoryProfileCommands(4), game = FactoryProfileCommands(2);
+    EXPECT_LT(std::search(written.begin(), written.end(), shooter.begin(), shooter.end()),
+              std::search(written.begin(), written.end(), game.begin(), game.end()))
+        << "the shooter's profile, then the game's";
+}
+
+TEST_F(ProfileFollowerTest, AChoiceTheUserMadeWhileTheWindowWasOpenWins)
+{
+    StartHidden();
+    app->Shell.ShowMainWindow(true, false);
+    desktopWindows->Activate(kGame);
+    Settle();
+    app->State.Profiles.ActiveProfile = 3;
+    app->Shell.ApplyProfile(true);  // OK
+    ASSERT_TRUE(PumpUntil([&] { return WroteProfile(3) && !app->Shell.Applying() && !app->Window.isVisible(); },
+                          8000));
+    written.clear();
+    Settle();
+    Settle();
+    EXPECT_FALSE(HasProfileWrite(written)) << "the game came to the front before the user's OK";
+    EXPECT_EQ(app->State.Settings.CurrentProfile, 3);
+    EXPECT_TRUE(Switches(kShooter, 4)) << "until another window comes to the front";
+    EXPECT_TRUE(Switches(kEditor, 3)) << "and the user's choice is the one to return to";
+}
+
+TEST_F(ProfileFollowerTest, TheProfileTheUserChoseIsTheOneToReturnTo)
+{
+    StartHidden();
+    ASSERT_TRUE(Use(2));
+    EXPECT_TRUE(WritesNothing(kGame)) << "the game's own profile is in use already";
+    ASSERT_TRUE(Use(3));
+    EXPECT_TRUE(WritesNothing(kEditor)) << "profile 4 was chosen after the game came";
+    EXPECT_TRUE(Switches(kShooter, 4));
+    EXPECT_TRUE(Switches(kTerminal, 3));
+}
 
 TEST_F(ProfileFollowerTest, TheTrayItemIsKeptInTheConfiguration)
 {
