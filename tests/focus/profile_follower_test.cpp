@@ -94,7 +94,7 @@ public:
     bool Use(int profile)
     {
         std::optional<UseOutcome> outcome;
-        app->UseProfile(profile, [&outcome](UseOutcome o) { outcome = o; });
+        app->UseProfile(profile, [&outcome](const UseAnswer& answer) { outcome = answer.Outcome; });
         return PumpUntil([&] { return outcome.has_value(); }, 8000) && *outcome == UseOutcome::Applied;
     }
     bool WroteProfile(int profile) const
