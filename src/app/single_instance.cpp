@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QStringDecoder>
 #include <QTimer>
 #include <QThread>
 
@@ -79,8 +80,15 @@ bool WaitForExit(pid_t pid, int ms)
 
 bool IsInstanceField(QByteArrayView field)
 {
-    return !field.isEmpty() && field.size() <= kMaxInstanceFieldSize
-        && std::all_of(field.begin(), field.end(), [](char c) { return c >= '!' && c <= '~'; });
+    if (field.isEmpty() || field.size() > kMaxInstanceFieldSize)
+        return false;
+    // Launchers put the program's name in their identifiers (GNOME Shell's
+    // hold its spaces, and a translated name may be any script). The length
+    // before the field frames it, so no byte of it can end a request early.
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = decoder(field);
+    return !decoder.hasError()
+        && std::none_of(text.begin(), text.end(), [](QChar c) { return c.category() == QChar::Other_Control; });
 }
 
 bool InstanceRequestComplete(const QByteArray& received)
