@@ -4,6 +4,7 @@
 #include "app/desktop_notifier.h"
 #include "app/single_instance.h"
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 
@@ -53,6 +54,10 @@ public:
     void Start();
 
     void ShowMainWindow(bool show, bool reload);
+    // ShowMainWindow(true, false) as the user's request from outside the
+    // window (a second start, the tray), with the token that came with it
+    // (empty when none did): the desktop is asked to bring the window forward.
+    void BringMainWindowForward(const QByteArray& activationToken);
     void ShowConnectionState();
     // Hides the window to the tray.
     void CloseMainWindow();
