@@ -1,5 +1,6 @@
 #include "app/wayland_activation.h"
 
+#include "gtk-shell-startup-client-protocol.h"
 #include "xdg-activation-v1-client-protocol.h"
 
 #include <QAbstractEventDispatcher>
@@ -34,7 +35,8 @@ wl_surface* SurfaceOf(QWindow* window)
         QGuiApplication::platformNativeInterface()->nativeResourceForWindow("surface", window));
 }
 
-// xdg-activation-v1 on Qt's own connection, for one window. Its objects
+// xdg-activation-v1 (and GNOME's gtk_shell1, to end a launch's feedback)
+// on Qt's own connection, for one window. Its objects
 // live on an event queue of their own, so Qt's dispatching never calls into
 // them; Qt's reading thread wakes the event loop after each read, and the
 // queue is dispatched each time the loop is about to wait again.
@@ -63,6 +65,8 @@ public:
             wl_callback_destroy(listing_);
         if (activation_ != nullptr)
             xdg_activation_v1_destroy(activation_);
+        if (gtkShell_ != nullptr)
+            gtk_shell1_destroy(gtkShell_);
         wl_registry_destroy(registry_);
         wl_proxy_wrapper_destroy(wrapper_);
         wl_event_queue_destroy(queue_);
@@ -77,6 +81,18 @@ public:
         DropTokenRequest();
         token_ = token.isEmpty() ? std::nullopt : std::optional(token);
         wanted_ = true;
+        Await();
+    }
+
+    void EndFeedback(const QByteArray& startupId)
+    {
+        feedback_ = startupId;
+        Await();
+    }
+
+private:
+    void Await()
+    {
         deadline_.start(kActivationDeadlineMs);
         if (!pump_)
             pump_ = connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
@@ -84,7 +100,6 @@ public:
         Step();
     }
 
-private:
     void Pump()
     {
         wl_display_dispatch_queue_pending(display_, queue_);
@@ -94,9 +109,17 @@ private:
     // Moves the request on as far as what has arrived allows.
     void Step()
     {
-        if (!wanted_ || listing_ != nullptr)
+        if (listing_ != nullptr)
             return;
-        if (activation_ == nullptr) {
+        if (feedback_) {
+            // What GTK does once it shows its window; mutter then drops the
+            // launch, with a window or without.
+            if (gtkShell_ != nullptr)
+                gtk_shell1_set_startup_id(gtkShell_, feedback_->constData());
+            wl_display_flush(display_);
+            feedback_.reset();
+        }
+        if (!wanted_ || activation_ == nullptr) {
             Finish();
             return;
         }
@@ -140,6 +163,7 @@ private:
     {
         wanted_ = false;
         token_.reset();
+        feedback_.reset();
         DropTokenRequest();
         deadline_.stop();
         disconnect(pump_);
@@ -159,6 +183,10 @@ private:
         if (self->activation_ == nullptr && std::strcmp(interface, xdg_activation_v1_interface.name) == 0)
             self->activation_ =
                 static_cast<xdg_activation_v1*>(wl_registry_bind(registry, name, &xdg_activation_v1_interface, 1));
+        if (self->gtkShell_ == nullptr && std::strcmp(interface, gtk_shell1_interface.name) == 0) {
+            self->gtkShell_ = static_cast<gtk_shell1*>(wl_registry_bind(registry, name, &gtk_shell1_interface, 1));
+            gtk_shell1_add_listener(self->gtkShell_, &kGtkShellListener, self);
+        }
     }
     static void GlobalRemove(void*, wl_registry*, uint32_t) {}
     static void Listed(void* data, wl_callback* callback, uint32_t)
@@ -174,7 +202,10 @@ private:
         self->token_ = QByteArray(token);
     }
 
+    static void Capabilities(void*, gtk_shell1*, uint32_t) {}
+
     static constexpr wl_registry_listener kRegistryListener{&Global, &GlobalRemove};
+    static constexpr gtk_shell1_listener kGtkShellListener{&Capabilities};
     static constexpr wl_callback_listener kListingListener{&Listed};
     static constexpr xdg_activation_token_v1_listener kTokenListener{&TokenDone};
 
@@ -186,28 +217,39 @@ private:
     wl_callback* listing_ = nullptr;
     xdg_activation_v1* activation_ = nullptr;
     xdg_activation_token_v1* tokenRequest_ = nullptr;
+    gtk_shell1* gtkShell_ = nullptr;
     std::optional<QByteArray> token_;
+    std::optional<QByteArray> feedback_;
     bool wanted_ = false;
     QTimer deadline_;
     QMetaObject::Connection pump_;
 };
 
+XdgActivation* ActivationOf(QWidget& window)
+{
+    if (!OnWayland())
+        return nullptr;
+    auto* activation =
+        dynamic_cast<XdgActivation*>(window.findChild<QObject*>(ActivationName(), Qt::FindDirectChildrenOnly));
+    if (activation != nullptr)
+        return activation;
+    auto* display = static_cast<wl_display*>(
+        QGuiApplication::platformNativeInterface()->nativeResourceForIntegration("wl_display"));
+    return display != nullptr ? new XdgActivation(window, display) : nullptr;
+}
+
 } // namespace
 
 void RequestWaylandActivation(QWidget& window, const QByteArray& token)
 {
-    if (!OnWayland())
-        return;
-    auto* activation =
-        dynamic_cast<XdgActivation*>(window.findChild<QObject*>(ActivationName(), Qt::FindDirectChildrenOnly));
-    if (activation == nullptr) {
-        auto* display = static_cast<wl_display*>(
-            QGuiApplication::platformNativeInterface()->nativeResourceForIntegration("wl_display"));
-        if (display == nullptr)
-            return;
-        activation = new XdgActivation(window, display);
-    }
-    activation->Request(token);
+    if (auto* activation = ActivationOf(window))
+        activation->Request(token);
+}
+
+void EndWaylandLaunchFeedback(QWidget& window, const QByteArray& startupId)
+{
+    if (auto* activation = ActivationOf(window))
+        activation->EndFeedback(startupId);
 }
 
 } // namespace halcyrix

@@ -16,4 +16,9 @@ namespace halcyrix {
 // xdg-activation. A later request replaces one still under way.
 void RequestWaylandActivation(QWidget& window, const QByteArray& token);
 
+// Tells GNOME's compositor (gtk_shell1, as GTK does) that the launch
+// `startupId` has been answered, so that its feedback ends whether a window
+// opened or not. Does nothing where the compositor does not offer it.
+void EndWaylandLaunchFeedback(QWidget& window, const QByteArray& startupId);
+
 } // namespace halcyrix

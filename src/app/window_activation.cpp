@@ -107,6 +107,7 @@ void EndLaunchFeedback(QWidget& window, const QByteArray& token)
     if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
         if (window.isVisible())
             RequestWaylandActivation(window, token);
+        EndWaylandLaunchFeedback(window, token);
         return;
     }
     const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();

@@ -34,12 +34,13 @@ void ActivateWithLaunchToken(QWidget& window, const QByteArray& token, const std
 void TakeLaunchActivationToken();
 
 // Ends the launch feedback of this start (`token`, from
-// LaunchActivationToken) once the start has settled: a shown window is
-// activated with the token on Wayland, which ends GNOME's feedback and
-// raises it; on X11 a "remove" startup message goes out, the one way when no
-// window opened, and also where Qt's own message cut an identifier with
-// spaces (GNOME Shell's) short. A start on Wayland that opens no window has
-// no way to end it: the compositor drops it after its time.
+// LaunchActivationToken) once the start has settled. On Wayland a shown
+// window is activated with the token, and GNOME's compositor is told that
+// the launch is answered (gtk_shell1), with a window or without; others
+// offer no such word and drop a launch that opens no window after their
+// time. On X11 a "remove" startup message goes out: the one way when no
+// window opened, and whole where Qt's own cut an identifier with spaces
+// (GNOME Shell's) short.
 void EndLaunchFeedback(QWidget& window, const QByteArray& token);
 
 } // namespace halcyrix
