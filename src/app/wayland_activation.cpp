@@ -23,7 +23,7 @@ namespace {
 constexpr int kActivationDeadlineMs = 5000;
 constexpr char kAppId[] = "halcyrix-mouse";
 
-QString ActivationName() { return QStringLiteral("xdg-activation"); }
+QString RequestsName() { return QStringLiteral("compositor-requests"); }
 
 bool OnWayland() { return QGuiApplication::platformName().startsWith(QLatin1String("wayland")); }
 
@@ -35,18 +35,18 @@ wl_surface* SurfaceOf(QWindow* window)
         QGuiApplication::platformNativeInterface()->nativeResourceForWindow("surface", window));
 }
 
-// xdg-activation-v1 (and GNOME's gtk_shell1, to end a launch's feedback)
-// on Qt's own connection, for one window. Its objects
-// live on an event queue of their own, so Qt's dispatching never calls into
-// them; Qt's reading thread wakes the event loop after each read, and the
-// queue is dispatched each time the loop is about to wait again.
-class XdgActivation : public QObject {
+// What one window asks of the compositor on Qt's own connection:
+// xdg-activation-v1, and GNOME's gtk_shell1 to end a launch's feedback. Its
+// objects live on an event queue of their own, so Qt's dispatching never
+// calls into them; Qt's reading thread wakes the event loop after each
+// read, and the queue is dispatched each time the loop is about to wait.
+class CompositorRequests : public QObject {
 public:
-    XdgActivation(QWidget& window, wl_display* display)
+    CompositorRequests(QWidget& window, wl_display* display)
         : QObject(&window), window_(window), display_(display), queue_(wl_display_create_queue(display)),
           wrapper_(static_cast<wl_display*>(wl_proxy_create_wrapper(display)))
     {
-        setObjectName(ActivationName());
+        setObjectName(RequestsName());
         wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(wrapper_), queue_);
         registry_ = wl_display_get_registry(wrapper_);
         wl_registry_add_listener(registry_, &kRegistryListener, this);
@@ -55,10 +55,10 @@ public:
         wl_callback_add_listener(listing_, &kListingListener, this);
         wl_display_flush(display_);
         deadline_.setSingleShot(true);
-        connect(&deadline_, &QTimer::timeout, this, &XdgActivation::Finish);
+        connect(&deadline_, &QTimer::timeout, this, &CompositorRequests::Finish);
     }
 
-    ~XdgActivation() override
+    ~CompositorRequests() override
     {
         DropTokenRequest();
         if (listing_ != nullptr)
@@ -72,8 +72,8 @@ public:
         wl_event_queue_destroy(queue_);
     }
 
-    XdgActivation(const XdgActivation&) = delete;
-    XdgActivation& operator=(const XdgActivation&) = delete;
+    CompositorRequests(const CompositorRequests&) = delete;
+    CompositorRequests& operator=(const CompositorRequests&) = delete;
 
     // `token` empty: one is asked for.
     void Request(const QByteArray& token)
@@ -96,7 +96,7 @@ private:
         deadline_.start(kActivationDeadlineMs);
         if (!pump_)
             pump_ = connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
-                            &XdgActivation::Pump);
+                            &CompositorRequests::Pump);
         Step();
     }
 
@@ -179,7 +179,7 @@ private:
 
     static void Global(void* data, wl_registry* registry, uint32_t name, const char* interface, uint32_t)
     {
-        auto* self = static_cast<XdgActivation*>(data);
+        auto* self = static_cast<CompositorRequests*>(data);
         if (self->activation_ == nullptr && std::strcmp(interface, xdg_activation_v1_interface.name) == 0)
             self->activation_ =
                 static_cast<xdg_activation_v1*>(wl_registry_bind(registry, name, &xdg_activation_v1_interface, 1));
@@ -191,13 +191,13 @@ private:
     static void GlobalRemove(void*, wl_registry*, uint32_t) {}
     static void Listed(void* data, wl_callback* callback, uint32_t)
     {
-        auto* self = static_cast<XdgActivation*>(data);
+        auto* self = static_cast<CompositorRequests*>(data);
         wl_callback_destroy(callback);
         self->listing_ = nullptr;
     }
     static void TokenDone(void* data, xdg_activation_token_v1*, const char* token)
     {
-        auto* self = static_cast<XdgActivation*>(data);
+        auto* self = static_cast<CompositorRequests*>(data);
         self->DropTokenRequest();
         self->token_ = QByteArray(token);
     }
@@ -225,31 +225,33 @@ private:
     QMetaObject::Connection pump_;
 };
 
-XdgActivation* ActivationOf(QWidget& window)
+CompositorRequests* RequestsOf(QWidget& window)
 {
     if (!OnWayland())
         return nullptr;
-    auto* activation =
-        dynamic_cast<XdgActivation*>(window.findChild<QObject*>(ActivationName(), Qt::FindDirectChildrenOnly));
-    if (activation != nullptr)
-        return activation;
+    // Made once per window, which owns it: its objects go before Qt's
+    // connection does.
+    auto* requests =
+        dynamic_cast<CompositorRequests*>(window.findChild<QObject*>(RequestsName(), Qt::FindDirectChildrenOnly));
+    if (requests != nullptr)
+        return requests;
     auto* display = static_cast<wl_display*>(
         QGuiApplication::platformNativeInterface()->nativeResourceForIntegration("wl_display"));
-    return display != nullptr ? new XdgActivation(window, display) : nullptr;
+    return display != nullptr ? new CompositorRequests(window, display) : nullptr;
 }
 
 } // namespace
 
 void RequestWaylandActivation(QWidget& window, const QByteArray& token)
 {
-    if (auto* activation = ActivationOf(window))
-        activation->Request(token);
+    if (auto* requests = RequestsOf(window))
+        requests->Request(token);
 }
 
 void EndWaylandLaunchFeedback(QWidget& window, const QByteArray& startupId)
 {
-    if (auto* activation = ActivationOf(window))
-        activation->EndFeedback(startupId);
+    if (auto* requests = RequestsOf(window))
+        requests->EndFeedback(startupId);
 }
 
 } // namespace halcyrix
