@@ -111,10 +111,11 @@ public:
 
     // From a second start: asks the running copy to show its window, handing
     // on the launcher's activation token where it may travel (a token that
-    // may not is left out, and the window is still shown), and waits for its
-    // answer (then 200 ms more, as a copy that starts should not race its own
-    // request). False, with Problem(), when it could not be reached or did
-    // not answer.
+    // may not is left out, and the window is still shown; an older copy that
+    // refuses a token beyond visible ASCII is asked again without it), and
+    // waits for its answer (then 200 ms more, as a copy that starts should
+    // not race its own request). False, with Problem(), when it could not be
+    // reached or did not answer.
     bool RequestShow(const QByteArray& activationToken = {});
     // From a second start: asks the running copy to end, waits up to 2000 ms
     // and then ends it forcibly, but only after making sure the process is
@@ -150,6 +151,11 @@ signals:
     void UseRequested(int profile, quint64 request);
 
 private:
+    // What became of one request to show the window: taken (echoed),
+    // refused (the connection closed without an echo), no answer in time,
+    // or no copy reached (Problem() says why).
+    enum class ShowAnswer { Taken, Refused, Silent, Unreachable };
+    ShowAnswer SendShow(const QByteArray& activationToken);
     std::string LockPath() const;
     std::string SocketPath() const;
     void Accept(int fd);

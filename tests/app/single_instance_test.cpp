@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QLocalServer>
 #include <QLocalSocket>
 #include <QSysInfo>
 #include <QTimer>
@@ -124,6 +125,41 @@ TEST_F(SingleInstanceTest, TheRunningCopyGetsTheLaunchersTokenWithTheRequestToSh
     }
     const std::vector<QByteArray> expected{"kwin-4711-1_TIME1234567890", {}, {}, gnome};
     EXPECT_EQ(tokens, expected) << "a token that may not travel is left out, and the window still shown";
+}
+
+TEST_F(SingleInstanceTest, ACopyThatRefusesATokenWithSpacesIsAskedAgainWithoutIt)
+{
+    // A running copy from before such tokens: it takes visible ASCII only and
+    // closes on anything else without an echo.
+    MakeFolder();
+    LockAttempt held = TryLockFile(Path("instance.lock").string());
+    ASSERT_EQ(held.State, LockAttempt::Result::Taken);
+    QLocalServer older;
+    ASSERT_TRUE(older.listen(Folder() + "/instance.sock"));
+    std::vector<QByteArray> taken;
+    QObject::connect(&older, &QLocalServer::newConnection, [&] {
+        QLocalSocket* peer = older.nextPendingConnection();
+        QObject::connect(peer, &QLocalSocket::readyRead, [&taken, peer] {
+            const QByteArray bytes = peer->readAll();
+            const QByteArray field = bytes.mid(kInstanceMessageSize + 2);
+            if (std::all_of(field.begin(), field.end(), [](char c) { return c >= '!' && c <= '~'; })) {
+                taken.push_back(field);
+                peer->write(bytes.left(4));
+                peer->flush();
+            }
+            peer->disconnectFromServer();
+        });
+    });
+
+    const QByteArray gnome = "gnome-shell/HALCYRIX Wireless Gaming Mouse/9962-3-vm_TIME830072";
+    for (const QByteArray& sent : {gnome, QByteArray("kwin-4711-1_TIME1234567890")}) {
+        EXPECT_TRUE(FromSecondStart([&sent](SingleInstance& second) {
+            second.Claim();
+            return second.RequestShow(sent);
+        })) << sent.toStdString();
+    }
+    const std::vector<QByteArray> expected{{}, "kwin-4711-1_TIME1234567890"};
+    EXPECT_EQ(taken, expected) << "the older copy shows its window, without the token it cannot take";
 }
 
 TEST_F(SingleInstanceTest, ARequestWithAMalformedFieldIsIgnoredWhole)
