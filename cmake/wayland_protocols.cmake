@@ -1,7 +1,12 @@
 # Client code for Wayland protocols from their XML: the wlroots protocols
-# kept in protocols/ and, for the tests, the system's wayland-protocols.
+# kept in protocols/ and the system's wayland-protocols (xdg-activation for
+# the program, xdg-shell for the tests).
 pkg_check_modules(WAYLAND_CLIENT REQUIRED IMPORTED_TARGET GLOBAL wayland-client)
 find_program(WAYLAND_SCANNER wayland-scanner REQUIRED)
+pkg_get_variable(WAYLAND_PROTOCOLS_DIR wayland-protocols pkgdatadir)
+if(NOT EXISTS ${WAYLAND_PROTOCOLS_DIR}/staging/xdg-activation/xdg-activation-v1.xml)
+  message(FATAL_ERROR "xdg-activation-v1.xml not found: install wayland-protocols")
+endif()
 
 # Adds the client header and glue code of protocol `xml` to `target`; the
 # header, <name>-client-protocol.h, is found on the target's include path.

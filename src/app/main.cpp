@@ -79,9 +79,7 @@ int Run(const QStringList& arguments, const QByteArray& launchToken, std::string
     step = "building the window";
     if (!program.Build())
         return Report(NoSkinFailure(program.SkinFolder()));
-    QObject::connect(&instance, &SingleInstance::ShowRequested, &program.Shell, [&program](const QByteArray& token) {
-        ActivateWithLaunchToken(program.Window, token, [&program] { program.Shell.ShowMainWindow(true, false); });
-    });
+    QObject::connect(&instance, &SingleInstance::ShowRequested, &program.Shell, &AppShell::BringMainWindowForward);
     QObject::connect(&instance, &SingleInstance::UseRequested, &program.Shell,
                      [&program, &instance](int profile, quint64 request) {
                          program.UseProfile(profile, [&instance, request](const UseAnswer& answer) {
@@ -101,6 +99,10 @@ int Run(const QStringList& arguments, const QByteArray& launchToken, std::string
     QObject::connect(&program.Shell, &AppShell::Settled, &program.Follower, [&program] {
         program.Follower.SetSource(MakeActiveWindowSource(QProcessEnvironment::systemEnvironment()));
     });
+    // The launcher waits for this start to answer: with the window, or
+    // without one once it has settled in the tray.
+    QObject::connect(&program.Shell, &AppShell::Settled, &program.Window,
+                     [&program, launchToken] { EndLaunchFeedback(program.Window, launchToken); });
     // A virtual receiver says who it is over its socket before it is listed.
     // One there at the start is given a moment to, so that the first look
     // finds it as it finds a real one, and the window opens before the
@@ -118,6 +120,7 @@ int main(int argc, char** argv)
 {
     const QByteArray launchToken = halcyrix::LaunchActivationToken();
     QApplication app(argc, argv);
+    halcyrix::TakeLaunchActivationToken();
     QApplication::setApplicationName(QStringLiteral("halcyrix-mouse"));
     QApplication::setApplicationDisplayName(QStringLiteral("HALCYRIX Wireless Gaming Mouse"));
     // The Wayland app id and the X11 window's desktop entry: the menu entry's icon and name.

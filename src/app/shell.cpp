@@ -5,6 +5,7 @@
 #include "app/interface_language.h"
 #include "app/main_window.h"
 #include "app/tray_icon.h"
+#include "app/window_activation.h"
 #include "device/device_link.h"
 #include "device/low_battery_alarm.h"
 #include "profiles/profile_storage.h"
@@ -39,7 +40,8 @@ AppShell::AppShell(AppState& state, DeviceLink& device, MainWindow& window, Tray
 {
     connect(&device_.Link(), &ReceiverLink::Attached, this, &AppShell::Attached);
     connect(&device_.Link(), &ReceiverLink::Detached, this, &AppShell::Detached);
-    connect(&tray_, &TrayIcon::ConfigRequested, this, [this] { ShowMainWindow(true, false); });
+    // No tray hands over a token yet: the window asks the compositor for one.
+    connect(&tray_, &TrayIcon::ConfigRequested, this, [this] { BringMainWindowForward({}); });
     connect(&tray_, &TrayIcon::ExitRequested, this, &AppShell::Exit);
     connect(&window_, &MainWindow::InterfaceLocked, &tray_, &TrayIcon::SetEnabled);
     connect(&window_, &MainWindow::HiddenToTray, this, &AppShell::TellNoTrayOnce);
@@ -166,6 +168,11 @@ void AppShell::ShowMainWindow(bool show, bool reload)
     }
     if (pages_ != nullptr)
         pages_->MouseLeave();
+}
+
+void AppShell::BringMainWindowForward(const QByteArray& activationToken)
+{
+    ActivateWithLaunchToken(window_, activationToken, [this] { ShowMainWindow(true, false); });
 }
 
 void AppShell::Attached()

@@ -5,6 +5,7 @@
 #include "app/single_instance.h"
 #include "profiles/profile_storage.h"
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 
@@ -57,6 +58,10 @@ public:
     void Start();
 
     void ShowMainWindow(bool show, bool reload);
+    // ShowMainWindow(true, false) as the user's request from outside the
+    // window (a second start, the tray), with the token that came with it
+    // (empty when none did): the desktop is asked to bring the window forward.
+    void BringMainWindowForward(const QByteArray& activationToken);
     void ShowConnectionState();
     // Hides the window to the tray.
     void CloseMainWindow();

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QStringDecoder>
 #include <QTimer>
 #include <QThread>
 
@@ -79,8 +80,15 @@ bool WaitForExit(pid_t pid, int ms)
 
 bool IsInstanceField(QByteArrayView field)
 {
-    return !field.isEmpty() && field.size() <= kMaxInstanceFieldSize
-        && std::all_of(field.begin(), field.end(), [](char c) { return c >= '!' && c <= '~'; });
+    if (field.isEmpty() || field.size() > kMaxInstanceFieldSize)
+        return false;
+    // Launchers put the program's name in their identifiers (GNOME Shell's
+    // hold its spaces, and a translated name may be any script). The length
+    // before the field frames it, so no byte of it can end a request early.
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = decoder(field);
+    return !decoder.hasError()
+        && std::none_of(text.begin(), text.end(), [](QChar c) { return c.category() == QChar::Other_Control; });
 }
 
 bool InstanceRequestComplete(const QByteArray& received)
@@ -361,19 +369,36 @@ bool SingleInstance::WaitForBytes(LocalStream& socket, int count, int ms)
 bool SingleInstance::RequestShow(const QByteArray& activationToken)
 {
     problem_.clear();
-    LocalStream socket;
-    if (!Connect(socket))
+    ShowAnswer answer = SendShow(activationToken);
+    // A copy from before tokens could hold spaces or other scripts refuses
+    // such a request whole, at once; asked again without the token, it
+    // still shows its window.
+    const bool oldForm = std::all_of(activationToken.begin(), activationToken.end(),
+                                     [](char c) { return c >= '!' && c <= '~'; });
+    if (answer == ShowAnswer::Refused && IsInstanceField(activationToken) && !oldForm)
+        answer = SendShow({});
+    if (answer == ShowAnswer::Unreachable)
         return false;
-    // One write, so that the running copy gets the request whole.
-    const QByteArray message = EncodeInstanceRequest({kInstanceShowMessage, activationToken, -1});
-    socket.Write(message);
-    if (!WaitForBytes(socket, 4, kAnswerTimeoutMs) || socket.Read(4) != message.left(4)) {
+    if (answer != ShowAnswer::Taken) {
         problem_ = "the running copy, " + Holder() + ", did not take the request to show its window within "
             + std::to_string(kAnswerTimeoutMs / 1000) + " s";
         return false;
     }
     QThread::msleep(kShowPauseMs);
     return true;
+}
+
+SingleInstance::ShowAnswer SingleInstance::SendShow(const QByteArray& activationToken)
+{
+    LocalStream socket;
+    if (!Connect(socket))
+        return ShowAnswer::Unreachable;
+    // One write, so that the running copy gets the request whole.
+    const QByteArray message = EncodeInstanceRequest({kInstanceShowMessage, activationToken, -1});
+    socket.Write(message);
+    if (WaitForBytes(socket, 4, kAnswerTimeoutMs))
+        return socket.Read(4) == message.left(4) ? ShowAnswer::Taken : ShowAnswer::Silent;
+    return socket.Connected() ? ShowAnswer::Silent : ShowAnswer::Refused;
 }
 
 bool SingleInstance::RequestExit()

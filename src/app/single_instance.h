@@ -29,7 +29,8 @@ inline constexpr std::uint32_t kInstanceLongParam = 0x59524958;  // "YRIX"
 
 // A request is 12 bytes: the message word, then the pair, little-endian.
 // One field may follow: its length in two bytes, little-endian, 1 to
-// kMaxInstanceFieldSize, then that many bytes of visible ASCII (! to ~). A
+// kMaxInstanceFieldSize, then that many bytes of UTF-8 text without control
+// characters (spaces and any script are fine). A
 // show request may carry the launcher's activation token there; a use
 // request must carry the profile's number, "1" to "5"; an end request has
 // none. A copy that knows no field reads the first 12 bytes and drops the
@@ -50,8 +51,9 @@ struct InstanceRequest {
 // The request `bytes` hold, all of them; nullopt unless they are exactly
 // one signed request of a known message with a well-formed field where
 // that message takes one. A field that is too long, cut short, followed by
-// more bytes or not visible ASCII refuses the whole request: only a sender
-// that is not this program writes one, and no part of it is trusted.
+// more bytes, not UTF-8 or with a control character refuses the whole
+// request: only a sender that is not this program writes one, and no part
+// of it is trusted.
 std::optional<InstanceRequest> ParseInstanceRequest(const QByteArray& bytes);
 // The bytes of a request; a field that a request may not carry is left out.
 QByteArray EncodeInstanceRequest(const InstanceRequest& request);
@@ -59,7 +61,7 @@ QByteArray EncodeInstanceRequest(const InstanceRequest& request);
 // refuse it; false while the announced field is still on its way.
 bool InstanceRequestComplete(const QByteArray& received);
 // Whether `field` may travel in a request: 1 to kMaxInstanceFieldSize bytes
-// of visible ASCII.
+// of well-formed UTF-8 with no control character (C0, DEL or C1).
 bool IsInstanceField(QByteArrayView field);
 
 // What the running copy writes in place of the echo when it lets a
@@ -105,10 +107,11 @@ public:
 
     // From a second start: asks the running copy to show its window, handing
     // on the launcher's activation token where it may travel (a token that
-    // may not is left out, and the window is still shown), and waits for its
-    // answer (then 200 ms more, as a copy that starts should not race its own
-    // request). False, with Problem(), when it could not be reached or did
-    // not answer.
+    // may not is left out, and the window is still shown; an older copy that
+    // refuses a token beyond visible ASCII is asked again without it), and
+    // waits for its answer (then 200 ms more, as a copy that starts should
+    // not race its own request). False, with Problem(), when it could not be
+    // reached or did not answer.
     bool RequestShow(const QByteArray& activationToken = {});
     // From a second start: asks the running copy to end, waits up to 2000 ms
     // and then ends it forcibly, but only after making sure the process is
@@ -144,6 +147,11 @@ signals:
     void UseRequested(int profile, quint64 request);
 
 private:
+    // What became of one request to show the window: taken (echoed),
+    // refused (the connection closed without an echo), no answer in time,
+    // or no copy reached (Problem() says why).
+    enum class ShowAnswer { Taken, Refused, Silent, Unreachable };
+    ShowAnswer SendShow(const QByteArray& activationToken);
     std::string LockPath() const;
     void Accept(int fd);
     void Read(LocalStream* socket);

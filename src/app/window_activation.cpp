@@ -1,5 +1,7 @@
 #include "app/window_activation.h"
 
+#include "app/wayland_activation.h"
+
 #include <QGuiApplication>
 #include <QWidget>
 
@@ -74,19 +76,13 @@ QByteArray LaunchActivationToken()
 
 void ActivateWithLaunchToken(QWidget& window, const QByteArray& token, const std::function<void()>& activate)
 {
-    if (token.isEmpty()) {
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
         activate();
-        return;
-    }
-    if (QGuiApplication::platformName() == QLatin1String("wayland")) {
-        qputenv("XDG_ACTIVATION_TOKEN", token);
-        activate();
-        // Not handed on to programs started later (a browser for the web link).
-        qunsetenv("XDG_ACTIVATION_TOKEN");
+        RequestWaylandActivation(window, token);
         return;
     }
     const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (x11 == nullptr) {
+    if (token.isEmpty() || x11 == nullptr) {
         activate();
         return;
     }
@@ -95,6 +91,31 @@ void ActivateWithLaunchToken(QWidget& window, const QByteArray& token, const std
     SetStartupId(connection, id, token);
     activate();
     EndStartupNotification(connection, id, token);
+    xcb_flush(connection);
+}
+
+void TakeLaunchActivationToken()
+{
+    qunsetenv("XDG_ACTIVATION_TOKEN");
+    qunsetenv("DESKTOP_STARTUP_ID");
+}
+
+void EndLaunchFeedback(QWidget& window, const QByteArray& token)
+{
+    if (token.isEmpty())
+        return;
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+        if (window.isVisible())
+            RequestWaylandActivation(window, token);
+        EndWaylandLaunchFeedback(window, token);
+        return;
+    }
+    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (x11 == nullptr)
+        return;
+    xcb_connection_t* connection = x11->connection();
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    EndStartupNotification(connection, window.isVisible() ? static_cast<xcb_window_t>(window.winId()) : root, token);
     xcb_flush(connection);
 }
 

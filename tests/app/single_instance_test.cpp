@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QLocalServer>
 #include <QLocalSocket>
 #include <QSysInfo>
 #include <QTimer>
@@ -116,14 +117,50 @@ TEST_F(SingleInstanceTest, TheRunningCopyGetsTheLaunchersTokenWithTheRequestToSh
     std::vector<QByteArray> tokens;
     QObject::connect(&first, &SingleInstance::ShowRequested, [&](const QByteArray& token) { tokens.push_back(token); });
 
-    for (const QByteArray& sent : {QByteArray("kwin-4711-1_TIME1234567890"), QByteArray(), QByteArray("a b")}) {
+    const QByteArray gnome = "gnome-shell/HALCYRIX Wireless Gaming Mouse/9962-3-vm_TIME830072";
+    for (const QByteArray& sent : {QByteArray("kwin-4711-1_TIME1234567890"), QByteArray(), QByteArray("a\nb"), gnome}) {
         EXPECT_TRUE(FromSecondStart([&sent](SingleInstance& second) {
             second.Claim();
             return second.RequestShow(sent);
         })) << sent.toStdString();
     }
-    const std::vector<QByteArray> expected{"kwin-4711-1_TIME1234567890", {}, {}};
+    const std::vector<QByteArray> expected{"kwin-4711-1_TIME1234567890", {}, {}, gnome};
     EXPECT_EQ(tokens, expected) << "a token that may not travel is left out, and the window still shown";
+}
+
+TEST_F(SingleInstanceTest, ACopyThatRefusesATokenWithSpacesIsAskedAgainWithoutIt)
+{
+    // A running copy from before such tokens: it takes visible ASCII only and
+    // closes on anything else without an echo.
+    MakeFolder();
+    LockAttempt held = TryLockFile(Path("instance.lock").string());
+    ASSERT_EQ(held.State, LockAttempt::Result::Taken);
+    QLocalServer older;
+    ASSERT_TRUE(older.listen(Folder() + "/instance.sock"));
+    std::vector<QByteArray> taken;
+    QObject::connect(&older, &QLocalServer::newConnection, [&] {
+        QLocalSocket* peer = older.nextPendingConnection();
+        QObject::connect(peer, &QLocalSocket::readyRead, [&taken, peer] {
+            const QByteArray bytes = peer->readAll();
+            const QByteArray field = bytes.mid(kInstanceMessageSize + 2);
+            if (std::all_of(field.begin(), field.end(), [](char c) { return c >= '!' && c <= '~'; })) {
+                taken.push_back(field);
+                peer->write(bytes.left(4));
+                peer->flush();
+            }
+            peer->disconnectFromServer();
+        });
+    });
+
+    const QByteArray gnome = "gnome-shell/HALCYRIX Wireless Gaming Mouse/9962-3-vm_TIME830072";
+    for (const QByteArray& sent : {gnome, QByteArray("kwin-4711-1_TIME1234567890")}) {
+        EXPECT_TRUE(FromSecondStart([&sent](SingleInstance& second) {
+            second.Claim();
+            return second.RequestShow(sent);
+        })) << sent.toStdString();
+    }
+    const std::vector<QByteArray> expected{{}, "kwin-4711-1_TIME1234567890"};
+    EXPECT_EQ(taken, expected) << "the older copy shows its window, without the token it cannot take";
 }
 
 TEST_F(SingleInstanceTest, ARequestWithAMalformedFieldIsIgnoredWhole)
@@ -303,6 +340,11 @@ struct RequestBytes {
 void PrintTo(const RequestBytes& r, std::ostream* os) { *os << r.what; }
 
 const QByteArray kToken = "kwin-4711-1_TIME1234567890";
+// What GNOME Shell hands over: its name, the menu entry's name, a number and the time.
+const QByteArray kGnomeToken = "gnome-shell/HALCYRIX Wireless Gaming Mouse/9962-3-vm_TIME830072";
+const QByteArray kTranslatedToken = "gnome-shell/HALCYRIX \xE6\x97\xA0\xE7\xBA\xBF\xE9\xBC\xA0\xE6\xA0\x87/1-2-vm_TIME5";
+// 85 times 游 (three bytes each).
+const QByteArray kLongTranslated = QByteArray("\xE6\xB8\xB8").repeated(85);
 
 const RequestBytes kRequests[] = {
     {"plain show", Plain(kInstanceShowMessage), true, kInstanceShowMessage},
@@ -315,11 +357,25 @@ const RequestBytes kRequests[] = {
     {"length far beyond any field", WithField(kInstanceShowMessage, 0xFFFF, kToken), true, std::nullopt},
     {"bytes beyond the length", WithField(kInstanceShowMessage, 4, kToken), true, std::nullopt},
     {"empty field", WithField(kInstanceShowMessage, 0, {}), true, std::nullopt},
-    {"space in token", WithField(kInstanceShowMessage, 3, "a b"), true, std::nullopt},
+    {"GNOME Shell's token with spaces", WithField(kInstanceShowMessage, kGnomeToken.size(), kGnomeToken), true,
+     kInstanceShowMessage, kGnomeToken},
+    {"token in another script", WithField(kInstanceShowMessage, kTranslatedToken.size(), kTranslatedToken), true,
+     kInstanceShowMessage, kTranslatedToken},
+    {"token that only holds spaces", WithField(kInstanceShowMessage, 2, "  "), true, kInstanceShowMessage, "  "},
+    {"tab in token", WithField(kInstanceShowMessage, 3, "a\tb"), true, std::nullopt},
+    {"carriage return in token", WithField(kInstanceShowMessage, 3, "a\rb"), true, std::nullopt},
+    {"C1 control in token", WithField(kInstanceShowMessage, 4, "a\xC2\x85" "b"), true, std::nullopt},
+    {"cut UTF-8 sequence at the end", WithField(kInstanceShowMessage, 3, "ab\xE6"), true, std::nullopt},
+    {"overlong UTF-8 for a slash", WithField(kInstanceShowMessage, 3, "a\xC0\xAF"), true, std::nullopt},
+    {"UTF-16 surrogate in UTF-8", WithField(kInstanceShowMessage, 4, "a\xED\xA0\x80"), true, std::nullopt},
+    {"longest token of three-byte characters", WithField(kInstanceShowMessage, 255, kLongTranslated), true,
+     kInstanceShowMessage, kLongTranslated},
+    {"token of characters one byte too long", WithField(kInstanceShowMessage, 258, kLongTranslated + "\xE6\xB8\xB8"),
+     true, std::nullopt},
     {"control byte in token", WithField(kInstanceShowMessage, 3, QByteArray("a\nb")), true, std::nullopt},
     {"NUL in token", WithField(kInstanceShowMessage, 3, QByteArray("a\0b", 3)), true, std::nullopt},
     {"DEL in token", WithField(kInstanceShowMessage, 3, "a\x7F" "b"), true, std::nullopt},
-    {"byte above ASCII in token", WithField(kInstanceShowMessage, 3, "a\xC3" "b"), true, std::nullopt},
+    {"byte of no UTF-8 character in token", WithField(kInstanceShowMessage, 3, "a\xC3" "b"), true, std::nullopt},
     {"truncated length", WithField(kInstanceShowMessage, 1, {}).left(13), false, std::nullopt},
     {"exit with a field", WithField(kInstanceExitMessage, 1, "x"), true, std::nullopt},
     {"use profile 2", WithField(kInstanceUseMessage, 1, "2"), true, kInstanceUseMessage, {}, 1},
@@ -357,7 +413,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, InstanceRequestParsing, testing::ValuesIn(kReques
 
 TEST(InstanceMessage, ASenderLeavesOutATokenThatMayNotTravel)
 {
-    for (const QByteArray& token : {QByteArray("a b"), QByteArray(257, 'T'), QByteArray("\x01")}) {
+    for (const QByteArray& token : {QByteArray("a\x7F" "b"), QByteArray(257, 'T'), QByteArray("\x01"), QByteArray("\xFF")}) {
         const QByteArray bytes = EncodeInstanceRequest({kInstanceShowMessage, token, -1});
         EXPECT_EQ(bytes, Plain(kInstanceShowMessage)) << "the window is still shown, without the token";
     }

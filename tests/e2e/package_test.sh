@@ -28,6 +28,10 @@ for f in usr/bin/halcyrix-mouse usr/share/halcyrix-mouse/skins/skin_config.ini u
   [ -e "$root/$f" ] || fail "the package has no $f"
 done
 grep -qx "Exec=halcyrix-mouse Hide" "$root/etc/xdg/autostart/halcyrix-mouse.desktop" || fail "autostart does not start hidden"
+# The menu asks for launch feedback, so that GNOME's launcher hands over the
+# token that lets the window come forward; the program ends the feedback.
+grep -qx "StartupNotify=true" "$root/usr/share/applications/halcyrix-mouse.desktop" ||
+  fail "the menu entry asks for no launch feedback, so GNOME hands over no activation token"
 
 mkdir -p "$work/config"
 export XDG_CONFIG_HOME="$work/config"

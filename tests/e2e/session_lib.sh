@@ -253,6 +253,19 @@ session_start_sway() {
   unset DISPLAY
 }
 
+# A headless mutter (GNOME's compositor, without the shell) as the display
+# server (WAYLAND_DISPLAY), on the session bus it needs (session_start_bus
+# first); run as an ordinary user, as sway is.
+session_start_mutter() {
+  local size=${1:-1280x800}
+  mutter --headless --wayland --no-x11 --sm-disable --virtual-monitor "$size" --wayland-display halcyrix-mutter \
+    >"$work/mutter.log" 2>&1 &
+  session_pids+=($!)
+  wait_for 100 test -S "$XDG_RUNTIME_DIR/halcyrix-mutter" || fail "mutter did not start: $(tail -n 5 "$work/mutter.log")"
+  export WAYLAND_DISPLAY=halcyrix-mutter QT_QPA_PLATFORM=wayland
+  unset DISPLAY
+}
+
 # Run as root, starts the calling script again as the unprivileged user
 # "nobody" (the build tree must be readable by it); otherwise does nothing.
 #   session_leave_root "$0" "$@"

@@ -125,6 +125,11 @@ std::vector<std::pair<std::string, std::vector<std::uint8_t>>> FuzzSeeds()
         {"instance-use", Seed(13, "\x72\x04\0\0CLAHXIRY\x01\0002"sv)},
         // A use answer: not confirmed, the factory profile.
         {"instance-use-answer", Seed(13, "\x06\0\x02"sv)},
+        // GNOME Shell's token: the menu entry's name with its spaces, and one translated.
+        {"instance-show-gnome-token",
+         Seed(13, "\x71\x04\0\0CLAHXIRY\x3F\0gnome-shell/HALCYRIX Wireless Gaming Mouse/9962-3-vm_TIME830072"sv)},
+        {"instance-show-translated-token",
+         Seed(13, "\x71\x04\0\0CLAHXIRY\x1F\0gnome-shell/\xE6\x97\xA0\xE7\xBA\xBF\xE9\xBC\xA0/1-2_TIME5"sv)},
         {"tray-icon", Seed(14, OnePixelIcon())},
         // pid 4242 as an int, the class as a string, the desktop file name as bytes.
         {"kwin-call", Seed(16, "\0\x92\x10\0\0\xFF\x04" "first-game\xFF\x05" "org.example.FirstGame"sv)},
