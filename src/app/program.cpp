@@ -81,7 +81,11 @@ void Program::WireFollower()
         SaveFollowActiveProgram(State.Folders, State.Settings);
     });
     Follower.SetTell([this](const QString& title, const QString& text) { Shell.ShowNotification(title, text); });
-    Follower.SetHint([this](const QString& text) { Tray.ShowProfileInUse(text); });
+    Follower.SetHint([this](const QString&) { Tray.RefreshToolTip(); });
+    Tray.SetProfileInUse([this](int language) {
+        const int profile = State.Settings.CurrentProfile;
+        return profile >= 0 && profile < kProfileCount ? ProfileInUseText(State, profile, language) : QString();
+    });
     QObject::connect(&Follower, &ProfileFollower::SourceChanged, &Shell, [this](bool available) {
         State.FollowingAvailable = available;
         RefreshHomePage(Pages);
@@ -90,9 +94,8 @@ void Program::WireFollower()
 
 void Program::UseProfile(int profile, std::function<void(UseOutcome)> done)
 {
-    Shell.UseProfile(profile, [this, profile, done = std::move(done)](UseOutcome outcome) {
-        if (outcome == UseOutcome::Applied || outcome == UseOutcome::NotSaved)
-            Tray.ShowProfileInUse(ProfileInUseText(State, profile, static_cast<int>(Language.Current())));
+    Shell.UseProfile(profile, [this, done = std::move(done)](UseOutcome outcome) {
+        Tray.RefreshToolTip();
         done(outcome);
     });
 }

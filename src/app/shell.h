@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace halcyrix {
 
@@ -106,6 +107,8 @@ private:
     void Detached();
     void TellNoTrayOnce();
     void TellUnseenStart();
+    void TrayAvailabilityChanged(bool available);
+    void Notify(const QString& message);
     void ShowBattery();
     void Settle();
 
@@ -119,6 +122,8 @@ private:
     Warning warn_;
     DesktopNotifier notifier_;
     bool showOnArrival_;
+    bool hideStart_;
+    std::optional<uint> noTrayNotice_;  // the service's id of the no-tray notice while it shows
     bool applying_ = false;
     bool toldNoTray_ = false;
     bool settled_ = false;
