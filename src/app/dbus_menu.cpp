@@ -77,7 +77,8 @@ void RegisterDBusMenuTypes()
     qDBusRegisterMetaType<QList<int>>();
 }
 
-DBusMenuExporter::DBusMenuExporter(QObject& host, QMenu& menu) : QDBusAbstractAdaptor(&host), menu_(menu)
+DBusMenuExporter::DBusMenuExporter(DBusMenuObject& host, QMenu& menu)
+    : QDBusAbstractAdaptor(&host), host_(host), menu_(menu)
 {
     RegisterDBusMenuTypes();
     setAutoRelaySignals(false);
@@ -111,7 +112,7 @@ bool DBusMenuExporter::Known(int id)
 {
     if (Exists(id))
         return true;
-    sendErrorReply(QDBusError::InvalidArgs, QStringLiteral("No menu entry with id %1").arg(id));
+    host_.sendErrorReply(QDBusError::InvalidArgs, QStringLiteral("No menu entry with id %1").arg(id));
     return false;
 }
 
@@ -172,7 +173,7 @@ QDBusVariant DBusMenuExporter::GetProperty(int id, const QString& name)
     const QVariantMap properties = PropertiesOf(id);
     const auto found = properties.find(name);
     if (found == properties.end()) {
-        sendErrorReply(QDBusError::InvalidArgs, QStringLiteral("Menu entry %1 has no property %2").arg(id).arg(name));
+        host_.sendErrorReply(QDBusError::InvalidArgs, QStringLiteral("Menu entry %1 has no property %2").arg(id).arg(name));
         return QDBusVariant(QString());
     }
     return QDBusVariant(*found);
@@ -204,7 +205,7 @@ QList<int> DBusMenuExporter::EventGroup(const QList<DBusMenuEvent>& events)
             idErrors.append(event.Id);
     // As the reference server: an error only when no event named an entry.
     if (!events.isEmpty() && idErrors.size() == events.size())
-        sendErrorReply(QDBusError::InvalidArgs, QStringLiteral("No menu entry with the events' ids"));
+        host_.sendErrorReply(QDBusError::InvalidArgs, QStringLiteral("No menu entry with the events' ids"));
     return idErrors;
 }
 
@@ -221,7 +222,7 @@ QList<int> DBusMenuExporter::AboutToShowGroup(const QList<int>& ids, QList<int>&
         if (!Exists(id))
             idErrors.append(id);
     if (!ids.isEmpty() && idErrors.size() == ids.size())
-        sendErrorReply(QDBusError::InvalidArgs, QStringLiteral("No menu entry with these ids"));
+        host_.sendErrorReply(QDBusError::InvalidArgs, QStringLiteral("No menu entry with these ids"));
     return {};
 }
 

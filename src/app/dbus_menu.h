@@ -44,12 +44,18 @@ const QDBusArgument& operator>>(const QDBusArgument& argument, DBusMenuItemPrope
 QDBusArgument& operator<<(QDBusArgument& argument, const DBusMenuEvent& event);
 const QDBusArgument& operator>>(const QDBusArgument& argument, DBusMenuEvent& event);
 
+// The object the menu is registered as: QtDBus gives the call's context
+// (for an error reply) to the object an adaptor belongs to.
+class DBusMenuObject : public QObject, public QDBusContext {
+    Q_OBJECT
+};
+
 // Offers a QMenu's actions (one level, separators included) to a tray host
 // over com.canonical.dbusmenu; the entry with id n is the menu's n-th action,
 // the root is 0; a checkable action is a check mark. A change of any action
 // tells the host to read it again. A call naming an id or property that
 // does not exist is answered with an error, as hosts expect.
-class DBusMenuExporter : public QDBusAbstractAdaptor, protected QDBusContext {
+class DBusMenuExporter : public QDBusAbstractAdaptor {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "com.canonical.dbusmenu")
     Q_PROPERTY(uint Version READ Version)
@@ -59,7 +65,7 @@ class DBusMenuExporter : public QDBusAbstractAdaptor, protected QDBusContext {
 
 public:
     // `host` is the object registered on the bus; the exporter is its child.
-    DBusMenuExporter(QObject& host, QMenu& menu);
+    DBusMenuExporter(DBusMenuObject& host, QMenu& menu);
 
     uint Version() const { return 3; }
     QString TextDirection() const;
@@ -93,6 +99,7 @@ private:
     bool Click(int id, const QString& eventId);
     void ActionChanged(int id);
 
+    DBusMenuObject& host_;
     QMenu& menu_;
     uint revision_ = 1;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/dbus_menu.h"
+
 #include <QDBusAbstractAdaptor>
 #include <QDBusObjectPath>
 #include <QIcon>
@@ -15,7 +17,6 @@ class QMenu;
 
 namespace halcyrix {
 
-class DBusMenuExporter;
 
 // One picture of a tray icon as StatusNotifierItem sends it: (iiay), ARGB32
 // in network byte order.
@@ -82,7 +83,7 @@ private:
     QIcon icon_;
     QString toolTip_;
     QByteArray activationToken_;
-    QObject menuObject_;
+    DBusMenuObject menuObject_;
     DBusMenuExporter* menuExporter_;  // child of menuObject_
     QDBusServiceWatcher* watcher_;    // child
     bool named_ = false;

@@ -239,3 +239,61 @@ session_leave_root() {
   [ "$(id -u)" -eq 0 ] || return 0
   exec setpriv --reuid=nobody --regid=nogroup --clear-groups env HOME=/tmp "$@"
 }
+
+# Adds the process that owns bus name $1 to the session's processes: helpers
+# the bus starts for a panel (xfconfd and the like) outlive it otherwise.
+session_adopt_bus_service() {
+  local pid
+  pid=$(dbus-send --session --print-reply=literal --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+    org.freedesktop.DBus.GetConnectionUnixProcessID "string:$1" 2>/dev/null | awk '{print $2}') || return 0
+  [ -n "$pid" ] && session_pids+=("$pid")
+  return 0
+}
+
+# The tray items the StatusNotifierWatcher holds, one a line.
+session_tray_items() { "$stand_ins" items 2>/dev/null; }
+
+# The program's item as JSON (title, tool tip, pixmap sizes, menu entries).
+session_tray_item() { "$stand_ins" describe "$(session_tray_items | grep "$1" | head -1)"; }
+
+# Xfce's panel with one plugin, the notification area (D-Bus items and XEmbed
+# icons alike), 30 px high along the top; its configuration lives in the
+# work folder, which the bus's helpers must see, so this comes before
+# session_start_bus. Its process id is in panel_pid.
+session_prepare_xfce4_panel() {
+  export XDG_CONFIG_HOME=$work/config XDG_CACHE_HOME=$work/cache XDG_DATA_HOME=$work/data
+  mkdir -p "$XDG_CONFIG_HOME/xfce4/xfconf/xfce-perchannel-xml"
+  cat >"$XDG_CONFIG_HOME/xfce4/xfconf/xfce-perchannel-xml/xfce4-panel.xml" <<'XML'
+<?xml version="1.0" encoding="UTF-8"?>
+<channel name="xfce4-panel" version="1.0">
+  <property name="configver" type="int" value="2"/>
+  <property name="panels" type="array">
+    <value type="int" value="1"/>
+    <property name="panel-1" type="empty">
+      <property name="position" type="string" value="p=6;x=0;y=0"/>
+      <property name="length" type="uint" value="100"/>
+      <property name="position-locked" type="bool" value="true"/>
+      <property name="size" type="uint" value="30"/>
+      <property name="icon-size" type="uint" value="22"/>
+      <property name="plugin-ids" type="array"><value type="int" value="1"/></property>
+    </property>
+  </property>
+  <property name="plugins" type="empty">
+    <property name="plugin-1" type="string" value="systray"/>
+  </property>
+</channel>
+XML
+}
+session_start_xfce4_panel() {
+  xfce4-panel --disable-wm-check >>"$work/panel.log" 2>&1 &
+  panel_pid=$!
+  session_pids+=("$panel_pid")
+  wait_for 100 session_bus_has org.kde.StatusNotifierWatcher || fail "xfce4-panel's tray did not start"
+  session_adopt_bus_service org.xfce.Xfconf
+}
+
+# Whether bus name $1 has an owner.
+session_bus_has() {
+  dbus-send --session --print-reply=literal --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+    org.freedesktop.DBus.NameHasOwner "string:$1" 2>/dev/null | grep -q true
+}
