@@ -28,6 +28,12 @@ struct DBusMenuItemProperties {
 };
 using DBusMenuItemPropertiesList = QList<DBusMenuItemProperties>;
 
+// The properties an entry no longer has: (ias).
+struct DBusMenuRemovedProperties {
+    int Id = 0;
+    QStringList Names;
+};
+
 // One event of EventGroup: (isvu), id, event, data, time.
 struct DBusMenuEvent {
     int Id = 0;
@@ -41,6 +47,8 @@ QDBusArgument& operator<<(QDBusArgument& argument, const DBusMenuLayoutItem& ite
 const QDBusArgument& operator>>(const QDBusArgument& argument, DBusMenuLayoutItem& item);
 QDBusArgument& operator<<(QDBusArgument& argument, const DBusMenuItemProperties& item);
 const QDBusArgument& operator>>(const QDBusArgument& argument, DBusMenuItemProperties& item);
+QDBusArgument& operator<<(QDBusArgument& argument, const DBusMenuRemovedProperties& item);
+const QDBusArgument& operator>>(const QDBusArgument& argument, DBusMenuRemovedProperties& item);
 QDBusArgument& operator<<(QDBusArgument& argument, const DBusMenuEvent& event);
 const QDBusArgument& operator>>(const QDBusArgument& argument, DBusMenuEvent& event);
 
@@ -86,7 +94,7 @@ public slots:  // types named in full: QtDBus finds them by the name moc keeps
 
 signals:
     void ItemsPropertiesUpdated(const QList<halcyrix::DBusMenuItemProperties>& updated,
-                                const QList<halcyrix::DBusMenuItemProperties>& removed);
+                                const QList<halcyrix::DBusMenuRemovedProperties>& removed);
     void LayoutUpdated(uint revision, int parent);
     void ItemActivationRequested(int id, uint timestamp);
 
@@ -112,3 +120,4 @@ void RegisterDBusMenuTypes();
 Q_DECLARE_METATYPE(halcyrix::DBusMenuLayoutItem)
 Q_DECLARE_METATYPE(halcyrix::DBusMenuItemProperties)
 Q_DECLARE_METATYPE(halcyrix::DBusMenuEvent)
+Q_DECLARE_METATYPE(halcyrix::DBusMenuRemovedProperties)

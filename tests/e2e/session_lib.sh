@@ -297,3 +297,16 @@ session_bus_has() {
   dbus-send --session --print-reply=literal --dest=org.freedesktop.DBus /org/freedesktop/DBus \
     org.freedesktop.DBus.NameHasOwner "string:$1" 2>/dev/null | grep -q true
 }
+
+# Waybar with its tray alone, along the top (34 px, icons of 22 px), on the
+# sway of session_start_sway; its process id is in panel_pid.
+session_start_waybar() {
+  mkdir -p "$work/waybar"
+  printf '%s\n' '{"layer": "top", "position": "top", "height": 34, "modules-left": ["tray"],' \
+    ' "tray": {"icon-size": 22, "spacing": 4}}' >"$work/waybar/config"
+  echo '* { font-size: 12px; }' >"$work/waybar/style.css"
+  waybar -c "$work/waybar/config" -s "$work/waybar/style.css" >>"$work/panel.log" 2>&1 &
+  panel_pid=$!
+  session_pids+=("$panel_pid")
+  wait_for 100 session_bus_has org.kde.StatusNotifierWatcher || fail "waybar's tray did not start"
+}
