@@ -7,7 +7,9 @@ session bus, and a client that acts as a tray host would. For the tests only.
   desktop_stand_ins.py kwin LOG           KWin's scripting interface (org.kde.KWin) as Plasma 6 has it
   desktop_stand_ins.py kwin5 LOG          the same as Plasma 5 has it
   desktop_stand_ins.py items              prints the registered items, one a line
-  desktop_stand_ins.py activate ITEM      calls Activate(0, 0) on an item
+  desktop_stand_ins.py activate ITEM [TOKEN]
+                                          calls Activate(0, 0) on an item, after
+                                          ProvideXdgActivationToken(TOKEN) as Plasma does
   desktop_stand_ins.py menu ITEM LABEL    clicks the item's menu entry LABEL
   desktop_stand_ins.py icon ITEM          prints the item's IconName and a hash of its pixmaps
   desktop_stand_ins.py describe ITEM      prints the item as JSON: title, tool tip, pixmap sizes and
@@ -378,8 +380,11 @@ def main(argv):
     if len(argv) == 2 and argv[1] == "items":
         print("\n".join(registered_items(bus)))
         return 0
-    if len(argv) == 3 and argv[1] == "activate":
-        item_object(bus, argv[2]).Activate(0, 0, dbus_interface=ITEM_IFACE, timeout=CALL_TIMEOUT_S)
+    if len(argv) in (3, 4) and argv[1] == "activate":
+        item = item_object(bus, argv[2])
+        if len(argv) == 4:
+            item.ProvideXdgActivationToken(argv[3], dbus_interface=ITEM_IFACE, timeout=CALL_TIMEOUT_S)
+        item.Activate(0, 0, dbus_interface=ITEM_IFACE, timeout=CALL_TIMEOUT_S)
         return 0
     if len(argv) == 4 and argv[1] == "menu":
         return click_menu(bus, argv[2], argv[3])

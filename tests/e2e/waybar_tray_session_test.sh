@@ -4,7 +4,8 @@
 # there first, one item with every picture of the icon, and waybar's own
 # clicks and menu (a virtual pointer on sway's seat) opening the window,
 # unticking "Follow the active program" and ending the program; nothing is
-# printed for the XEmbed tray Wayland does not have.
+# printed for the XEmbed tray Wayland does not have; a tray's activation
+# token reaches the compositor.
 #   waybar_tray_session_test.sh PROGRAM VIRTUAL_MOUSE WL_POINTER
 set -euo pipefail
 . "$(dirname "$0")/session_lib.sh"
@@ -76,10 +77,16 @@ wait "$program_pid" || fail "the program ended with status $?"
 ! grep -q "Dropping signal" "$work/panel.log" || fail "waybar dropped a signal: $(grep Dropping "$work/panel.log")"
 ! grep -q "systemTrayWindowChanged" "$work/program.log" || fail "$(cat "$work/program.log")"
 
-# 2. Waybar there first, a start to the tray.
-session_start_program "$work/program/halcyrix-mouse" Hide
+# 2. Waybar there first, a start to the tray. The activation token a tray
+# hands over before its click (as Plasma's does) goes to the compositor.
+WAYLAND_DEBUG=client session_start_program "$work/program/halcyrix-mouse" Hide
 wait_for 100 one_item || fail "no item with waybar there first: $(session_tray_items)"
 click_icon
 wait_for 100 has_window || fail "a click on the icon did not open the window"
+close_window
+"$stand_ins" activate "$(session_tray_items | grep "StatusNotifierItem-$program_pid-")" halcyrix-test-token
+wait_for 100 has_window || fail "Activate with a token did not open the window"
+wait_for 50 grep -q 'xdg_activation_v1@[0-9]*\.activate("halcyrix-test-token"' "$work/program.log" ||
+  fail "the tray's token did not go to the compositor: $(grep -a activation "$work/program.log" | head)"
 ! grep -q "systemTrayWindowChanged\|no tray" "$work/program.log" || fail "$(cat "$work/program.log")"
 echo "waybar tray session: ok"
