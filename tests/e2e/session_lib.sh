@@ -310,3 +310,14 @@ session_start_waybar() {
   session_pids+=("$panel_pid")
   wait_for 100 session_bus_has org.kde.StatusNotifierWatcher || fail "waybar's tray did not start"
 }
+
+# Dunst as the notification service on the X display, its notices kept on
+# screen until closed; `dunstctl count displayed` and `history` read them back.
+session_start_dunst() {
+  printf '[global]\nfollow = none\n[urgency_low]\ntimeout = 0\n[urgency_normal]\ntimeout = 0\n[urgency_critical]\ntimeout = 0\n' \
+    >"$work/dunstrc"
+  dunst -config "$work/dunstrc" >>"$work/dunst.log" 2>&1 &
+  session_pids+=($!)
+  wait_for 100 session_bus_has org.freedesktop.Notifications || fail "dunst did not start: $(cat "$work/dunst.log")"
+}
+session_notices_shown() { dunstctl count displayed 2>/dev/null || echo 0; }

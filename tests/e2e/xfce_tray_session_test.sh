@@ -41,10 +41,20 @@ item() { session_tray_item "StatusNotifierItem-$program_pid-"; }
 item_has() { item | jq -e "$1" >/dev/null; }
 config() { grep -a "^$1=" "$work/program/config.ini" | tr -d '\r' | cut -d= -f2; }
 
-# 1. The panel comes after the program: the item goes to it, alone.
+session_start_dunst
+shown() { [ "$(session_notices_shown)" -eq "$1" ]; }
+notice_body() { dunstctl history | jq -r '.data[0][0].body.data // empty'; }
+
+# 1. No tray yet: the window the start opened, when closed, is minimised,
+# and a notice says where the program went.
 session_start_program "$work/program/halcyrix-mouse"
 window=$(session_main_window) || fail "no main window"
-sleep 1
+xdotool mousemove --window "$window" 871 30 click 1
+wait_for 50 hidden "$window" || fail "the window did not go"
+wait_for 50 shown 1 || fail "nothing said where the program went: $(cat "$work/dunst.log")"
+
+# The panel comes after the program: the item goes to it, alone, and the
+# notice that there is no tray goes.
 session_start_xfce4_panel
 wait_for 100 bash -c '[ "$("$0" items | grep -c StatusNotifierItem-'"$program_pid"'-)" -eq 1 ]' "$stand_ins" ||
   fail "the program's item did not come to a late panel: $(session_tray_items)"
@@ -52,6 +62,10 @@ sleep 1  # an XEmbed icon would be embedded by now
 [ "$(own_windows)" -eq 1 ] || fail "an XEmbed icon beside the D-Bus item: $(xwininfo -root -tree | grep halcyrix)"
 item_has '.pixmaps == ["16x16", "32x32", "48x48"] and .sizes_match' || fail "not every picture: $(item)"
 item_has '.title == "HALCYRIX Wireless Gaming Mouse"' || fail "title: $(item)"
+wait_for 50 shown 0 || fail "the notice of no tray stayed beside the icon"
+notice_body | grep -q "minimised" || fail "the notice said: $(dunstctl history)"
+xdotool mousemove "$icon_x" "$icon_y" click 1
+wait_for 50 visible "$window" || fail "a click on the icon did not bring the minimised window back"
 
 # The panel's clicks: the icon, then the menu's "Control panel" (the first entry).
 close_window
@@ -93,4 +107,26 @@ sleep 1
 xdotool mousemove "$icon_x" "$icon_y" click 1
 window=$(session_main_window) || fail "a click on the icon did not open the window"
 grep -q "no tray" "$work/program.log" && fail "told of no tray beside its own icon"
+
+# 3. The panel restarts: the item goes to the new one.
+kill "$panel_pid"
+wait_for 100 bash -c '! "$0" items >/dev/null 2>&1' "$stand_ins" || fail "the panel's tray did not end"
+session_start_xfce4_panel
+wait_for 100 bash -c '[ "$("$0" items | grep -c StatusNotifierItem-'"$program_pid"'-)" -eq 1 ]' "$stand_ins" ||
+  fail "the item did not come back to a restarted panel: $(session_tray_items)"
+kill "$program_pid"
+wait "$program_pid" || true
+kill "$panel_pid"
+wait_for 100 bash -c '! "$0" items >/dev/null 2>&1' "$stand_ins" || fail "the panel's tray did not end"
+
+# 4. A start to the tray waits for a panel that comes a few seconds later
+# (3 s were once taken as no tray at all).
+before=$(dunstctl count history)
+session_start_program "$work/program/halcyrix-mouse" Hide
+sleep 5
+session_start_xfce4_panel
+wait_for 100 bash -c '[ "$("$0" items | grep -c StatusNotifierItem-'"$program_pid"'-)" -eq 1 ]' "$stand_ins" ||
+  fail "no item for a panel that came later: $(session_tray_items)"
+[ "$(session_notices_shown)" -eq 0 ] && [ "$(dunstctl count history)" -eq "$before" ] ||
+  fail "told of no tray before the panel came: $(dunstctl history)"
 echo "xfce tray session: ok"
