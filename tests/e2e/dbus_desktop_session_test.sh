@@ -66,7 +66,7 @@ wait_for 50 changed || fail "the icon did not change on unplugging"
 kill "$program_pid"
 wait "$program_pid" || true
 
-# 3. With the tray there from the start (Qt's own D-Bus item): Activate,
+# 3. With the tray there from the start (the same item of the program's own): Activate,
 # and one notice for a low battery.
 "$virtual_mouse" --quiet <"$work/mouse.in" &
 session_pids+=($!)
