@@ -321,3 +321,68 @@ session_start_dunst() {
   wait_for 100 session_bus_has org.freedesktop.Notifications || fail "dunst did not start: $(cat "$work/dunst.log")"
 }
 session_notices_shown() { dunstctl count displayed 2>/dev/null || echo 0; }
+
+# A private session bus that starts only Plasma's own services (kded5 with
+# its StatusNotifierWatcher, the activity manager, ...), so that no other
+# daemon takes a name Plasma serves; Plasma's settings go to the work folder.
+session_start_plasma_bus() {
+  export HOME=$work/home XDG_CONFIG_HOME=$work/config XDG_CACHE_HOME=$work/cache XDG_DATA_HOME=$work/data
+  mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$work/services"
+  ln -s /usr/share/dbus-1/services/org.kde.*.service "$work/services/"
+  cat >"$work/bus.conf" <<XML
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:dir=$work</listen>
+  <servicedir>$work/services</servicedir>
+  <policy context="default"><allow send_destination="*" eavesdrop="true"/><allow eavesdrop="true"/><allow own="*"/></policy>
+</busconfig>
+XML
+  # The services it starts write where it does: not to the test's output,
+  # which its runner waits on until every writer has gone.
+  dbus-daemon --config-file="$work/bus.conf" --nofork --nopidfile --print-address=5 5>"$work/bus" \
+    >>"$work/services.log" 2>&1 &
+  session_pids+=($!)
+  wait_for 100 test -s "$work/bus" || fail "the session bus did not start"
+  DBUS_SESSION_BUS_ADDRESS=$(head -1 "$work/bus")
+  export DBUS_SESSION_BUS_ADDRESS
+}
+
+# KWin headless as the Wayland compositor (WAYLAND_DISPLAY). The installed
+# kwin_wayland carries a file capability that this machine refuses to
+# execute, so a copy of it without the capability runs.
+session_start_kwin() {
+  cp /usr/bin/kwin_wayland "$work/kwin_wayland"
+  "$work/kwin_wayland" --virtual --width "${1:-1280}" --height "${2:-800}" --socket halcyrix-kwin \
+    >"$work/kwin.log" 2>&1 &
+  session_pids+=($!)
+  wait_for 150 test -S "$XDG_RUNTIME_DIR/halcyrix-kwin" || fail "KWin did not start: $(tail -5 "$work/kwin.log")"
+  export WAYLAND_DISPLAY=halcyrix-kwin QT_QPA_PLATFORM=wayland
+  export XDG_CURRENT_DESKTOP=KDE KDE_FULL_SESSION=true KDE_SESSION_VERSION=5 XDG_SESSION_TYPE=wayland
+  unset DISPLAY
+  # What the bus starts (kactivitymanagerd, kded5) needs the display too.
+  dbus-update-activation-environment WAYLAND_DISPLAY QT_QPA_PLATFORM XDG_CURRENT_DESKTOP KDE_FULL_SESSION \
+    KDE_SESSION_VERSION XDG_SESSION_TYPE HOME XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME XDG_RUNTIME_DIR
+}
+
+# Plasma's own panel with its system tray (its first start builds the
+# default panel); its process id is in panel_pid. The services the bus
+# started for it end with the session.
+session_start_plasmashell() {
+  plasmashell --no-respawn >>"$work/panel.log" 2>&1 &
+  panel_pid=$!
+  session_pids+=("$panel_pid")
+  wait_for 200 session_bus_has org.kde.StatusNotifierWatcher || fail "Plasma's tray did not start: $(tail "$work/panel.log")"
+  wait_for 200 session_bus_has org.kde.plasmashell || fail "plasmashell did not start: $(tail "$work/panel.log")"
+  session_adopt_plasma_services
+}
+
+# The services the bus started for Plasma, ended with the session; called
+# again once they are all up.
+session_adopt_plasma_services() {
+  local name
+  for name in org.kde.kded5 org.kde.ActivityManager org.kde.kglobalaccel org.kde.KSplash; do
+    session_adopt_bus_service "$name"
+  done
+}
