@@ -10,6 +10,7 @@
 #include <QImageReader>
 #include <QPainter>
 #include <QPixmap>
+#include <QTimer>
 
 #include <algorithm>
 #include <array>
@@ -25,6 +26,7 @@ constexpr int kCaptionExit = 6;
 constexpr std::size_t kMaxIconFileBytes = 4 * 1024 * 1024;
 constexpr int kMaxIconPictures = 16;
 constexpr int kMaxIconAllocationMb = 16;
+constexpr int kPanelRestartGraceMs = 2000;
 constexpr char kTitle[] = "HALCYRIX Wireless Gaming Mouse";
 // Not in the caption table: English, Simplified and Traditional Chinese.
 constexpr std::array<const char*, 3> kFollow{"Follow the active program", "跟随当前程序", "跟隨目前程式"};
@@ -168,9 +170,28 @@ void TrayIcon::Show()
 
 void TrayIcon::ItemAnswered(bool registered)
 {
+    if (registered) {
+        wasRegistered_ = true;
+        UseXEmbed(false);
+        return;
+    }
+    if (!wasRegistered_) {
+        FallBackToXEmbed();
+        return;
+    }
+    // A panel that restarts brings its watcher back within moments, and
+    // Qt's icon, made while it is there, would go to it over D-Bus for good.
+    QTimer::singleShot(kPanelRestartGraceMs, this, [this] {
+        if (item_ && !item_->Registered())
+            FallBackToXEmbed();
+    });
+}
+
+void TrayIcon::FallBackToXEmbed()
+{
     const bool before = Available();
-    UseXEmbed(!registered);
-    if (!registered && Available() != before)
+    UseXEmbed(true);
+    if (Available() != before)
         emit AvailableChanged(Available());
 }
 

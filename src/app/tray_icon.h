@@ -100,6 +100,7 @@ signals:
 
 private:
     void ItemAnswered(bool registered);
+    void FallBackToXEmbed();
     void UseXEmbed(bool use);
     void ShowToolTip();
     QByteArray TakeActivationToken();
@@ -122,6 +123,7 @@ private:
     std::unique_ptr<StatusNotifierItem> item_;
     std::optional<bool> assumedTray_;
     bool shown_ = false;
+    bool wasRegistered_ = false;  // a watcher took the item once
     bool present_ = false;
     int batteryPercent_ = -1;
     QString toolTip_;
