@@ -126,11 +126,18 @@ void DBusMenuExporter::ActionChanged(int id)
 
 bool DBusMenuExporter::Exists(int id) const { return id >= 0 && id <= menu_.actions().size(); }
 
+void DBusMenuExporter::Refuse(const QString& why) const
+{
+    // Only a bus call has anyone to answer.
+    if (host_.calledFromDBus())
+        host_.sendErrorReply(QDBusError::InvalidArgs, why);
+}
+
 bool DBusMenuExporter::Known(int id)
 {
     if (Exists(id))
         return true;
-    host_.sendErrorReply(QDBusError::InvalidArgs, QStringLiteral("No menu entry with id %1").arg(id));
+    Refuse(QStringLiteral("No menu entry with id %1").arg(id));
     return false;
 }
 
@@ -191,7 +198,7 @@ QDBusVariant DBusMenuExporter::GetProperty(int id, const QString& name)
     const QVariantMap properties = PropertiesOf(id);
     const auto found = properties.find(name);
     if (found == properties.end()) {
-        host_.sendErrorReply(QDBusError::InvalidArgs, QStringLiteral("Menu entry %1 has no property %2").arg(id).arg(name));
+        Refuse(QStringLiteral("Menu entry %1 has no property %2").arg(id).arg(name));
         return QDBusVariant(QString());
     }
     return QDBusVariant(*found);
@@ -223,7 +230,7 @@ QList<int> DBusMenuExporter::EventGroup(const QList<DBusMenuEvent>& events)
             idErrors.append(event.Id);
     // As the reference server: an error only when no event named an entry.
     if (!events.isEmpty() && idErrors.size() == events.size())
-        host_.sendErrorReply(QDBusError::InvalidArgs, QStringLiteral("No menu entry with the events' ids"));
+        Refuse(QStringLiteral("No menu entry with the events' ids"));
     return idErrors;
 }
 
@@ -240,7 +247,7 @@ QList<int> DBusMenuExporter::AboutToShowGroup(const QList<int>& ids, QList<int>&
         if (!Exists(id))
             idErrors.append(id);
     if (!ids.isEmpty() && idErrors.size() == ids.size())
-        host_.sendErrorReply(QDBusError::InvalidArgs, QStringLiteral("No menu entry with these ids"));
+        Refuse(QStringLiteral("No menu entry with these ids"));
     return {};
 }
 

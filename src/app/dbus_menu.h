@@ -103,6 +103,7 @@ private:
     QVariantMap PropertiesOf(int id) const;
     // Whether it names an entry; if not, the call is answered with an error.
     bool Known(int id);
+    void Refuse(const QString& why) const;
     // Clicks are acted on after the host has its answer.
     bool Click(int id, const QString& eventId);
     void ActionChanged(int id);
