@@ -51,20 +51,58 @@ const QDBusArgument& operator>>(const QDBusArgument& argument, DBusMenuItemPrope
     return argument;
 }
 
+QDBusArgument& operator<<(QDBusArgument& argument, const DBusMenuRemovedProperties& item)
+{
+    argument.beginStructure();
+    argument << item.Id << item.Names;
+    argument.endStructure();
+    return argument;
+}
+
+const QDBusArgument& operator>>(const QDBusArgument& argument, DBusMenuRemovedProperties& item)
+{
+    argument.beginStructure();
+    argument >> item.Id >> item.Names;
+    argument.endStructure();
+    return argument;
+}
+
+QDBusArgument& operator<<(QDBusArgument& argument, const DBusMenuEvent& event)
+{
+    argument.beginStructure();
+    argument << event.Id << event.EventId << event.Data << event.Timestamp;
+    argument.endStructure();
+    return argument;
+}
+
+const QDBusArgument& operator>>(const QDBusArgument& argument, DBusMenuEvent& event)
+{
+    argument.beginStructure();
+    argument >> event.Id >> event.EventId >> event.Data >> event.Timestamp;
+    argument.endStructure();
+    return argument;
+}
+
 void RegisterDBusMenuTypes()
 {
+    qDBusRegisterMetaType<DBusMenuEvent>();
+    qDBusRegisterMetaType<DBusMenuRemovedProperties>();
+    qDBusRegisterMetaType<QList<DBusMenuRemovedProperties>>();
+    qDBusRegisterMetaType<DBusMenuEventList>();
     qDBusRegisterMetaType<DBusMenuLayoutItem>();
     qDBusRegisterMetaType<DBusMenuItemProperties>();
     qDBusRegisterMetaType<DBusMenuItemPropertiesList>();
     qDBusRegisterMetaType<QList<int>>();
 }
 
-DBusMenuExporter::DBusMenuExporter(QObject& host, QMenu& menu) : QDBusAbstractAdaptor(&host), menu_(menu)
+DBusMenuExporter::DBusMenuExporter(DBusMenuObject& host, QMenu& menu)
+    : QDBusAbstractAdaptor(&host), host_(host), menu_(menu)
 {
     RegisterDBusMenuTypes();
     setAutoRelaySignals(false);
-    for (QAction* action : menu_.actions())
-        connect(action, &QAction::changed, this, &DBusMenuExporter::Refresh);
+    const QList<QAction*> actions = menu_.actions();
+    for (int i = 0; i < actions.size(); ++i)
+        connect(actions[i], &QAction::changed, this, [this, id = i + 1] { ActionChanged(id); });
 }
 
 QString DBusMenuExporter::TextDirection() const
@@ -78,26 +116,57 @@ void DBusMenuExporter::Refresh()
     emit LayoutUpdated(revision_, 0);
 }
 
+void DBusMenuExporter::ActionChanged(int id)
+{
+    // Hosts differ in which they follow: libdbusmenu reads the changed
+    // properties, others read the layout again.
+    emit ItemsPropertiesUpdated({{id, PropertiesOf(id)}}, {});
+    Refresh();
+}
+
+bool DBusMenuExporter::Exists(int id) const { return id >= 0 && id <= menu_.actions().size(); }
+
+void DBusMenuExporter::Refuse(const QString& why) const
+{
+    // Only a bus call has anyone to answer.
+    if (host_.calledFromDBus())
+        host_.sendErrorReply(QDBusError::InvalidArgs, why);
+}
+
+bool DBusMenuExporter::Known(int id)
+{
+    if (Exists(id))
+        return true;
+    Refuse(QStringLiteral("No menu entry with id %1").arg(id));
+    return false;
+}
+
 QVariantMap DBusMenuExporter::PropertiesOf(int id) const
 {
     if (id == 0)
         return {{QStringLiteral("children-display"), QStringLiteral("submenu")}};
-    const QList<QAction*> actions = menu_.actions();
-    if (id < 1 || id > actions.size())
+    if (!Exists(id))
         return {};
-    const QAction& action = *actions[id - 1];
+    const QAction& action = *menu_.actions()[id - 1];
     if (action.isSeparator())
         return {{QStringLiteral("type"), QStringLiteral("separator")},
                 {QStringLiteral("visible"), action.isVisible()}};
     QString label = action.text();
     label.replace(QLatin1Char('&'), QLatin1Char('_'));
-    return {{QStringLiteral("label"), label},
-            {QStringLiteral("enabled"), action.isEnabled() && menu_.isEnabled()},
-            {QStringLiteral("visible"), action.isVisible()}};
+    QVariantMap properties{{QStringLiteral("label"), label},
+                           {QStringLiteral("enabled"), action.isEnabled() && menu_.isEnabled()},
+                           {QStringLiteral("visible"), action.isVisible()}};
+    if (action.isCheckable()) {
+        properties.insert(QStringLiteral("toggle-type"), QStringLiteral("checkmark"));
+        properties.insert(QStringLiteral("toggle-state"), action.isChecked() ? 1 : 0);
+    }
+    return properties;
 }
 
 uint DBusMenuExporter::GetLayout(int parentId, int recursionDepth, const QStringList&, DBusMenuLayoutItem& layout)
 {
+    if (!Known(parentId))
+        return 0;
     layout = {parentId, PropertiesOf(parentId), {}};
     // The menu is flat: only the root has children.
     if (parentId == 0 && recursionDepth != 0)
@@ -106,34 +175,79 @@ uint DBusMenuExporter::GetLayout(int parentId, int recursionDepth, const QString
     return revision_;
 }
 
-DBusMenuItemPropertiesList DBusMenuExporter::GetGroupProperties(const QList<int>& ids, const QStringList&)
+DBusMenuItemPropertiesList DBusMenuExporter::GetGroupProperties(const QList<int>& ids, const QStringList& names)
 {
     DBusMenuItemPropertiesList list;
-    for (const int id : ids)
-        list.append({id, PropertiesOf(id)});
+    for (const int id : ids) {
+        if (!Known(id))
+            return {};
+        QVariantMap properties = PropertiesOf(id);
+        // An empty list asks for every property.
+        if (!names.isEmpty())
+            for (auto it = properties.begin(); it != properties.end();)
+                it = names.contains(it.key()) ? std::next(it) : properties.erase(it);
+        list.append({id, properties});
+    }
     return list;
 }
 
 QDBusVariant DBusMenuExporter::GetProperty(int id, const QString& name)
 {
-    return QDBusVariant(PropertiesOf(id).value(name));
+    if (!Known(id))
+        return QDBusVariant(QString());
+    const QVariantMap properties = PropertiesOf(id);
+    const auto found = properties.find(name);
+    if (found == properties.end()) {
+        Refuse(QStringLiteral("Menu entry %1 has no property %2").arg(id).arg(name));
+        return QDBusVariant(QString());
+    }
+    return QDBusVariant(*found);
+}
+
+bool DBusMenuExporter::Click(int id, const QString& eventId)
+{
+    if (!Exists(id))
+        return false;
+    if (eventId != QLatin1String("clicked") || id == 0 || !menu_.isEnabled())
+        return true;
+    QAction* action = menu_.actions()[id - 1];
+    if (action->isEnabled() && !action->isSeparator())
+        QMetaObject::invokeMethod(action, &QAction::trigger, Qt::QueuedConnection);
+    return true;
 }
 
 void DBusMenuExporter::Event(int id, const QString& eventId, const QDBusVariant&, uint)
 {
-    const QList<QAction*> actions = menu_.actions();
-    if (eventId != QLatin1String("clicked") || id < 1 || id > actions.size() || !menu_.isEnabled())
-        return;
-    QAction* action = actions[id - 1];
-    if (action->isEnabled() && !action->isSeparator())
-        action->trigger();
+    if (Known(id))
+        Click(id, eventId);
 }
 
-bool DBusMenuExporter::AboutToShow(int) { return false; }
+QList<int> DBusMenuExporter::EventGroup(const QList<DBusMenuEvent>& events)
+{
+    QList<int> idErrors;
+    for (const DBusMenuEvent& event : events)
+        if (!Click(event.Id, event.EventId))
+            idErrors.append(event.Id);
+    // As the reference server: an error only when no event named an entry.
+    if (!events.isEmpty() && idErrors.size() == events.size())
+        Refuse(QStringLiteral("No menu entry with the events' ids"));
+    return idErrors;
+}
 
-QList<int> DBusMenuExporter::AboutToShowGroup(const QList<int>&, QList<int>& idErrors)
+bool DBusMenuExporter::AboutToShow(int id)
+{
+    Known(id);
+    return false;
+}
+
+QList<int> DBusMenuExporter::AboutToShowGroup(const QList<int>& ids, QList<int>& idErrors)
 {
     idErrors.clear();
+    for (const int id : ids)
+        if (!Exists(id))
+            idErrors.append(id);
+    if (!ids.isEmpty() && idErrors.size() == ids.size())
+        Refuse(QStringLiteral("No menu entry with these ids"));
     return {};
 }
 

@@ -20,7 +20,7 @@ DesktopNotifier::DesktopNotifier(Fallback fallback, QObject* parent)
 {
 }
 
-void DesktopNotifier::Notify(const QString& title, const QString& message)
+void DesktopNotifier::Notify(const QString& title, const QString& message, std::function<void(uint id)> accepted)
 {
     emit Requested(title, message);
     QDBusMessage call = QDBusMessage::createMethodCall(
@@ -36,9 +36,12 @@ void DesktopNotifier::Notify(const QString& title, const QString& message)
         return;
     }
     auto* pending = new QDBusPendingCallWatcher(bus.asyncCall(call), this);
-    connect(pending, &QDBusPendingCallWatcher::finished, this, [this, pending, title, message] {
+    connect(pending, &QDBusPendingCallWatcher::finished, this, [this, pending, title, message, accepted] {
         pending->deleteLater();
         const bool byService = !pending->isError();
+        const QDBusMessage reply = pending->reply();
+        if (byService && accepted && !reply.arguments().isEmpty())
+            accepted(reply.arguments().first().toUInt());
         // Only a service that is not there hands over to the tray: one that
         // answered late or with an error may still have shown it.
         if (!byService) {
@@ -51,6 +54,15 @@ void DesktopNotifier::Notify(const QString& title, const QString& message)
         }
         emit Delivered(byService);
     });
+}
+
+void DesktopNotifier::Withdraw(uint id)
+{
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("/org/freedesktop/Notifications"),
+        QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("CloseNotification"));
+    call << id;
+    QDBusConnection::sessionBus().asyncCall(call);
 }
 
 } // namespace halcyrix

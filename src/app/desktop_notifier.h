@@ -19,7 +19,10 @@ public:
 
     explicit DesktopNotifier(Fallback fallback, QObject* parent = nullptr);
 
-    void Notify(const QString& title, const QString& message);
+    // `accepted` gets the service's id for the notification, if it took it.
+    void Notify(const QString& title, const QString& message, std::function<void(uint id)> accepted = {});
+    // Takes a notification the service showed off the screen.
+    void Withdraw(uint id);
 
 signals:
     // Every notification, as it is sent.

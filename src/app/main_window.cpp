@@ -51,8 +51,10 @@ void MainWindow::closeEvent(QCloseEvent* event)
     }
     event->ignore();
     if (hasTray_ && !hasTray_()) {
-        if (isVisible())
+        if (isVisible()) {
             showMinimized();
+            emit MinimisedForWantOfTray();
+        }
         return;
     }
     hide();

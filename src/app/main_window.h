@@ -44,6 +44,8 @@ signals:
     void InterfaceLocked(bool enable);
     // The window was closed to the tray.
     void HiddenToTray();
+    // The window was closed on a desktop without a tray, and so only minimised.
+    void MinimisedForWantOfTray();
     // The window is about to be shown, before its native window exists.
     void AboutToOpen();
     // The window is about to be on screen, before it is first painted.

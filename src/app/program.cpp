@@ -87,7 +87,11 @@ void Program::WireFollower()
     QObject::connect(&Shell, &AppShell::ProfileChosen, &Follower, &ProfileFollower::UserChose);
     QObject::connect(&Shell, &AppShell::SwitchMayBeAllowed, &Follower, &ProfileFollower::LookAgain);
     Follower.SetTell([this](const QString& title, const QString& text) { Shell.ShowNotification(title, text); });
-    Follower.SetHint([this](const QString& text) { Tray.ShowProfileInUse(text); });
+    Follower.SetHint([this](const QString&) { Tray.RefreshToolTip(); });
+    Tray.SetProfileInUse([this](int language) {
+        const int profile = State.Settings.CurrentProfile;
+        return profile >= 0 && profile < kProfileCount ? ProfileInUseText(State, profile, language) : QString();
+    });
     QObject::connect(&Follower, &ProfileFollower::SourceChanged, &Shell, [this](bool available) {
         State.FollowingAvailable = available;
         RefreshHomePage(Pages);
@@ -96,9 +100,8 @@ void Program::WireFollower()
 
 void Program::UseProfile(int profile, std::function<void(const UseAnswer&)> done)
 {
-    Shell.UseProfile(profile, [this, profile, done = std::move(done)](const UseAnswer& answer) {
-        if (answer.Outcome == UseOutcome::Applied || answer.Outcome == UseOutcome::NotSaved)
-            Tray.ShowProfileInUse(ProfileInUseText(State, profile, static_cast<int>(Language.Current())));
+    Shell.UseProfile(profile, [this, done = std::move(done)](const UseAnswer& answer) {
+        Tray.RefreshToolTip();
         done(answer);
     });
 }

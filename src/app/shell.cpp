@@ -23,8 +23,11 @@ namespace halcyrix {
 namespace {
 
 // Long enough for the first look for the receiver and for a tray that
-// starts with the session.
+// starts with the session; a start to the tray is the autostart's, where
+// the panel may come up well after the program.
 constexpr int kUnseenStartCheckMs = 3000;
+constexpr int kUnseenHiddenStartCheckMs = 30000;
+const QString kNoticeTitle = QStringLiteral("HALCYRIX Wireless Gaming Mouse");
 // The tray waits no longer for a window that is not painted: one hidden
 // again at once, or a display that does not expose it.
 constexpr int kFirstPictureDeadlineMs = 1000;
@@ -36,15 +39,17 @@ AppShell::AppShell(AppState& state, DeviceLink& device, MainWindow& window, Tray
     : QObject(parent), state_(state), device_(device), window_(window), tray_(tray), language_(language),
       desktop_(desktop),
       notifier_([this](const QString& title, const QString& message) { tray_.ShowNotification(title, message); }),
-      showOnArrival_(mode != StartMode::Hide)
+      showOnArrival_(mode != StartMode::Hide), hideStart_(mode == StartMode::Hide)
 {
     connect(&device_.Link(), &ReceiverLink::Attached, this, &AppShell::Attached);
     connect(&device_.Link(), &ReceiverLink::Detached, this, &AppShell::Detached);
-    // No tray hands over a token yet: the window asks the compositor for one.
-    connect(&tray_, &TrayIcon::ConfigRequested, this, [this] { BringMainWindowForward({}); });
+    // A tray may hand over a token with the click; without one the window
+    // asks the compositor for one.
+    connect(&tray_, &TrayIcon::ConfigRequested, this, &AppShell::BringMainWindowForward);
+    connect(&tray_, &TrayIcon::AvailableChanged, this, &AppShell::TrayAvailabilityChanged);
     connect(&tray_, &TrayIcon::ExitRequested, this, &AppShell::Exit);
     connect(&window_, &MainWindow::InterfaceLocked, &tray_, &TrayIcon::SetEnabled);
-    connect(&window_, &MainWindow::HiddenToTray, this, &AppShell::TellNoTrayOnce);
+    connect(&window_, &MainWindow::MinimisedForWantOfTray, this, &AppShell::TellNoTrayOnce);
     connect(&device_.Battery(), &BatteryIndicator::Changed, this, &AppShell::ShowBattery);
     window_.SetTrayCheck([this] { return tray_.Available(); });
     // Every window that hides (the main window, a dialog, a menu) may end
@@ -98,13 +103,14 @@ void AppShell::Settle()
     ShowConnectionState();
     tray_.Show();
     if (!tray_.Available())
-        QTimer::singleShot(kUnseenStartCheckMs, this, &AppShell::TellUnseenStart);
+        QTimer::singleShot(hideStart_ ? kUnseenHiddenStartCheckMs : kUnseenStartCheckMs, this,
+                           &AppShell::TellUnseenStart);
     emit Settled();
 }
 
 void AppShell::TellUnseenStart()
 {
-    if (tray_.Available() || window_.isVisible())
+    if (tray_.Available() || window_.isVisible() || toldNoTray_)
         return;
     // Three languages, as the caption tables; these texts are not among them.
     static const char* const kText[] = {
@@ -126,7 +132,24 @@ void AppShell::TellUnseenStart()
     const auto& texts = present ? kTextHidden : kText;
     std::fprintf(stderr, "halcyrix-mouse: %s\n", texts[0]);
     toldNoTray_ = true;
-    ShowNotification(QStringLiteral("HALCYRIX Wireless Gaming Mouse"), QString::fromUtf8(texts[i >= 0 && i <= 2 ? i : 0]));
+    Notify(QString::fromUtf8(texts[i >= 0 && i <= 2 ? i : 0]));
+}
+
+void AppShell::Notify(const QString& message)
+{
+    notifier_.Notify(kNoticeTitle, message, [this](uint id) {
+        noTrayNotice_ = id;
+        // A tray that came while the service was answering.
+        if (tray_.Available())
+            TrayAvailabilityChanged(true);
+    });
+}
+
+void AppShell::TrayAvailabilityChanged(bool available)
+{
+    // The notice would say something no longer true, right beside the icon.
+    if (available && noTrayNotice_)
+        notifier_.Withdraw(*std::exchange(noTrayNotice_, std::nullopt));
 }
 
 void AppShell::ShowConnectionState()
@@ -195,6 +218,7 @@ void AppShell::MinimizeMainWindow() { window_.showMinimized(); }
 
 void AppShell::Exit()
 {
+    tray_.Withdraw();
     window_.SetExiting();
     window_.close();
     device_.Stop();
@@ -205,8 +229,18 @@ void AppShell::TellNoTrayOnce()
 {
     if (tray_.Available() || std::exchange(toldNoTray_, true))
         return;
-    std::fprintf(stderr, "halcyrix-mouse: this desktop has no system tray; run halcyrix-mouse again to open the "
-                         "window, or \"halcyrix-mouse Destroy\" to end it\n");
+    // Three languages, as the caption tables; these texts are not among them.
+    static const char* const kText[] = {
+        "HALCYRIX Wireless Gaming Mouse is still running: this desktop shows no tray icon, so its window was "
+        "minimised. Start halcyrix-mouse again to bring it back, or run \"halcyrix-mouse Destroy\" to end it.",
+        "HALCYRIX Wireless Gaming Mouse 仍在运行：此桌面没有托盘图标，因此窗口已最小化。再次启动 halcyrix-mouse "
+        "即可恢复窗口，运行“halcyrix-mouse Destroy”可将其结束。",
+        "HALCYRIX Wireless Gaming Mouse 仍在執行：此桌面沒有系統匣圖示，因此視窗已最小化。再次啟動 halcyrix-mouse "
+        "即可恢復視窗，執行「halcyrix-mouse Destroy」可將其結束。",
+    };
+    const int i = static_cast<int>(language_.Current());
+    std::fprintf(stderr, "halcyrix-mouse: %s\n", kText[0]);
+    Notify(QString::fromUtf8(kText[i >= 0 && i <= 2 ? i : 0]));
 }
 
 void AppShell::ShowNotification(const QString& title, const QString& message)
@@ -238,6 +272,7 @@ void AppShell::ApplyProfile(bool closeAfterwards)
                                if (closeAfterwards)
                                    CloseMainWindow();
                            });
+    tray_.RefreshToolTip();  // the settings name the profile in use already
 }
 
 bool AppShell::DialogOpen() const
@@ -267,6 +302,7 @@ void AppShell::SwitchProfile(int profile, std::function<void(const ApplyOutcome&
                                if (done)
                                    done(outcome);
                            });
+    tray_.RefreshToolTip();
 }
 
 void AppShell::UseProfile(int profile, std::function<void(const UseAnswer&)> done)

@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace halcyrix {
@@ -127,6 +128,8 @@ private:
     void Detached();
     void TellNoTrayOnce();
     void TellUnseenStart();
+    void TrayAvailabilityChanged(bool available);
+    void Notify(const QString& message);
     void ShowBattery();
     void Settle();
     // SwitchMayBeAllowed once the event loop is back: a dialog that hides is
@@ -143,6 +146,8 @@ private:
     Warning warn_;
     DesktopNotifier notifier_;
     bool showOnArrival_;
+    bool hideStart_;
+    std::optional<uint> noTrayNotice_;  // the service's id of the no-tray notice while it shows
     bool applying_ = false;
     bool toldNoTray_ = false;
     bool settled_ = false;

@@ -13,6 +13,8 @@
 #include <QMenu>
 #include <QtEndian>
 
+#include <algorithm>
+
 namespace halcyrix {
 
 namespace {
@@ -79,13 +81,15 @@ const QDBusArgument& operator>>(const QDBusArgument& argument, SniToolTip& tip)
 
 SniPixmapList SniPixmapsOf(const QIcon& icon)
 {
+    QList<QSize> sizes = icon.availableSizes();
+    if (sizes.isEmpty())
+        sizes = {QSize(16, 16), QSize(22, 22), QSize(32, 32), QSize(48, 48)};
     SniPixmapList list;
-    for (const int side : {16, 22, 32, 48}) {
-        const QImage image =
-            icon.pixmap(side, side).toImage().convertToFormat(QImage::Format_ARGB32).scaled(side, side);
-        if (image.isNull())
+    for (const QSize& size : sizes) {
+        const QImage image = icon.pixmap(size).toImage().convertToFormat(QImage::Format_ARGB32);
+        if (image.isNull() || image.size() != size)
             continue;
-        QByteArray argb(static_cast<qsizetype>(image.sizeInBytes()), Qt::Uninitialized);
+        QByteArray argb(static_cast<qsizetype>(image.width()) * image.height() * 4, Qt::Uninitialized);
         auto* out = reinterpret_cast<quint32*>(argb.data());
         for (int y = 0; y < image.height(); ++y) {
             const auto* line = reinterpret_cast<const quint32*>(image.constScanLine(y));
@@ -116,6 +120,7 @@ StatusNotifierItem::StatusNotifierItem(const QString& title, QMenu& menu, QObjec
     connect(watcher_, &QDBusServiceWatcher::serviceUnregistered, this, [this] {
         if (std::exchange(registered_, false))
             emit RegisteredChanged(false);
+        emit Answered(false);
     });
     QDBusMessage request = QDBusMessage::createMethodCall(
         QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
@@ -126,14 +131,20 @@ StatusNotifierItem::StatusNotifierItem(const QString& title, QMenu& menu, QObjec
                  reply.arguments().first().toUInt() == kNamePrimaryOwner;
         if (named_)
             Register();
+        else
+            emit Answered(false);
     });
 }
 
 StatusNotifierItem::~StatusNotifierItem()
 {
+    // The name goes first, so that the watcher drops the item before the
+    // host could ask for a menu that is no longer there.
     QDBusConnection bus = QDBusConnection::sessionBus();
-    bus.unregisterObject(kMenuPath);
+    if (named_)
+        bus.unregisterService(service_);
     bus.unregisterObject(kItemPath);
+    bus.unregisterObject(kMenuPath);
 }
 
 void StatusNotifierItem::Register()
@@ -148,6 +159,7 @@ void StatusNotifierItem::Register()
         const bool registered = reply.type() == QDBusMessage::ReplyMessage;
         if (registered != std::exchange(registered_, registered))
             emit RegisteredChanged(registered);
+        emit Answered(registered);
     });
 }
 
@@ -191,5 +203,16 @@ void StatusNotifierItemAdaptor::ContextMenu(int x, int y)
 }
 
 void StatusNotifierItemAdaptor::Scroll(int, const QString&) {}
+
+void StatusNotifierItemAdaptor::ProvideXdgActivationToken(const QString& token)
+{
+    // Bounded and printable: it goes on to the compositor unchanged.
+    constexpr qsizetype kMaxTokenLength = 4096;
+    const QByteArray bytes = token.toUtf8();
+    const bool printable = std::all_of(bytes.begin(), bytes.end(), [](char c) {
+        return static_cast<unsigned char>(c) >= 0x20 && c != 0x7F;
+    });
+    item_.activationToken_ = bytes.size() <= kMaxTokenLength && printable ? bytes : QByteArray();
+}
 
 } // namespace halcyrix

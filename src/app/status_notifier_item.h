@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/dbus_menu.h"
+
 #include <QDBusAbstractAdaptor>
 #include <QDBusObjectPath>
 #include <QIcon>
@@ -7,13 +9,14 @@
 #include <QObject>
 #include <QSystemTrayIcon>
 
+#include <utility>
+
 class QDBusArgument;
 class QDBusServiceWatcher;
 class QMenu;
 
 namespace halcyrix {
 
-class DBusMenuExporter;
 
 // One picture of a tray icon as StatusNotifierItem sends it: (iiay), ARGB32
 // in network byte order.
@@ -37,15 +40,16 @@ const QDBusArgument& operator>>(const QDBusArgument& argument, SniPixmap& pixmap
 QDBusArgument& operator<<(QDBusArgument& argument, const SniToolTip& tip);
 const QDBusArgument& operator>>(const QDBusArgument& argument, SniToolTip& tip);
 
-// The pictures of an icon at the sizes trays ask for.
+// Every picture of an icon at its own size, for the tray to choose from;
+// an icon of no fixed sizes is drawn at the sizes trays ask for.
 SniPixmapList SniPixmapsOf(const QIcon& icon);
 
-// The program's own tray item over D-Bus, for a tray that appears after the
-// program started: Qt decides once per process whether a D-Bus tray exists,
+// The program's own tray item over D-Bus, whether the tray is there at start
+// or comes later: Qt decides once per process whether a D-Bus tray exists,
 // so its own icon never comes to a late one. The item takes a bus name,
 // registers with org.kde.StatusNotifierWatcher whenever a watcher is there
 // (again after a watcher restarts), and offers `menu` over dbusmenu. Every
-// bus call is asynchronous.
+// bus call is asynchronous but the last ones at exit.
 class StatusNotifierItem : public QObject {
     Q_OBJECT
 
@@ -59,11 +63,15 @@ public:
     void MenuChanged();
     // A watcher took the item.
     bool Registered() const { return registered_; }
+    // The activation token the tray handed over before its click, once.
+    QByteArray TakeActivationToken() { return std::exchange(activationToken_, {}); }
 
 signals:
     // Activate (Trigger), SecondaryActivate (MiddleClick), ContextMenu (Context).
     void Activated(QSystemTrayIcon::ActivationReason reason);
     void RegisteredChanged(bool registered);
+    // Each answer to the item's registration, and the watcher's going (false).
+    void Answered(bool registered);
 
 private:
     friend class StatusNotifierItemAdaptor;
@@ -74,7 +82,8 @@ private:
     QMenu& menu_;
     QIcon icon_;
     QString toolTip_;
-    QObject menuObject_;
+    QByteArray activationToken_;
+    DBusMenuObject menuObject_;
     DBusMenuExporter* menuExporter_;  // child of menuObject_
     QDBusServiceWatcher* watcher_;    // child
     bool named_ = false;
@@ -123,6 +132,8 @@ public slots:
     void SecondaryActivate(int x, int y);
     void ContextMenu(int x, int y);
     void Scroll(int delta, const QString& orientation);
+    // Plasma hands over a token for bringing a window forward before Activate.
+    void ProvideXdgActivationToken(const QString& token);
 
 signals:
     void NewTitle();

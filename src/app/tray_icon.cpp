@@ -4,13 +4,17 @@
 #include "platform/file_io.h"
 
 #include <QBuffer>
+#include <QDBusConnection>
 #include <QDir>
+#include <QGuiApplication>
 #include <QImageReader>
 #include <QPainter>
 #include <QPixmap>
+#include <QTimer>
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 namespace halcyrix {
 
@@ -22,6 +26,7 @@ constexpr int kCaptionExit = 6;
 constexpr std::size_t kMaxIconFileBytes = 4 * 1024 * 1024;
 constexpr int kMaxIconPictures = 16;
 constexpr int kMaxIconAllocationMb = 16;
+constexpr int kPanelRestartGraceMs = 2000;
 constexpr char kTitle[] = "HALCYRIX Wireless Gaming Mouse";
 // Not in the caption table: English, Simplified and Traditional Chinese.
 constexpr std::array<const char*, 3> kFollow{"Follow the active program", "跟随当前程序", "跟隨目前程式"};
@@ -82,9 +87,16 @@ QIcon IconOfBytes(std::span<const std::uint8_t> bytes)
     QImageReader reader(&buffer, "ico");
     reader.setAllocationLimit(kMaxIconAllocationMb);
     QIcon icon;
-    QImage image;
-    for (int n = 0; n < kMaxIconPictures && reader.read(&image); ++n)
-        icon.addPixmap(QPixmap::fromImage(image));
+    // Each picture by its number: the ico reader's read() does not move on
+    // to the next picture, so reading in a row gives the first one again.
+    const int count = std::clamp(reader.imageCount(), 1, kMaxIconPictures);
+    for (int n = 0; n < count; ++n) {
+        if (n > 0 && !reader.jumpToImage(n))
+            break;
+        QImage image;
+        if (reader.read(&image))
+            icon.addPixmap(QPixmap::fromImage(image));
+    }
     return icon;
 }
 
@@ -108,49 +120,96 @@ TrayIcon::TrayIcon(const QString& programFolder, const InterfaceLanguage& langua
     menu_.addAction(&follow_);
     menu_.addSeparator();
     menu_.addAction(&exit_);
-    connect(&config_, &QAction::triggered, this, &TrayIcon::ConfigRequested);
+    connect(&config_, &QAction::triggered, this, [this] { emit ConfigRequested(TakeActivationToken()); });
     connect(&exit_, &QAction::triggered, this, &TrayIcon::ExitRequested);
     connect(&follow_, &QAction::triggered, this, &TrayIcon::FollowToggled);
     ApplyCaptions();
 }
 
-TrayIcon::~TrayIcon() = default;
+TrayIcon::~TrayIcon() { Withdraw(); }
 
-void TrayIcon::Activated(QSystemTrayIcon::ActivationReason reason)
+void TrayIcon::Withdraw()
 {
-    if (OpensWindow(reason))
-        emit ConfigRequested();
+    xembed_.reset();
+    item_.reset();
 }
+
+void TrayIcon::Activate(QSystemTrayIcon::ActivationReason reason)
+{
+    const QByteArray token = TakeActivationToken();
+    if (OpensWindow(reason))
+        emit ConfigRequested(token);
+}
+
+QByteArray TrayIcon::TakeActivationToken() { return item_ ? item_->TakeActivationToken() : QByteArray(); }
 
 bool TrayIcon::Available() const
 {
     if (assumedTray_)
         return *assumedTray_;
-    return QSystemTrayIcon::isSystemTrayAvailable() || (item_ && item_->Registered());
-}
-
-QSystemTrayIcon& TrayIcon::Icon()
-{
-    if (!icon_) {
-        icon_ = std::make_unique<QSystemTrayIcon>();
-        icon_->setContextMenu(&menu_);
-        icon_->setIcon(StateIcon());
-        connect(icon_.get(), &QSystemTrayIcon::activated, this, &TrayIcon::Activated);
-        ShowToolTip();
-    }
-    return *icon_;
+    // Asked of Qt only where its icon exists: the first question settles
+    // for the whole process whether Qt's icons go to a D-Bus tray.
+    return (item_ && item_->Registered()) || (xembed_ && QSystemTrayIcon::isSystemTrayAvailable());
 }
 
 void TrayIcon::Show()
 {
-    Icon().show();
-    if (assumedTray_ || QSystemTrayIcon::isSystemTrayAvailable() || item_)
+    if (std::exchange(shown_, true) || assumedTray_)
         return;
+    if (!QDBusConnection::sessionBus().isConnected()) {
+        UseXEmbed(true);
+        return;
+    }
     item_ = std::make_unique<StatusNotifierItem>(QLatin1String(kTitle), menu_);
     item_->SetIcon(StateIcon());
     ShowToolTip();
-    connect(item_.get(), &StatusNotifierItem::Activated, this, &TrayIcon::Activated);
+    connect(item_.get(), &StatusNotifierItem::Activated, this, &TrayIcon::Activate);
+    connect(item_.get(), &StatusNotifierItem::Answered, this, &TrayIcon::ItemAnswered);
     connect(item_.get(), &StatusNotifierItem::RegisteredChanged, this, &TrayIcon::AvailableChanged);
+}
+
+void TrayIcon::ItemAnswered(bool registered)
+{
+    if (registered) {
+        wasRegistered_ = true;
+        UseXEmbed(false);
+        return;
+    }
+    if (!wasRegistered_) {
+        FallBackToXEmbed();
+        return;
+    }
+    // A panel that restarts brings its watcher back within moments, and
+    // Qt's icon, made while it is there, would go to it over D-Bus for good.
+    QTimer::singleShot(kPanelRestartGraceMs, this, [this] {
+        if (item_ && !item_->Registered())
+            FallBackToXEmbed();
+    });
+}
+
+void TrayIcon::FallBackToXEmbed()
+{
+    const bool before = Available();
+    UseXEmbed(true);
+    if (Available() != before)
+        emit AvailableChanged(Available());
+}
+
+void TrayIcon::UseXEmbed(bool use)
+{
+    // XEmbed is X11's alone; elsewhere Qt's icon would only look for it in vain.
+    if (!use || QGuiApplication::platformName() != QLatin1String("xcb")) {
+        xembed_.reset();
+        return;
+    }
+    if (xembed_)
+        return;
+    xembed_ = std::make_unique<QSystemTrayIcon>();
+    xembed_->setContextMenu(&menu_);
+    xembed_->setIcon(StateIcon());
+    xembed_->setToolTip(toolTip_);
+    connect(xembed_.get(), &QSystemTrayIcon::activated, this, &TrayIcon::Activate);
+    xembed_->show();
 }
 
 void TrayIcon::ShowBattery(int percent)
@@ -159,27 +218,31 @@ void TrayIcon::ShowBattery(int percent)
     ShowToolTip();
 }
 
+void TrayIcon::SetProfileInUse(std::function<QString(int)> text)
+{
+    profileInUse_ = std::move(text);
+    ShowToolTip();
+}
+
 void TrayIcon::ShowToolTip()
 {
-    QString tip = TrayToolTip(static_cast<int>(language_.Current()), present_, batteryPercent_);
-    if (!profileInUse_.isEmpty())
-        tip += QLatin1Char('\n') + profileInUse_;
-    if (icon_)
-        icon_->setToolTip(tip);
+    const int language = static_cast<int>(language_.Current());
+    toolTip_ = TrayToolTip(language, present_, batteryPercent_);
+    const QString profile = present_ && profileInUse_ ? profileInUse_(language) : QString();
+    if (!profile.isEmpty())
+        toolTip_ += QLatin1Char('\n') + profile;
+    if (xembed_)
+        xembed_->setToolTip(toolTip_);
+    // A D-Bus tray shows the title on a line of its own.
     if (item_)
-        item_->SetToolTip(tip.section(QLatin1Char('\n'), 1));
+        item_->SetToolTip(toolTip_.section(QLatin1Char('\n'), 1));
 }
 
 void TrayIcon::ShowNotification(const QString& title, const QString& message)
 {
-    Icon().showMessage(title, message, QSystemTrayIcon::Warning);
+    if (xembed_)
+        xembed_->showMessage(title, message, QSystemTrayIcon::Warning);
     emit NotificationShown(title, message);
-}
-
-void TrayIcon::ShowProfileInUse(const QString& text)
-{
-    profileInUse_ = text;
-    ShowToolTip();
 }
 
 const QIcon& TrayIcon::ConnectedIcon()
@@ -208,8 +271,8 @@ void TrayIcon::ShowConnectionState(bool present)
     present_ = present;
     config_.setEnabled(present);
     // Before the icon is first shown only the state is kept.
-    if (icon_)
-        icon_->setIcon(StateIcon());
+    if (xembed_)
+        xembed_->setIcon(StateIcon());
     if (item_)
         item_->SetIcon(StateIcon());
     ShowToolTip();

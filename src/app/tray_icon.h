@@ -9,6 +9,7 @@
 #include <QSystemTrayIcon>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -22,10 +23,6 @@ QIcon LoadIconFile(const QString& path);
 // The same for the file's bytes.
 QIcon IconOfBytes(std::span<const std::uint8_t> bytes);
 
-// The program's place in the notification area: the connected or unplugged
-// icon, the hint, and the menu "Control panel" / "Follow the active
-// program" / "Exit". Where the desktop
-// has no tray the program goes on without it.
 class StatusNotifierItem;
 
 // Whether a click of this kind on the tray icon opens the window: a click
@@ -36,6 +33,12 @@ bool OpensWindow(QSystemTrayIcon::ActivationReason reason);
 // (`batteryPercent` -1 while unknown), in `language` (0..2).
 QString TrayToolTip(int language, bool present, int batteryPercent);
 
+// The program's place in the notification area: the connected or unplugged
+// icon, the hint, and the menu "Control panel" / "Follow the active
+// program" / "Exit". One D-Bus item of the program's own goes to every
+// StatusNotifierWatcher, at start or later and again after a panel
+// restarts; only while no watcher is there, and only on X11, an XEmbed icon
+// stands in. Where the desktop has no tray the program goes on without it.
 class TrayIcon : public QObject {
     Q_OBJECT
 
@@ -49,8 +52,14 @@ public:
 
     // Without a tray now, the icon goes to a D-Bus tray as soon as one appears.
     void Show();
+    // Takes the icon out of every tray, the D-Bus item before its menu; at exit.
+    void Withdraw();
     // The connected icon, from Icon.ico or drawn: the program's own picture.
     const QIcon& ConnectedIcon();
+    // What the tray shows now: the connected or the unplugged icon.
+    const QIcon& CurrentIcon() { return StateIcon(); }
+    // The hint as it reads now, title first.
+    const QString& ToolTip() const { return toolTip_; }
     // Connected icon and "Control panel" enabled while a receiver is held.
     void ShowConnectionState(bool present);
     // The battery in the tool tip, -1 while unknown.
@@ -59,12 +68,18 @@ public:
     void SetEnabled(bool enabled);
     // A balloon from the tray icon, where the desktop has no notification service.
     void ShowNotification(const QString& title, const QString& message);
-    // The hint names the profile in use after the program switched it.
-    void ShowProfileInUse(const QString& text);
+    // The hint's line for the profile in use, in a language (0..2); empty for none.
+    void SetProfileInUse(std::function<QString(int language)> text);
+    // The hint is read again: the profile in use may have changed.
+    void RefreshToolTip() { ShowToolTip(); }
+    // A click as a tray reports it; the D-Bus item's activation token goes with it.
+    void Activate(QSystemTrayIcon::ActivationReason reason);
     // Whether the icon is somewhere the user sees it.
     bool Available() const;
     // Whether Show has put the icon up (the tray may still be missing).
-    bool Shown() const { return icon_ && icon_->isVisible(); }
+    bool Shown() const { return shown_; }
+    // Whether the XEmbed icon is up (no StatusNotifierWatcher on X11).
+    bool ShowsXEmbedIcon() const { return xembed_ != nullptr; }
     // Tests on a display without a tray say whether to behave as with one.
     void AssumeTray(bool present) { assumedTray_ = present; }
 
@@ -72,11 +87,11 @@ public:
     QAction& ExitAction() { return exit_; }
     // Checkable; toggled by the user.
     QAction& FollowAction() { return follow_; }
-    // Made on first use: asking Qt for it asks the desktop for its tray.
-    QSystemTrayIcon& Icon();
 
 signals:
-    void ConfigRequested();
+    // `activationToken`: what the tray handed over for bringing the window
+    // forward (empty when it gave none).
+    void ConfigRequested(const QByteArray& activationToken);
     void ExitRequested();
     void FollowToggled(bool follow);
     void NotificationShown(const QString& title, const QString& message);
@@ -84,8 +99,11 @@ signals:
     void AvailableChanged(bool available);
 
 private:
-    void Activated(QSystemTrayIcon::ActivationReason reason);
+    void ItemAnswered(bool registered);
+    void FallBackToXEmbed();
+    void UseXEmbed(bool use);
     void ShowToolTip();
+    QByteArray TakeActivationToken();
     const QIcon& StateIcon();
 
     // Read when the receiver is first missing: most sessions never show it.
@@ -100,12 +118,16 @@ private:
     QAction config_;
     QAction follow_;
     QAction exit_;
-    std::unique_ptr<QSystemTrayIcon> icon_;
-    std::unique_ptr<StatusNotifierItem> item_;  // only while Qt found no tray
+    // Destroyed before the menu they show.
+    std::unique_ptr<QSystemTrayIcon> xembed_;  // only while no watcher takes the item, on X11
+    std::unique_ptr<StatusNotifierItem> item_;
     std::optional<bool> assumedTray_;
+    bool shown_ = false;
+    bool wasRegistered_ = false;  // a watcher took the item once
     bool present_ = false;
     int batteryPercent_ = -1;
-    QString profileInUse_;  // after the program switched profiles by itself
+    QString toolTip_;
+    std::function<QString(int)> profileInUse_;
 };
 
 } // namespace halcyrix

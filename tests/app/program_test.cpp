@@ -4,6 +4,7 @@
 #include "app/program.h"
 
 #include "app/settings_keys.h"
+#include "app/status_notifier_item.h"
 #include "app/startup_failure.h"
 #include "device/profile_commands.h"
 #include "platform/ini_file.h"
@@ -42,7 +43,7 @@ protected:
 };
 
 // The tray's icon as a picture, to compare with the icon files.
-QImage TrayPicture(TrayIcon& tray) { return tray.Icon().icon().pixmap(16, 16).toImage(); }
+QImage TrayPicture(TrayIcon& tray) { return tray.CurrentIcon().pixmap(16, 16).toImage(); }
 QImage IconFilePicture(const std::filesystem::path& file)
 {
     return QIcon(QString::fromStdString(file.string())).pixmap(16, 16).toImage();
@@ -130,7 +131,7 @@ TEST_P(TrayActivation, OpensTheWindowOnlyOnAClick)
     Start(StartMode::Hide);
     Plug();
     ASSERT_FALSE(app->Window.isVisible());
-    emit app->Tray.Icon().activated(GetParam().Reason);
+    app->Tray.Activate(GetParam().Reason);
     EXPECT_EQ(app->Window.isVisible(), GetParam().Opens);
 }
 
@@ -141,15 +142,39 @@ INSTANTIATE_TEST_SUITE_P(Reasons, TrayActivation,
                                          TrayClick{QSystemTrayIcon::Context, false},
                                          TrayClick{QSystemTrayIcon::Unknown, false}));
 
-TEST_F(ProgramTest, TheTrayToolTipTellsTheReceiverAndTheBattery)
+TEST_F(ProgramTest, TheTrayToolTipTellsTheReceiverTheBatteryAndTheProfileInUse)
 {
     Start();
-    EXPECT_EQ(app->Tray.Icon().toolTip(), "HALCYRIX Wireless Gaming Mouse\nReceiver not plugged in");
+    EXPECT_EQ(app->Tray.ToolTip(), "HALCYRIX Wireless Gaming Mouse\nReceiver not plugged in");
     Plug();
-    EXPECT_EQ(app->Tray.Icon().toolTip(), "HALCYRIX Wireless Gaming Mouse\nConnected");
+    EXPECT_EQ(app->Tray.ToolTip(), "HALCYRIX Wireless Gaming Mouse\nConnected\nProfile in use: 1 (Default1)");
     app->Shell.ChangeLanguage(2);
     EXPECT_EQ(TrayToolTip(2, true, 40), QString::fromUtf8("HALCYRIX Wireless Gaming Mouse\n已連線，電量 40%"));
-    EXPECT_EQ(app->Tray.Icon().toolTip(), QString::fromUtf8("HALCYRIX Wireless Gaming Mouse\n已連線"));
+    EXPECT_EQ(app->Tray.ToolTip(), QString::fromUtf8("HALCYRIX Wireless Gaming Mouse\n已連線\n目前設定檔：1 (Default1)"))
+        << "in the new language at once";
+    // Apply (and OK) of another profile: named as soon as it is the one in use.
+    app->State.Profiles.ActiveProfile = 2;
+    app->Shell.ApplyProfile(false);
+    EXPECT_TRUE(app->Tray.ToolTip().endsWith(QString::fromUtf8("目前設定檔：3 (Default3)"))) << app->Tray.ToolTip().toStdString();
+    ASSERT_TRUE(PumpUntil([&] { return app->Window.isEnabled(); }));
+    EXPECT_TRUE(app->Tray.ToolTip().endsWith(QString::fromUtf8("目前設定檔：3 (Default3)")));
+}
+
+// Every picture of the icon files, each at its own size: trays pick the one
+// for their slot and scale.
+TEST(TrayIconFile, OffersEveryPictureAtItsOwnSize)
+{
+    for (const char* file : {PROGRAM_FOLDER "/Icon.ico", PROGRAM_FOLDER "/IconUnplug.ico"}) {
+        const QIcon icon = LoadIconFile(QString::fromUtf8(file));
+        QList<QSize> sizes = icon.availableSizes();
+        std::sort(sizes.begin(), sizes.end(), [](QSize a, QSize b) { return a.width() < b.width(); });
+        EXPECT_EQ(sizes, (QList<QSize>{{16, 16}, {32, 32}, {48, 48}})) << file;
+        const SniPixmapList pixmaps = SniPixmapsOf(icon);
+        ASSERT_EQ(pixmaps.size(), 3) << file;
+        for (const SniPixmap& pixmap : pixmaps)
+            EXPECT_EQ(pixmap.Argb.size(), pixmap.Width * pixmap.Height * 4) << file;
+        EXPECT_NE(icon.pixmap(48, 48).toImage(), icon.pixmap(16, 16).toImage().scaled(48, 48)) << "a picture of its own";
+    }
 }
 
 TEST_F(ProgramTest, WithoutATrayClosingMinimisesTheWindow)
@@ -338,7 +363,7 @@ TEST_F(ProgramTest, AScriptsUseAppliesTheSavedProfileAlsoWhileTheWindowIsOpen)
     EXPECT_EQ(IniFile(setup.Folders.ConfigIni()).ReadString("Setting", "CurrentProfile"), "2");
     EXPECT_EQ(app->State.Profiles.ActiveProfile, 2) << "the open window shows it";
     EXPECT_EQ(app->State.Profiles.Table[2].Brightness, FactoryProfile(2).Brightness);
-    EXPECT_TRUE(app->Tray.Icon().toolTip().contains("Profile in use: 3")) << app->Tray.Icon().toolTip().toStdString();
+    EXPECT_TRUE(app->Tray.ToolTip().contains("Profile in use: 3")) << app->Tray.ToolTip().toStdString();
     EXPECT_TRUE(app->Window.isEnabled()) << "the window is unlocked again";
     EXPECT_TRUE(warnings.empty()) << "a script is answered, not the user";
 }

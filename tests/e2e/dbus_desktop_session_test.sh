@@ -44,7 +44,9 @@ low_battery_gives_one_notice() {
 session_start_stand_in notifications
 session_start_program "$work/program/halcyrix-mouse"
 window=$(session_main_window) || fail "no main window"
-xprop -id "$window" _NET_WM_ICON | grep -q 'CARDINAL' || fail "the window has no icon"
+# The icon is set once the window's first picture is painted.
+has_icon() { xprop -id "$window" _NET_WM_ICON | grep -q 'CARDINAL'; }
+wait_for 50 has_icon || fail "the window has no icon"
 low_battery_gives_one_notice 0
 
 # 2. A tray that starts 5 s after the program still gets its item.
@@ -66,7 +68,7 @@ wait_for 50 changed || fail "the icon did not change on unplugging"
 kill "$program_pid"
 wait "$program_pid" || true
 
-# 3. With the tray there from the start (Qt's own D-Bus item): Activate,
+# 3. With the tray there from the start (the same item of the program's own): Activate,
 # and one notice for a low battery.
 "$virtual_mouse" --quiet <"$work/mouse.in" &
 session_pids+=($!)

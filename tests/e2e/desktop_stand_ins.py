@@ -7,9 +7,15 @@ session bus, and a client that acts as a tray host would. For the tests only.
   desktop_stand_ins.py kwin LOG           KWin's scripting interface (org.kde.KWin) as Plasma 6 has it
   desktop_stand_ins.py kwin5 LOG          the same as Plasma 5 has it
   desktop_stand_ins.py items              prints the registered items, one a line
-  desktop_stand_ins.py activate ITEM      calls Activate(0, 0) on an item
+  desktop_stand_ins.py activate ITEM [TOKEN]
+                                          calls Activate(0, 0) on an item, after
+                                          ProvideXdgActivationToken(TOKEN) as Plasma does
   desktop_stand_ins.py menu ITEM LABEL    clicks the item's menu entry LABEL
   desktop_stand_ins.py icon ITEM          prints the item's IconName and a hash of its pixmaps
+  desktop_stand_ins.py describe ITEM      prints the item as JSON: title, tool tip, pixmap sizes and
+                                          the menu's entries with their properties
+  desktop_stand_ins.py menu-errors ITEM   asks the menu for ids and properties that do not exist;
+                                          prints one line a call: the error's name or "no error"
   desktop_stand_ins.py kwin-activate PID CLASS DESKTOP_FILE
                                           has the KWin stand-in report that window as a loaded
                                           script would on windowActivated
@@ -333,6 +339,39 @@ def click_menu(bus, item, label):
     return 1
 
 
+def describe(bus, item):
+    obj = item_object(bus, item)
+    props = obj.GetAll(ITEM_IFACE, dbus_interface=dbus.PROPERTIES_IFACE, timeout=CALL_TIMEOUT_S)
+    menu = bus.get_object(obj.bus_name, props["Menu"])
+    _, layout = menu.GetLayout(0, -1, [], dbus_interface=MENU_IFACE, timeout=CALL_TIMEOUT_S)
+    entries = [{"id": int(e[0]), **{str(k): (str(v) if isinstance(v, dbus.String) else int(v)) for k, v in e[1].items()}}
+               for e in menu_entries(layout)]
+    tip = props.get("ToolTip", ("", [], "", ""))
+    return {"title": str(props.get("Title", "")), "tooltip": [str(tip[2]), str(tip[3])],
+            "pixmaps": ["%dx%d" % (int(p[0]), int(p[1])) for p in props.get("IconPixmap", [])],
+            "sizes_match": all(len(p[2]) == 4 * int(p[0]) * int(p[1]) for p in props.get("IconPixmap", [])),
+            "menu": entries}
+
+
+def menu_errors(bus, item):
+    obj = item_object(bus, item)
+    menu = bus.get_object(obj.bus_name, obj.Get(ITEM_IFACE, "Menu", dbus_interface=dbus.PROPERTIES_IFACE,
+                                                 timeout=CALL_TIMEOUT_S))
+    calls = [("GetProperty", (dbus.Int32(99), "label")), ("GetProperty", (dbus.Int32(1), "no-such-property")),
+             ("GetLayout", (dbus.Int32(99), dbus.Int32(-1), dbus.Array([], signature="s"))),
+             ("GetGroupProperties", (dbus.Array([dbus.Int32(99)], signature="i"), dbus.Array([], signature="s"))),
+             ("Event", (dbus.Int32(99), "clicked", dbus.Int32(0), dbus.UInt32(0))),
+             ("EventGroup", (dbus.Array([(dbus.Int32(99), "clicked", dbus.Int32(0), dbus.UInt32(0))],
+                                        signature="(isvu)"),)),
+             ("AboutToShow", (dbus.Int32(99),))]
+    for method, args in calls:
+        try:
+            getattr(menu, method)(*args, dbus_interface=MENU_IFACE, timeout=CALL_TIMEOUT_S)
+            print(method, "no error")
+        except dbus.exceptions.DBusException as e:
+            print(method, e.get_dbus_name())
+
+
 def main(argv):
     if len(argv) >= 3 and argv[1] in ("watcher", "notifications", "kwin", "kwin5"):
         serve(argv[1], argv[2])
@@ -341,8 +380,11 @@ def main(argv):
     if len(argv) == 2 and argv[1] == "items":
         print("\n".join(registered_items(bus)))
         return 0
-    if len(argv) == 3 and argv[1] == "activate":
-        item_object(bus, argv[2]).Activate(0, 0, dbus_interface=ITEM_IFACE, timeout=CALL_TIMEOUT_S)
+    if len(argv) in (3, 4) and argv[1] == "activate":
+        item = item_object(bus, argv[2])
+        if len(argv) == 4:
+            item.ProvideXdgActivationToken(argv[3], dbus_interface=ITEM_IFACE, timeout=CALL_TIMEOUT_S)
+        item.Activate(0, 0, dbus_interface=ITEM_IFACE, timeout=CALL_TIMEOUT_S)
         return 0
     if len(argv) == 4 and argv[1] == "menu":
         return click_menu(bus, argv[2], argv[3])
@@ -352,6 +394,12 @@ def main(argv):
         pixmaps = props.get("IconPixmap", [])
         digest = hashlib.sha1(b"".join(bytes(p[2]) for p in pixmaps)).hexdigest()[:12]
         print(str(props.get("IconName", "")), digest, str(props.get("ToolTip", ("", [], "", ""))[2]))
+        return 0
+    if len(argv) == 3 and argv[1] == "describe":
+        print(json.dumps(describe(bus, argv[2]), ensure_ascii=False))
+        return 0
+    if len(argv) == 3 and argv[1] == "menu-errors":
+        menu_errors(bus, argv[2])
         return 0
     if len(argv) == 5 and argv[1] == "kwin-activate":
         bus.get_object(KWIN, KWIN_STAND_IN_PATH).Activate(int(argv[2]), argv[3], argv[4], dbus_interface=KWIN_STAND_IN,

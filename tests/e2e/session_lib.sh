@@ -273,3 +273,150 @@ session_leave_root() {
   [ "$(id -u)" -eq 0 ] || return 0
   exec setpriv --reuid=nobody --regid=nogroup --clear-groups env HOME=/tmp "$@"
 }
+
+# Adds the process that owns bus name $1 to the session's processes: helpers
+# the bus starts for a panel (xfconfd and the like) outlive it otherwise.
+session_adopt_bus_service() {
+  local pid
+  pid=$(dbus-send --session --print-reply=literal --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+    org.freedesktop.DBus.GetConnectionUnixProcessID "string:$1" 2>/dev/null | awk '{print $2}') || return 0
+  [ -n "$pid" ] && session_pids+=("$pid")
+  return 0
+}
+
+# The tray items the StatusNotifierWatcher holds, one a line.
+session_tray_items() { "$stand_ins" items 2>/dev/null; }
+
+# The program's item as JSON (title, tool tip, pixmap sizes, menu entries).
+session_tray_item() { "$stand_ins" describe "$(session_tray_items | grep "$1" | head -1)"; }
+
+# Xfce's panel with one plugin, the notification area (D-Bus items and XEmbed
+# icons alike), 30 px high along the top; its configuration lives in the
+# work folder, which the bus's helpers must see, so this comes before
+# session_start_bus. Its process id is in panel_pid.
+session_prepare_xfce4_panel() {
+  export XDG_CONFIG_HOME=$work/config XDG_CACHE_HOME=$work/cache XDG_DATA_HOME=$work/data
+  mkdir -p "$XDG_CONFIG_HOME/xfce4/xfconf/xfce-perchannel-xml"
+  cat >"$XDG_CONFIG_HOME/xfce4/xfconf/xfce-perchannel-xml/xfce4-panel.xml" <<'XML'
+<?xml version="1.0" encoding="UTF-8"?>
+<channel name="xfce4-panel" version="1.0">
+  <property name="configver" type="int" value="2"/>
+  <property name="panels" type="array">
+    <value type="int" value="1"/>
+    <property name="panel-1" type="empty">
+      <property name="position" type="string" value="p=6;x=0;y=0"/>
+      <property name="length" type="uint" value="100"/>
+      <property name="position-locked" type="bool" value="true"/>
+      <property name="size" type="uint" value="30"/>
+      <property name="icon-size" type="uint" value="22"/>
+      <property name="plugin-ids" type="array"><value type="int" value="1"/></property>
+    </property>
+  </property>
+  <property name="plugins" type="empty">
+    <property name="plugin-1" type="string" value="systray"/>
+  </property>
+</channel>
+XML
+}
+session_start_xfce4_panel() {
+  xfce4-panel --disable-wm-check >>"$work/panel.log" 2>&1 &
+  panel_pid=$!
+  session_pids+=("$panel_pid")
+  wait_for 100 session_bus_has org.kde.StatusNotifierWatcher || fail "xfce4-panel's tray did not start"
+  session_adopt_bus_service org.xfce.Xfconf
+}
+
+# Whether bus name $1 has an owner.
+session_bus_has() {
+  dbus-send --session --print-reply=literal --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+    org.freedesktop.DBus.NameHasOwner "string:$1" 2>/dev/null | grep -q true
+}
+
+# Waybar with its tray alone, along the top (34 px, icons of 22 px), on the
+# sway of session_start_sway; its process id is in panel_pid.
+session_start_waybar() {
+  mkdir -p "$work/waybar"
+  printf '%s\n' '{"layer": "top", "position": "top", "height": 34, "modules-left": ["tray"],' \
+    ' "tray": {"icon-size": 22, "spacing": 4}}' >"$work/waybar/config"
+  echo '* { font-size: 12px; }' >"$work/waybar/style.css"
+  waybar -c "$work/waybar/config" -s "$work/waybar/style.css" >>"$work/panel.log" 2>&1 &
+  panel_pid=$!
+  session_pids+=("$panel_pid")
+  wait_for 100 session_bus_has org.kde.StatusNotifierWatcher || fail "waybar's tray did not start"
+}
+
+# Dunst as the notification service on the X display, its notices kept on
+# screen until closed; `dunstctl count displayed` and `history` read them back.
+session_start_dunst() {
+  printf '[global]\nfollow = none\n[urgency_low]\ntimeout = 0\n[urgency_normal]\ntimeout = 0\n[urgency_critical]\ntimeout = 0\n' \
+    >"$work/dunstrc"
+  dunst -config "$work/dunstrc" >>"$work/dunst.log" 2>&1 &
+  session_pids+=($!)
+  wait_for 100 session_bus_has org.freedesktop.Notifications || fail "dunst did not start: $(cat "$work/dunst.log")"
+}
+session_notices_shown() { dunstctl count displayed 2>/dev/null || echo 0; }
+
+# A private session bus that starts only Plasma's own services (kded5 with
+# its StatusNotifierWatcher, the activity manager, ...), so that no other
+# daemon takes a name Plasma serves; Plasma's settings go to the work folder.
+session_start_plasma_bus() {
+  export HOME=$work/home XDG_CONFIG_HOME=$work/config XDG_CACHE_HOME=$work/cache XDG_DATA_HOME=$work/data
+  mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$work/services"
+  ln -s /usr/share/dbus-1/services/org.kde.*.service "$work/services/"
+  cat >"$work/bus.conf" <<XML
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:dir=$work</listen>
+  <servicedir>$work/services</servicedir>
+  <policy context="default"><allow send_destination="*" eavesdrop="true"/><allow eavesdrop="true"/><allow own="*"/></policy>
+</busconfig>
+XML
+  # The services it starts write where it does: not to the test's output,
+  # which its runner waits on until every writer has gone.
+  dbus-daemon --config-file="$work/bus.conf" --nofork --nopidfile --print-address=5 5>"$work/bus" \
+    >>"$work/services.log" 2>&1 &
+  session_pids+=($!)
+  wait_for 100 test -s "$work/bus" || fail "the session bus did not start"
+  DBUS_SESSION_BUS_ADDRESS=$(head -1 "$work/bus")
+  export DBUS_SESSION_BUS_ADDRESS
+}
+
+# KWin headless as the Wayland compositor (WAYLAND_DISPLAY). The installed
+# kwin_wayland carries a file capability that this machine refuses to
+# execute, so a copy of it without the capability runs.
+session_start_kwin() {
+  cp /usr/bin/kwin_wayland "$work/kwin_wayland"
+  "$work/kwin_wayland" --virtual --width "${1:-1280}" --height "${2:-800}" --socket halcyrix-kwin \
+    >"$work/kwin.log" 2>&1 &
+  session_pids+=($!)
+  wait_for 150 test -S "$XDG_RUNTIME_DIR/halcyrix-kwin" || fail "KWin did not start: $(tail -5 "$work/kwin.log")"
+  export WAYLAND_DISPLAY=halcyrix-kwin QT_QPA_PLATFORM=wayland
+  export XDG_CURRENT_DESKTOP=KDE KDE_FULL_SESSION=true KDE_SESSION_VERSION=5 XDG_SESSION_TYPE=wayland
+  unset DISPLAY
+  # What the bus starts (kactivitymanagerd, kded5) needs the display too.
+  dbus-update-activation-environment WAYLAND_DISPLAY QT_QPA_PLATFORM XDG_CURRENT_DESKTOP KDE_FULL_SESSION \
+    KDE_SESSION_VERSION XDG_SESSION_TYPE HOME XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME XDG_RUNTIME_DIR
+}
+
+# Plasma's own panel with its system tray (its first start builds the
+# default panel); its process id is in panel_pid. The services the bus
+# started for it end with the session.
+session_start_plasmashell() {
+  plasmashell --no-respawn >>"$work/panel.log" 2>&1 &
+  panel_pid=$!
+  session_pids+=("$panel_pid")
+  wait_for 200 session_bus_has org.kde.StatusNotifierWatcher || fail "Plasma's tray did not start: $(tail "$work/panel.log")"
+  wait_for 200 session_bus_has org.kde.plasmashell || fail "plasmashell did not start: $(tail "$work/panel.log")"
+  session_adopt_plasma_services
+}
+
+# The services the bus started for Plasma, ended with the session; called
+# again once they are all up.
+session_adopt_plasma_services() {
+  local name
+  for name in org.kde.kded5 org.kde.ActivityManager org.kde.kglobalaccel org.kde.KSplash; do
+    session_adopt_bus_service "$name"
+  done
+}

@@ -141,10 +141,10 @@ TEST_F(ProfileFollowerTest, TheLinkedProfileFollowsItsProgramAndTheFormerOneRetu
     StartHidden();
     EXPECT_TRUE(Switches(kGame, 2));
     EXPECT_EQ(IniFile(setup.Folders.ConfigIni()).ReadString("Setting", "CurrentProfile"), "2");
-    EXPECT_TRUE(app->Tray.Icon().toolTip().contains("Profile in use: 3")) << app->Tray.Icon().toolTip().toStdString();
+    EXPECT_TRUE(app->Tray.ToolTip().contains("Profile in use: 3")) << app->Tray.ToolTip().toStdString();
     EXPECT_TRUE(Switches(kShooter, 4)) << "from one linked program to another";
     EXPECT_TRUE(Switches(kEditor, 0)) << "back to the profile in use before the first switch";
-    EXPECT_TRUE(app->Tray.Icon().toolTip().contains("Profile in use: 1"));
+    EXPECT_TRUE(app->Tray.ToolTip().contains("Profile in use: 1"));
     EXPECT_TRUE(WritesNothing(kTerminal)) << "no program linked, nothing to return to";
     EXPECT_TRUE(dialogs.messages.empty());
     EXPECT_TRUE(warnings.empty());
