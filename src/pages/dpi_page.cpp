@@ -91,6 +91,7 @@ void BuildDpiPage(TSkin& dpi)
     dpi.SetLabel("DPIModeCaption", {}, 1, 8, kWhite, true, false, {});
     for (int k = 0; k < kCpiLevelCount; ++k) {
         dpi.MakeSpin(kSpinNames[At(k)], 0, 5, 0, false, {});
+        dpi.SetSpinNumbers(kSpinNames[At(k)], CpiNumbers());
         dpi.SetColours(kSpinNames[At(k)], kWhite, kNoColour, false);
         dpi.MakeSwatch(kSwatchNames[At(k)]);
     }

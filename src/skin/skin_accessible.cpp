@@ -3,8 +3,10 @@
 #include "skin/skin.h"
 #include "skin/skin_focus.h"
 #include "skin/skin_image_view.h"
+#include "skin/value_controls.h"
 
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QColor>
 #include <QPointer>
 
@@ -23,7 +25,9 @@ bool Shown(const TSkinButton& c)
     const SkinRect& b = c.MainZone.Bounds;
     const bool onScreen = c.Visible || (c.Kind == ckPicture && !c.PictureFile.isEmpty());
     const bool blankText = RoleOf(c) == QAccessible::StaticText && c.Caption.isEmpty() && c.AccessibleName.isEmpty();
-    return onScreen && !blankText && b.Width() > 0 && b.Height() > 0;
+    // A picture without a name is decoration (the battery's beside its bar).
+    const bool decoration = c.Kind == ckPicture && c.AccessibleName.isEmpty();
+    return onScreen && !blankText && !decoration && b.Width() > 0 && b.Height() > 0;
 }
 
 // The controls assistive technology sees: the visible ones, in the skin's order.
@@ -38,6 +42,23 @@ std::vector<TSkinButton*> ShownControls(const SkinImageView* view)
             shown.push_back(c.get());
     }
     return shown;
+}
+
+// Whether the view's window is locked, or a modal window other than the one
+// `view` lies in (or one of its parents) holds the input: then the view's
+// controls neither act nor say they could, as for the mouse and the keyboard.
+bool BlockedByModal(const QWidget* view)
+{
+    if (view != nullptr && InputLocked(*view))
+        return true;
+    const QWidget* modal = QApplication::activeModalWidget();
+    if (modal == nullptr || view == nullptr)
+        return false;
+    for (const QWidget* w = view->window(); w != nullptr; w = w->parentWidget() != nullptr ? w->parentWidget()->window() : nullptr) {
+        if (w == modal)
+            return false;
+    }
+    return true;
 }
 
 bool HasValue(const TSkinButton& c)
@@ -72,7 +93,11 @@ public:
         case QAccessible::Name: return c->AccessibleName.isEmpty() ? c->Caption : c->AccessibleName;
         case QAccessible::Description:
             return c->Kind == ckSwatch ? QColorOf(c->SwatchColour).name() : QString();
-        case QAccessible::Value: return HasValue(*c) ? currentValue().toString() : QString();
+        case QAccessible::Value:
+            // What the control shows ("—" has no number), else its number.
+            if (c->Kind == ckSpin && !c->Caption.isEmpty())
+                return c->Caption;
+            return HasValue(*c) ? currentValue().toString() : QString();
         default: return {};
         }
     }
@@ -92,8 +117,9 @@ public:
             return s;
         }
         const bool acts = Acts(*c);
-        s.disabled = !c->Enabled && acts;
-        s.focusable = TakesKeyboardFocus(*c);
+        const bool blocked = BlockedByModal(view_);
+        s.disabled = (!c->Enabled || blocked) && acts;
+        s.focusable = TakesKeyboardFocus(*c) && !blocked;
         s.focused = s.focusable && view_->hasFocus() && view_->Surface()->KeyFocus() == c->Name;
         s.checkable = c->Kind == ckToggle;
         s.checked = c->Kind == ckToggle && c->Checked;
@@ -125,7 +151,7 @@ public:
     QStringList actionNames() const override
     {
         const TSkinButton* c = Control();
-        if (c == nullptr || !c->Enabled || !Acts(*c))
+        if (c == nullptr || !c->Enabled || !Acts(*c) || BlockedByModal(view_))
             return {};
         if (c->Kind == ckSpin || c->Kind == ckSlider)
             return {increaseAction(), decreaseAction()};
@@ -138,10 +164,21 @@ public:
         TSkin* surface = view_ != nullptr ? view_->Surface() : nullptr;
         if (c == nullptr || surface == nullptr || !actionNames().contains(action))
             return;
-        if (action == pressAction())
-            surface->Press(*c);
-        else
+        if (action != pressAction()) {
             surface->Step(*c, action == increaseAction() ? 1 : -1);
+            return;
+        }
+        // Answered first, then pressed, as the desktop's own buttons do: a
+        // press that opens a modal box would hold the caller's reply until
+        // the box closed.
+        QMetaObject::invokeMethod(
+            view_.data(),
+            [view = view_, name = name_] {
+                ControlAccessible still(view.data(), name);
+                if (still.actionNames().contains(pressAction()))
+                    view->Surface()->Press(*still.Control());
+            },
+            Qt::QueuedConnection);
     }
 
     QStringList keyBindingsForAction(const QString&) const override { return {}; }
@@ -152,24 +189,34 @@ public:
         const TSkinButton* c = Control();
         if (c == nullptr)
             return {};
-        return c->Kind == ckSpin ? c->SpinValue : c->Kind == ckSlider ? c->SliderValue : c->LevelValue;
+        // The numbers the window shows: a spin box's, not its step; a
+        // level's percent, not the raw sample, and none while unknown.
+        if (c->Kind == ckSpin) {
+            const std::optional<int> shown = SpinShownNumber(*c);
+            return shown ? QVariant(*shown) : QVariant();
+        }
+        if (c->Kind == ckLevel) {
+            const std::optional<int> percent = LevelPercent(*c);
+            return percent ? QVariant(*percent) : QVariant();
+        }
+        return c->SliderValue;
     }
     void setCurrentValue(const QVariant& value) override
     {
         TSkinButton* c = Control();
         TSkin* surface = view_ != nullptr ? view_->Surface() : nullptr;
-        if (c != nullptr && surface != nullptr && c->Enabled && c->Kind != ckLevel)
-            surface->SetValueOf(*c, value.toInt());
+        if (c != nullptr && surface != nullptr && c->Enabled && c->Kind != ckLevel && !BlockedByModal(view_))
+            surface->SetValueOf(*c, c->Kind == ckSpin ? SpinStepNearest(*c, value.toInt()) : value.toInt());
     }
     QVariant maximumValue() const override
     {
         const TSkinButton* c = Control();
-        return c == nullptr ? QVariant() : c->Kind == ckSpin ? c->SpinMax : c->Kind == ckSlider ? c->SliderMax : c->LevelMax;
+        return c == nullptr ? QVariant() : c->Kind == ckSpin ? SpinShownRange(*c).second : c->Kind == ckSlider ? c->SliderMax : 100;
     }
     QVariant minimumValue() const override
     {
         const TSkinButton* c = Control();
-        return c == nullptr ? QVariant() : c->Kind == ckSpin ? c->SpinMin : c->Kind == ckSlider ? c->SliderMin : c->LevelMin;
+        return c == nullptr ? QVariant() : c->Kind == ckSpin ? SpinShownRange(*c).first : c->Kind == ckSlider ? c->SliderMin : 0;
     }
     QVariant minimumStepSize() const override { return 1; }
 
@@ -198,6 +245,16 @@ public:
     }
 
     int childCount() const override { return static_cast<int>(ShownControls(View()).size()); }
+
+    // While one of its controls has the keyboard, that control is what is
+    // focused, not the panel around it.
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        if (s.focused && focusChild() != nullptr)
+            s.focused = false;
+        return s;
+    }
 
     QAccessibleInterface* child(int index) const override
     {
@@ -259,8 +316,14 @@ private:
 
 QAccessibleInterface* SkinAccessibleFactory(const QString& className, QObject* object)
 {
-    if (className == QLatin1String("halcyrix::SkinImageView") && object != nullptr && object->isWidgetType())
+    if (object == nullptr || !object->isWidgetType())
+        return nullptr;
+    if (className == QLatin1String("halcyrix::SkinImageView"))
         return new SurfaceAccessible(static_cast<SkinImageView*>(object));
+    // The message box is an alert, named by its title, its message its
+    // description, as the desktop's own message boxes are.
+    if (className == QLatin1String("halcyrix::TFormHint"))
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::AlertMessage);
     return nullptr;
 }
 
@@ -321,6 +384,35 @@ void AnnounceFocus(SkinImageView& view, const TSkinButton& control)
     }
 }
 
+void AnnounceKeyFocus(SkinImageView& view)
+{
+    TSkin* surface = view.Surface();
+    if (surface == nullptr || !view.hasFocus())
+        return;
+    const TSkinButton* c = surface->FindControl(surface->KeyFocus());
+    if (c != nullptr && TakesKeyboardFocus(*c)) {
+        AnnounceFocus(view, *c);
+        return;
+    }
+    for (const FocusStop& stop : FocusChain(*view.window())) {
+        if (stop.View == &view) {
+            surface->SetKeyFocus(stop.Control);  // tells it
+            return;
+        }
+    }
+}
+
+void AnnounceKeyFocusSoon(SkinImageView& view)
+{
+    QMetaObject::invokeMethod(
+        &view,
+        [v = QPointer<SkinImageView>(&view)] {
+            if (!v.isNull())
+                AnnounceKeyFocus(*v);
+        },
+        Qt::QueuedConnection);
+}
+
 void AnnounceControl(SkinImageView& view, const TSkinButton& control)
 {
     QAccessibleInterface* child = ChildFor(view, control);
@@ -334,8 +426,11 @@ void AnnounceControl(SkinImageView& view, const TSkinButton& control)
     QAccessibleStateChangeEvent state(child, changed);
     QAccessible::updateAccessibility(&state);
     if (HasValue(control)) {
-        QAccessibleValueChangeEvent value(child, child->valueInterface()->currentValue());
-        QAccessible::updateAccessibility(&value);
+        const QVariant now = child->valueInterface()->currentValue();
+        if (now.isValid()) {
+            QAccessibleValueChangeEvent value(child, now);
+            QAccessible::updateAccessibility(&value);
+        }
     }
 }
 

@@ -12,6 +12,7 @@ session_pids=()
 session_cleanup() {
   local pid
   for pid in "${session_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  [ -n "${session_detaches:-}" ] && session_end_detached
   wait 2>/dev/null || true
   [ -n "${work:-}" ] && rm -rf "$work"
 }
@@ -238,4 +239,48 @@ session_start_sway() {
 session_leave_root() {
   [ "$(id -u)" -eq 0 ] || return 0
   exec setpriv --reuid=nobody --regid=nogroup --clear-groups env HOME=/tmp "$@"
+}
+
+# speech-dispatcher speaking into its dummy module, with sound going
+# nowhere (without a sound server its default output aborts and nothing is
+# spoken at all). It detaches: session_cleanup ends it and the other
+# daemons started under the session's runtime folder by their pid files.
+session_start_speech() {
+  mkdir -p "$HOME/.config/speech-dispatcher"
+  printf '%s\n' 'AddModule "dummy" "sd_dummy" ""' 'DefaultModule dummy' 'AudioOutputMethod "alsa"' 'Timeout 0' \
+    >"$HOME/.config/speech-dispatcher/speechd.conf"
+  printf 'pcm.!default { type null }\nctl.!default { type hw card 0 }\n' >"$HOME/.asoundrc"
+  session_detaches=1
+  speech-dispatcher --spawn -t 0 >"$work/speechd.log" 2>&1 || true
+  wait_for 100 compgen -G "$XDG_RUNTIME_DIR/speech-dispatcher/pid/*.pid" >/dev/null ||
+    wait_for 50 test -S "$XDG_RUNTIME_DIR/speech-dispatcher/speechd.sock" ||
+    return 1
+}
+
+# The process ids of the daemons that detached from the session (speech,
+# registry, dconf): those whose environment names this session's runtime
+# folder.
+session_detached_pids() {
+  local pid
+  for pid in $(pgrep -u "$(id -u)" 2>/dev/null); do
+    [ "$pid" = "$$" ] && continue
+    { tr '\0' '\n' <"/proc/$pid/environ"; } 2>/dev/null | grep -qx "XDG_RUNTIME_DIR=$XDG_RUNTIME_DIR" && echo "$pid"
+  done
+  return 0
+}
+session_end_detached() {
+  local pid
+  for pid in $(session_detached_pids); do kill "$pid" 2>/dev/null || true; done
+}
+
+# Orca with preferences of its own and its speech logged line by line to
+# $work/orca.log ("SPEECH OUTPUT:" lines); its process id is in orca_pid.
+# Fails when it does not come up on the accessibility bus.
+session_start_orca() {
+  mkdir -p "$work/orca-prefs"
+  /usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/orca_line_buffered.py" -u "$work/orca-prefs" \
+    --debug-file="$work/orca.log" >"$work/orca.out" 2>&1 &
+  orca_pid=$!
+  session_pids+=("$orca_pid")
+  wait_for 200 grep -q "INFO: Orca is ready\|Orca Screen reader\|SPEECH OUTPUT" "$work/orca.log" 2>/dev/null
 }

@@ -163,6 +163,7 @@ TEST_F(AccessibleTreeTest, ASlotsMenuItemPressedByAScreenReaderGivesTheFunctionA
     QAccessibleInterface* slot = Child(PageFrame::ButtonPage, "Btn4");
     ASSERT_NE(slot, nullptr);
     slot->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCoreApplication::processEvents();  // pressed once the press is answered
     QMenu& menu = app->Pages.Buttons().Menu();
     ASSERT_TRUE(menu.isVisible()) << "a press opens the slot's menu as a click does";
 
@@ -171,6 +172,7 @@ TEST_F(AccessibleTreeTest, ASlotsMenuItemPressedByAScreenReaderGivesTheFunctionA
     ASSERT_NE(copy, nullptr);
     ASSERT_NE(copy->actionInterface(), nullptr);
     copy->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCoreApplication::processEvents();
     EXPECT_FALSE(menu.isVisible()) << "the menu stayed open after its item was chosen";
     EXPECT_EQ(CaptionOf(Page(PageFrame::ButtonPage), "Btn4"), app->Language.Text(36));
     EXPECT_EQ(slot->text(QAccessible::Name), app->Language.Text(137) + " 4: " + app->Language.Text(36));
@@ -218,6 +220,7 @@ TEST_F(AccessibleTreeTest, PressOnATabSwitchesThePageAsAClickDoes)
     ASSERT_NE(tab->actionInterface(), nullptr);
     EXPECT_TRUE(tab->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
     tab->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCoreApplication::processEvents();
     EXPECT_EQ(app->Pages.CurrentPage(), PageFrame::DpiPage);
     EXPECT_TRUE(tab->state().checked);
     EXPECT_TRUE(tab->state().selected);
