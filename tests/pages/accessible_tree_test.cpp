@@ -5,11 +5,13 @@
 #include "app/interface_language.h"
 #include "pages/accessible_names.h"
 #include "pages/button_page.h"
+#include "pages/page_values.h"
 #include "skin/skin.h"
 #include "skin/skin_image_view.h"
 #include "support/program_fixture.h"
 
 #include <QAccessible>
+#include <QDialog>
 #include <QMenu>
 
 namespace halcyrix::test {
@@ -269,6 +271,87 @@ TEST_F(AccessibleTreeTest, SwatchCarriesItsColourAndBatteryItsLevel)
     ASSERT_NE(battery, nullptr);
     EXPECT_EQ(battery->role(), QAccessible::ProgressBar);
     EXPECT_TRUE(battery->text(QAccessible::Name).startsWith("Battery"));
+}
+
+TEST_F(AccessibleTreeTest, APressIsAnsweredBeforeItActs)
+{
+    Show(PageFrame::ButtonPage);
+    QAccessibleInterface* first = Child(PageFrame::ButtonPage, "Btn1");
+    ASSERT_NE(first, nullptr);
+    first->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_TRUE(dialogs.messages.empty()) << "the box the press opens would hold the caller's reply";
+    QCoreApplication::processEvents();
+    ASSERT_EQ(dialogs.messages.size(), 1u) << "the refusal shows once the press is answered";
+}
+
+TEST_F(AccessibleTreeTest, NothingBehindAModalDialogOrDuringAWriteActs)
+{
+    Show(PageFrame::ButtonPage);
+    QAccessibleInterface* first = Child(PageFrame::ButtonPage, "Btn1");
+    QAccessibleInterface* apply = Child(kFrame, "BUTTON_APPLY");
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(apply, nullptr);
+    // A press answered just before the dialog opened is dropped too.
+    first->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    {
+        QDialog modal(&app->Window);
+        modal.setModal(true);
+        modal.show();
+        for (QAccessibleInterface* control : {first, apply}) {
+            EXPECT_TRUE(control->state().disabled);
+            EXPECT_TRUE(control->actionInterface()->actionNames().isEmpty());
+            control->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        }
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(dialogs.messages.empty()) << "a control behind the dialog acted";
+    }
+    EXPECT_FALSE(apply->state().disabled) << "the dialog has gone";
+
+    app->Window.LockInterface(false);
+    EXPECT_TRUE(first->state().disabled) << "during a write";
+    first->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(dialogs.messages.empty()) << "a control acted during a write";
+    app->Window.LockInterface(true);
+    EXPECT_FALSE(first->state().disabled);
+}
+
+TEST_F(AccessibleTreeTest, SpinBoxesGiveTheNumbersTheyShow)
+{
+    Show(PageFrame::DpiPage);
+    QAccessibleInterface* spin = Child(PageFrame::DpiPage, "DPI1");
+    ASSERT_NE(spin, nullptr);
+    QAccessibleValueInterface* value = spin->valueInterface();
+    ASSERT_NE(value, nullptr);
+    const TSkinButton* c = Page(PageFrame::DpiPage)->FindControl("DPI1");
+    EXPECT_EQ(value->currentValue().toString(), CpiText(c->SpinValue)) << "the number shown, not the step";
+    EXPECT_EQ(value->minimumValue().toInt(), 800);
+    EXPECT_EQ(value->maximumValue().toInt(), 10000);
+    ASSERT_FALSE(spin->state().disabled);
+    value->setCurrentValue(3100);
+    EXPECT_EQ(c->Caption, "3000") << "the nearest entry of the table";
+    EXPECT_EQ(value->currentValue().toInt(), 3000);
+    EXPECT_EQ(spin->text(QAccessible::Value), "3000");
+
+    Show(PageFrame::HomePage);
+    QAccessibleInterface* warning = Child(PageFrame::HomePage, "Battery Warning");
+    ASSERT_NE(warning, nullptr);
+    warning->valueInterface()->setCurrentValue(15);
+    EXPECT_EQ(warning->valueInterface()->currentValue().toInt(), 15);
+    EXPECT_EQ(warning->valueInterface()->minimumValue().toInt(), 5);
+    EXPECT_EQ(warning->valueInterface()->maximumValue().toInt(), 30);
+}
+
+TEST_F(AccessibleTreeTest, TheBatteryIsOneObjectWithoutValueWhileUnknown)
+{
+    QAccessibleInterface* battery = Child(kFrame, "Battery");
+    ASSERT_NE(battery, nullptr);
+    EXPECT_EQ(Child(kFrame, "BatteryImage"), nullptr) << "its picture is no second object";
+    ASSERT_NE(battery->valueInterface(), nullptr);
+    EXPECT_EQ(battery->valueInterface()->minimumValue().toInt(), 0);
+    EXPECT_EQ(battery->valueInterface()->maximumValue().toInt(), 100);
+    EXPECT_FALSE(battery->valueInterface()->currentValue().isValid()) << "no level is known yet";
+    EXPECT_TRUE(battery->actionInterface()->actionNames().isEmpty());
 }
 
 } // namespace
