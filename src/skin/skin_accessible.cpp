@@ -74,7 +74,9 @@ class ControlAccessible : public QAccessibleInterface,
 public:
     ControlAccessible(SkinImageView* view, std::string name) : view_(view), name_(std::move(name)) {}
 
-    bool isValid() const override { return Control() != nullptr; }
+    // Valid while its view lives: a screen reader that still holds a control
+    // whose surface has gone (a closed box) asks a harmless, invisible object.
+    bool isValid() const override { return !view_.isNull(); }
     QObject* object() const override { return nullptr; }
     QWindow* window() const override { return view_ != nullptr ? view_->window()->windowHandle() : nullptr; }
     QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(view_.data()); }
@@ -411,6 +413,19 @@ void AnnounceKeyFocusSoon(SkinImageView& view)
                 AnnounceKeyFocus(*v);
         },
         Qt::QueuedConnection);
+}
+
+void AnnounceControlsGone(SkinImageView& view)
+{
+    if (!QAccessible::isActive() || !view.isVisible())
+        return;
+    QAccessibleInterface* surface = QAccessible::queryAccessibleInterface(&view);
+    for (int i = 0; surface != nullptr && i < surface->childCount(); ++i) {
+        if (QAccessibleInterface* child = surface->child(i)) {
+            QAccessibleEvent gone(child, QAccessible::ObjectDestroyed);
+            QAccessible::updateAccessibility(&gone);
+        }
+    }
 }
 
 void AnnounceControl(SkinImageView& view, const TSkinButton& control)

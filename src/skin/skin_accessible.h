@@ -15,6 +15,10 @@ void InstallSkinAccessibility();
 // changed; nothing when no one listens.
 void AnnounceControl(SkinImageView& view, const TSkinButton& control);
 
+// Tells assistive technology that the controls `view` shows are going (their
+// surface ends), so that it forgets them.
+void AnnounceControlsGone(SkinImageView& view);
+
 // Tells assistive technology that the keyboard's focus is now on `control`.
 void AnnounceFocus(SkinImageView& view, const TSkinButton& control);
 
