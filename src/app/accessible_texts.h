@@ -21,6 +21,7 @@ enum class AccessibleText {
     MacroName,
     CpiLevelInUse,
     SteadyLight,
+    Language,  // "%1" is the language the control shows
     Count
 };
 

@@ -70,7 +70,8 @@ void NameFrame(TSkin& frame, const InterfaceLanguage& l)
 {
     for (const NamedByText& n : kByText)
         frame.SetAccessibleName(n.control, Text(l, n.text));
-    frame.SetAccessibleName("Language", l.Text(kCaptionLanguage));
+    // What it does and what it shows, as a language menu's button says.
+    frame.SetAccessibleName("Language", Text(l, AccessibleText::Language).arg(l.Text(kCaptionLanguage)));
     for (const std::string_view tab : {"Home Page", "Button Page", "ADV Page", "DPI Page"})
         frame.SetAccessibleRole(tab, QAccessible::PageTab);
 }

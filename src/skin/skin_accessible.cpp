@@ -12,6 +12,7 @@
 
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace halcyrix {
@@ -185,6 +186,19 @@ public:
 
     QStringList keyBindingsForAction(const QString&) const override { return {}; }
 
+    // Whether the name or the checked state differ from when this was last
+    // asked: only real changes are announced, not every repaint.
+    bool NameChanged()
+    {
+        const QString now = text(QAccessible::Name);
+        return std::exchange(announcedName_, now) != now;
+    }
+    bool CheckedChanged()
+    {
+        const bool now = state().checked;
+        return std::exchange(announcedChecked_, now) != now;
+    }
+
     // Value.
     QVariant currentValue() const override
     {
@@ -234,6 +248,8 @@ private:
 
     QPointer<SkinImageView> view_;
     std::string name_;
+    QString announcedName_;
+    bool announcedChecked_ = false;
 };
 
 // The view of a surface, whose children are the surface's shown controls.
@@ -433,13 +449,20 @@ void AnnounceControl(SkinImageView& view, const TSkinButton& control)
     QAccessibleInterface* child = ChildFor(view, control);
     if (child == nullptr)
         return;
-    QAccessibleEvent named(child, QAccessible::NameChanged);
-    QAccessible::updateAccessibility(&named);
-    QAccessible::State changed;
-    changed.checked = true;
-    changed.disabled = true;
-    QAccessibleStateChangeEvent state(child, changed);
-    QAccessible::updateAccessibility(&state);
+    auto* own = static_cast<ControlAccessible*>(child);  // a surface has no other children
+    if (own->NameChanged()) {
+        QAccessibleEvent named(child, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&named);
+    }
+    // One state a change: the bridge passes on only the first of several.
+    for (const bool checked : {true, false}) {
+        if (checked && !own->CheckedChanged())
+            continue;
+        QAccessible::State changed;
+        (checked ? changed.checked : changed.disabled) = true;
+        QAccessibleStateChangeEvent state(child, changed);
+        QAccessible::updateAccessibility(&state);
+    }
     if (HasValue(control)) {
         const QVariant now = child->valueInterface()->currentValue();
         if (now.isValid()) {

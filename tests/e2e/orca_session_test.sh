@@ -74,6 +74,9 @@ xdotool windowactivate --sync "$window" 2>/dev/null || true
 wait_for 100 heard "$mark" "push button\.$" || { spoken_since "$mark" >&2; ofail "no control named when the window opened"; }
 no_panel_since "$mark" "when the window opened"
 
+# 7. The language control says what it does and what it shows.
+tab_to "^Language: English push button\.$"
+
 # 2. A message box is read once, with the button it starts on; when it
 # closes the control that opened it is named again.
 tab_to "^Reset push button\.$"
@@ -125,4 +128,4 @@ no_panel_since "$mark" "after Apply"
 
 warnings=$(grep -c "Accessible invalid\|Fix my children" "$work/program.log" || true)
 [ "$warnings" -eq 0 ] || ofail "the program printed $warnings invalid-accessible warnings"
-echo "orca session: the focused control after the window, a box and a write, the box once ($message), \"$spin\", the battery as \"$level\", Tab after Apply on \"$next\""
+echo "orca session: the focused control after the window, a box and a write, the box once ($message), \"$spin\", the battery as \"$level\", Tab after Apply on \"$next\", the language control as \"Language: English\""

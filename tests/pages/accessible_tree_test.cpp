@@ -89,6 +89,8 @@ INSTANTIATE_TEST_SUITE_P(
     Controls, AccessibleChildTest,
     testing::Values(ChildCase{kFrame, "BUTTON_APPLY", QAccessible::Button, 0, "Apply"},
                     ChildCase{kFrame, "BUTTON_APPLY", QAccessible::Button, 1, {}, 87},
+                    ChildCase{kFrame, "Language", QAccessible::Button, 0, "Language: English"},
+                    ChildCase{kFrame, "Language", QAccessible::Button, 2, QStringLiteral("語言：中文(繁體)")},
                     ChildCase{kFrame, "Profile2", QAccessible::RadioButton, 0, "PROFILE 2"},
                     ChildCase{kFrame, "ADV Page", QAccessible::PageTab, 0, {}, 115},
                     ChildCase{kFrame, "ADV Page", QAccessible::PageTab, 2, {}, 115},
