@@ -422,13 +422,14 @@ void AnnounceKeyFocus(SkinImageView& view)
 
 void AnnounceKeyFocusSoon(SkinImageView& view)
 {
-    QMetaObject::invokeMethod(
-        &view,
-        [v = QPointer<SkinImageView>(&view)] {
-            if (!v.isNull())
-                AnnounceKeyFocus(*v);
-        },
-        Qt::QueuedConnection);
+    // Twice queued: a menu gives the focus back before its chosen item's
+    // queued handler renames the control, which is then told by its new name.
+    const auto later = [](const QPointer<SkinImageView>& v, auto then) {
+        QMetaObject::invokeMethod(v.data(), [v, then] { if (!v.isNull()) then(v); }, Qt::QueuedConnection);
+    };
+    later(QPointer<SkinImageView>(&view), [later](const QPointer<SkinImageView>& v) {
+        later(v, [](const QPointer<SkinImageView>& w) { AnnounceKeyFocus(*w); });
+    });
 }
 
 void AnnounceControlsGone(SkinImageView& view)

@@ -28,7 +28,7 @@ session_spawn openbox --sm-disable >"$work/openbox.log" 2>&1
 session_start_speech || skip "speech-dispatcher did not start: $(tail -n 3 "$work/speechd.log")"
 session_start_virtual_mouse_console "$virtual_mouse" --log "$work/commands.log"
 session_start_program "$work/program/halcyrix-mouse"
-window=$(session_main_window) || fail "no main window"
+window=$(session_main_window 60) || fail "no main window"
 session_start_orca || skip "Orca did not start: $(tail -n 3 "$work/orca.out")"
 
 # What Orca said after line $1 of its log, one utterance a line.
@@ -88,6 +88,20 @@ message=$(grep -A1 "^alert " <<<"$box" | tail -1)
 no_panel_since "$mark" "in the box"
 say Escape "^Reset push button\.$"
 no_panel_since "$mark" "when the box closed"
+
+# 6. A slot given a function from its menu is named anew when the menu
+# closes: Button 4's menu, its fourth item ("Middle Button").
+tab_to "^Button 4: "
+mark=$(log_lines)
+xdotool key space
+# Downs until Orca reads the item (the menu opens on the key's own time).
+for _ in $(seq 12); do
+  xdotool key Down
+  wait_for 10 heard "$mark" "^Middle Button" && break
+done
+heard "$mark" "^Middle Button" || ofail "Button 4's menu never offered Middle Button"
+say Return "^Button 4: Middle Button push button\.$"
+no_panel_since "$mark" "after the menu closed"
 
 # 3. A spin box says the number it shows, also after a step.
 # The page tabs are one stop; the arrows go along them.
