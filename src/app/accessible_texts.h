@@ -22,6 +22,7 @@ enum class AccessibleText {
     CpiLevelInUse,
     SteadyLight,
     Language,  // "%1" is the language the control shows
+    CpiLevel,  // "%1" the level's number, "%2" the CPI it shows
     Count
 };
 

@@ -3,6 +3,7 @@
 #include "app/app_state.h"
 #include "app/interface_language.h"
 #include "app/user_dialogs.h"
+#include "pages/accessible_names.h"
 #include "pages/page_frame.h"
 #include "pages/page_values.h"
 #include "skin/skin.h"
@@ -156,6 +157,7 @@ void RefreshCpiControls(PageFrame& pages)
         if (TSkin* surface = pages.BuiltPage(page))
             ShowLevels(*surface, p);
     }
+    NameLevelRadios(pages);
     RefreshColourSwatches(pages);
 }
 

@@ -90,6 +90,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(ChildCase{kFrame, "BUTTON_APPLY", QAccessible::Button, 0, "Apply"},
                     ChildCase{kFrame, "BUTTON_APPLY", QAccessible::Button, 1, {}, 87},
                     ChildCase{kFrame, "Language", QAccessible::Button, 0, "Language: English"},
+                    ChildCase{PageFrame::DpiPage, "Mode1", QAccessible::RadioButton, 0, "CPI level 1: 800"},
+                    ChildCase{PageFrame::AdvPage, "Mode2", QAccessible::RadioButton, 1, QStringLiteral("CPI 档位 2：1600")},
                     ChildCase{kFrame, "Language", QAccessible::Button, 2, QStringLiteral("語言：中文(繁體)")},
                     ChildCase{kFrame, "Profile2", QAccessible::RadioButton, 0, "PROFILE 2"},
                     ChildCase{kFrame, "ADV Page", QAccessible::PageTab, 0, {}, 115},
