@@ -21,6 +21,8 @@ enum class AccessibleText {
     MacroName,
     CpiLevelInUse,
     SteadyLight,
+    Language,  // "%1" is the language the control shows
+    CpiLevel,  // "%1" the level's number, "%2" the CPI it shows
     Count
 };
 

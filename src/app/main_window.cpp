@@ -3,6 +3,7 @@
 #include "skin/skin_focus.h"
 #include "skin/skin_image_view.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QScreen>
@@ -33,12 +34,43 @@ void MainWindow::CentreOnScreen()
 
 void MainWindow::LockInterface(bool enable)
 {
-    setEnabled(enable);
+    const bool lock = !enable;
+    if (lock != locked_) {
+        locked_ = lock;
+        SetInputLocked(*this, lock);
+        // The whole program's input passes here first; the window is not
+        // disabled, which would take its focus.
+        if (lock)
+            qApp->installEventFilter(this);
+        else
+            qApp->removeEventFilter(this);
+    }
     if (enable)
         unsetCursor();
     else
         setCursor(Qt::BusyCursor);
     emit InterfaceLocked(enable);
+}
+
+bool MainWindow::Refused(QObject* watched, QEvent* event) const
+{
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!locked_ || widget == nullptr || widget->window() != this)
+        return false;
+    switch (event->type()) {
+    case QEvent::KeyPress:
+        QApplication::beep();
+        return true;
+    case QEvent::KeyRelease:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::ShortcutOverride:
+        return true;
+    default:
+        return false;
+    }
 }
 
 bool MainWindow::focusNextPrevChild(bool next) { return MoveKeyboardFocus(*this, next); }
@@ -72,6 +104,8 @@ void MainWindow::setVisible(bool visible)
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
+    if (Refused(watched, event))
+        return true;
     if (watched == frameView_ && event->type() == QEvent::Paint && !painted_) {
         painted_ = true;
         // Queued: the whole window is painted and handed over first.

@@ -35,8 +35,11 @@ public:
     // is minimised, so that the user can still find it.
     void SetTrayCheck(std::function<bool()> hasTray) { hasTray_ = std::move(hasTray); }
 
-    // Disabled with a busy cursor while a profile is written.
+    // Takes no clicks or keys (a key is refused with a beep) and shows a
+    // busy cursor while a profile is written; the keyboard's place and the
+    // focus stay, so that a screen reader stays where the user was.
     void LockInterface(bool enable) override;
+    bool InterfaceLockedNow() const { return locked_; }
 
     void setVisible(bool visible) override;
 
@@ -60,9 +63,12 @@ protected:
     bool focusNextPrevChild(bool next) override;
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // An input event of the window that a lock refuses.
+    bool Refused(QObject* watched, QEvent* event) const;
 
 private:
     SkinImageView* frameView_;  // children of the window
+    bool locked_ = false;
     std::array<SkinImageView*, kPageCount> pageViews_{};
     std::function<bool()> hasTray_;
     bool exiting_ = false;

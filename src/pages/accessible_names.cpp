@@ -3,6 +3,7 @@
 #include "app/accessible_texts.h"
 #include "app/interface_language.h"
 #include "pages/page_frame.h"
+#include "pages/page_values.h"
 #include "skin/skin.h"
 
 #include <string>
@@ -70,7 +71,8 @@ void NameFrame(TSkin& frame, const InterfaceLanguage& l)
 {
     for (const NamedByText& n : kByText)
         frame.SetAccessibleName(n.control, Text(l, n.text));
-    frame.SetAccessibleName("Language", l.Text(kCaptionLanguage));
+    // What it does and what it shows, as a language menu's button says.
+    frame.SetAccessibleName("Language", Text(l, AccessibleText::Language).arg(l.Text(kCaptionLanguage)));
     for (const std::string_view tab : {"Home Page", "Button Page", "ADV Page", "DPI Page"})
         frame.SetAccessibleRole(tab, QAccessible::PageTab);
 }
@@ -103,6 +105,7 @@ void NameLightSteps(TSkin& dpi, const InterfaceLanguage& l)
 
 void NameControls(PageFrame& pages)
 {
+    NameLevelRadios(pages);
     const InterfaceLanguage& l = pages.Language();
     for (int page = 0; page < MainWindow::kPageCount; ++page) {
         if (TSkin* surface = pages.BuiltPage(page)) {
@@ -142,6 +145,20 @@ QString BatteryName(const InterfaceLanguage& language, const QString& level, boo
     if (charging)
         name += QStringLiteral(", ") + Text(language, AccessibleText::Charging);
     return name;
+}
+
+void NameLevelRadios(PageFrame& pages)
+{
+    const InterfaceLanguage& l = pages.Language();
+    for (const int page : {PageFrame::DpiPage, PageFrame::AdvPage}) {
+        TSkin* surface = pages.BuiltPage(page);
+        for (std::size_t k = 0; surface != nullptr && k < kLevelRadioNames.size(); ++k) {
+            const TSkinButton* radio = surface->FindControl(kLevelRadioNames[k]);
+            if (radio != nullptr)
+                surface->SetAccessibleName(kLevelRadioNames[k],
+                                           Text(l, AccessibleText::CpiLevel).arg(k + 1).arg(radio->Caption));
+        }
+    }
 }
 
 QString SlotName(const InterfaceLanguage& language, int button, const QString& function)

@@ -12,6 +12,10 @@ class PageFrame;
 // assistive technology hears, in the interface language.
 void NameControls(PageFrame& pages);
 
+// Names the CPI level radios of the pages that show them by their level and
+// the CPI they show ("CPI level 1: 800"), so that two levels alike differ.
+void NameLevelRadios(PageFrame& pages);
+
 // "Battery 80%, charging": the battery as its level bar shows it ("80%",
 // "?" or nothing when unknown).
 QString BatteryName(const InterfaceLanguage& language, const QString& level, bool charging);

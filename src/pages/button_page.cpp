@@ -101,10 +101,15 @@ void ButtonAssignmentPage::BuildMenu()
         QAction* action = menu.addAction(NameText(item));
         action->setObjectName(NameText(item));
         const int number = item == "MacroSelect" ? -1 : TemplateNumberOf(item);
-        QObject::connect(action, &QAction::triggered, &menu_, [this, number] {
-            if (number >= 0)
-                ButtonFunctionChosen(number);
-        });
+        // Queued: a screen reader's press of the item is answered before
+        // the key dialog it opens runs.
+        QObject::connect(
+            action, &QAction::triggered, &menu_,
+            [this, number] {
+                if (number >= 0)
+                    ButtonFunctionChosen(number);
+            },
+            Qt::QueuedConnection);
     };
     for (const std::string_view item : kTopItemsBefore)
         addItem(menu_, item);

@@ -3,6 +3,7 @@
 #include "app/app_state.h"
 #include "app/interface_language.h"
 #include "app/user_dialogs.h"
+#include "pages/accessible_names.h"
 #include "pages/page_frame.h"
 #include "pages/page_values.h"
 #include "skin/skin.h"
@@ -91,6 +92,7 @@ void BuildDpiPage(TSkin& dpi)
     dpi.SetLabel("DPIModeCaption", {}, 1, 8, kWhite, true, false, {});
     for (int k = 0; k < kCpiLevelCount; ++k) {
         dpi.MakeSpin(kSpinNames[At(k)], 0, 5, 0, false, {});
+        dpi.SetSpinNumbers(kSpinNames[At(k)], CpiNumbers());
         dpi.SetColours(kSpinNames[At(k)], kWhite, kNoColour, false);
         dpi.MakeSwatch(kSwatchNames[At(k)]);
     }
@@ -155,6 +157,7 @@ void RefreshCpiControls(PageFrame& pages)
         if (TSkin* surface = pages.BuiltPage(page))
             ShowLevels(*surface, p);
     }
+    NameLevelRadios(pages);
     RefreshColourSwatches(pages);
 }
 

@@ -165,6 +165,10 @@ void BuildHomePage(TSkin& home)
     home.SetLabel("BatteryWarningCaption", {}, -1, 8, kWhite, true, false, {});
     home.SetLabel("BatteryWarnAtCaption", {}, -1, 8, kWhite, true, false, {});
     home.MakeSpin("Battery Warning", 0, kMaxWarnLevel, 0, false, {});
+    std::vector<std::optional<int>> percents;
+    for (int level = 0; level <= kMaxWarnLevel; ++level)
+        percents.emplace_back(BatteryWarningPercent(level));
+    home.SetSpinNumbers("Battery Warning", std::move(percents));
     home.SetColours("Battery Warning", kWhite, kNoColour, false);
     home.MakeToggle("Battery Notification", -1);
     home.SetLabel("BatteryNotificationCaption", {}, -1, 8, kWhite, true, false, {});

@@ -343,7 +343,6 @@ void PageFrame::RefreshBattery()
     const TSkinButton* bar = frame_->FindControl("Battery");
     const QString name = BatteryName(Language(), bar != nullptr ? bar->Caption : QString(), battery.Charging());
     frame_->SetAccessibleName("Battery", name);
-    frame_->SetAccessibleName("BatteryImage", name);
 }
 
 void PageFrame::BatteryChanged()

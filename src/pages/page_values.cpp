@@ -56,6 +56,17 @@ QString CpiText(int cpiIndex)
     return cpi > 0 ? QString::number(cpi) : QStringLiteral("\u2014");
 }
 
+std::vector<std::optional<int>> CpiNumbers()
+{
+    std::vector<std::optional<int>> numbers;
+    constexpr int kLastIndex = 5;  // the spin boxes' last step
+    for (int index = 0; index <= kLastIndex; ++index) {
+        const int cpi = CpiValueOfIndex(index);
+        numbers.push_back(cpi > 0 ? std::optional<int>(cpi) : std::nullopt);
+    }
+    return numbers;
+}
+
 QString BatteryWarningText(int warnLevel)
 {
     return QStringLiteral("%1 %").arg(BatteryWarningPercent(warnLevel));

@@ -4,7 +4,9 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string_view>
+#include <vector>
 
 namespace halcyrix {
 
@@ -30,6 +32,8 @@ std::string_view ReportRateControlOf(int code);
 // The CPI text of a CpiIndex: 800 .. 10000 for 0..4. What the mouse runs for
 // index 5 is not known, so it shows a dash rather than a made-up number.
 QString CpiText(int cpiIndex);
+// The CPI each index of the table shows (none where it shows a dash).
+std::vector<std::optional<int>> CpiNumbers();
 
 // The battery warning level of a profile (0..5) as the user sees it: "5 %"
 // .. "30 %", the same percentage at which the gauge takes its warning look.

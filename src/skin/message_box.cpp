@@ -47,9 +47,9 @@ int ShowMessageBox(TFormHint& form, const QString& skinFile, const QString& mess
     surface.ApplyWindowShape(kWhite);
 
     const QString shownTitle = title.isEmpty() ? captions.Warning : title;
-    // Task switchers and screen readers name the box by the title it shows.
+    // Task switchers and screen readers name the box by the title it shows;
+    // they read the message from its texts.
     form.setWindowTitle(shownTitle);
-    form.setAccessibleDescription(note.isEmpty() ? message : message + QLatin1Char('\n') + note);
     const SkinRect own{};
     surface.SetLabel("Caption Title", shownTitle, 0, 14, kAccentColour, true, false, own);
     surface.SetLabel("Caption Message", message, 0, 12, kWhite, true, true, own);

@@ -89,6 +89,7 @@ TSkin::~TSkin()
 {
     hoverTimer_.stop();
     if (targetImage_ != nullptr) {
+        AnnounceControlsGone(*targetImage_);
         targetImage_->SetClient(nullptr);
         // The image keeps showing the last picture, now as its own.
         targetImage_->SetPicture(workImage_);

@@ -102,6 +102,9 @@ public:
     void SetImageArea(std::string_view name, std::string_view areaName);
     void MakeSpin(std::string_view name, int min, int max, int value, bool showNumber, const QString& text);
     void SetSpinValue(std::string_view name, int value, const QString& text);
+    // What a spin box that shows another number than its step shows at each
+    // step, for assistive technology.
+    void SetSpinNumbers(std::string_view name, std::vector<std::optional<int>> numbers);
     void MakeSlider(std::string_view name, int min, int max, int value, bool reversed);
     void SetSliderValue(std::string_view name, int value);
     void MakeLevelBar(std::string_view name, int min, int max, int value, int warning, bool showPercent,

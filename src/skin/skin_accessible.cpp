@@ -3,13 +3,16 @@
 #include "skin/skin.h"
 #include "skin/skin_focus.h"
 #include "skin/skin_image_view.h"
+#include "skin/value_controls.h"
 
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QColor>
 #include <QPointer>
 
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace halcyrix {
@@ -23,7 +26,9 @@ bool Shown(const TSkinButton& c)
     const SkinRect& b = c.MainZone.Bounds;
     const bool onScreen = c.Visible || (c.Kind == ckPicture && !c.PictureFile.isEmpty());
     const bool blankText = RoleOf(c) == QAccessible::StaticText && c.Caption.isEmpty() && c.AccessibleName.isEmpty();
-    return onScreen && !blankText && b.Width() > 0 && b.Height() > 0;
+    // A picture without a name is decoration (the battery's beside its bar).
+    const bool decoration = c.Kind == ckPicture && c.AccessibleName.isEmpty();
+    return onScreen && !blankText && !decoration && b.Width() > 0 && b.Height() > 0;
 }
 
 // The controls assistive technology sees: the visible ones, in the skin's order.
@@ -40,6 +45,23 @@ std::vector<TSkinButton*> ShownControls(const SkinImageView* view)
     return shown;
 }
 
+// Whether the view's window is locked, or a modal window other than the one
+// `view` lies in (or one of its parents) holds the input: then the view's
+// controls neither act nor say they could, as for the mouse and the keyboard.
+bool BlockedByModal(const QWidget* view)
+{
+    if (view != nullptr && InputLocked(*view))
+        return true;
+    const QWidget* modal = QApplication::activeModalWidget();
+    if (modal == nullptr || view == nullptr)
+        return false;
+    for (const QWidget* w = view->window(); w != nullptr; w = w->parentWidget() != nullptr ? w->parentWidget()->window() : nullptr) {
+        if (w == modal)
+            return false;
+    }
+    return true;
+}
+
 bool HasValue(const TSkinButton& c)
 {
     return c.Kind == ckSpin || c.Kind == ckSlider || c.Kind == ckLevel;
@@ -53,7 +75,9 @@ class ControlAccessible : public QAccessibleInterface,
 public:
     ControlAccessible(SkinImageView* view, std::string name) : view_(view), name_(std::move(name)) {}
 
-    bool isValid() const override { return Control() != nullptr; }
+    // Valid while its view lives: a screen reader that still holds a control
+    // whose surface has gone (a closed box) asks a harmless, invisible object.
+    bool isValid() const override { return !view_.isNull(); }
     QObject* object() const override { return nullptr; }
     QWindow* window() const override { return view_ != nullptr ? view_->window()->windowHandle() : nullptr; }
     QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(view_.data()); }
@@ -72,7 +96,11 @@ public:
         case QAccessible::Name: return c->AccessibleName.isEmpty() ? c->Caption : c->AccessibleName;
         case QAccessible::Description:
             return c->Kind == ckSwatch ? QColorOf(c->SwatchColour).name() : QString();
-        case QAccessible::Value: return HasValue(*c) ? currentValue().toString() : QString();
+        case QAccessible::Value:
+            // What the control shows ("—" has no number), else its number.
+            if (c->Kind == ckSpin && !c->Caption.isEmpty())
+                return c->Caption;
+            return HasValue(*c) ? currentValue().toString() : QString();
         default: return {};
         }
     }
@@ -92,8 +120,9 @@ public:
             return s;
         }
         const bool acts = Acts(*c);
-        s.disabled = !c->Enabled && acts;
-        s.focusable = TakesKeyboardFocus(*c);
+        const bool blocked = BlockedByModal(view_);
+        s.disabled = (!c->Enabled || blocked) && acts;
+        s.focusable = TakesKeyboardFocus(*c) && !blocked;
         s.focused = s.focusable && view_->hasFocus() && view_->Surface()->KeyFocus() == c->Name;
         s.checkable = c->Kind == ckToggle;
         s.checked = c->Kind == ckToggle && c->Checked;
@@ -125,7 +154,7 @@ public:
     QStringList actionNames() const override
     {
         const TSkinButton* c = Control();
-        if (c == nullptr || !c->Enabled || !Acts(*c))
+        if (c == nullptr || !c->Enabled || !Acts(*c) || BlockedByModal(view_))
             return {};
         if (c->Kind == ckSpin || c->Kind == ckSlider)
             return {increaseAction(), decreaseAction()};
@@ -138,13 +167,37 @@ public:
         TSkin* surface = view_ != nullptr ? view_->Surface() : nullptr;
         if (c == nullptr || surface == nullptr || !actionNames().contains(action))
             return;
-        if (action == pressAction())
-            surface->Press(*c);
-        else
+        if (action != pressAction()) {
             surface->Step(*c, action == increaseAction() ? 1 : -1);
+            return;
+        }
+        // Answered first, then pressed, as the desktop's own buttons do: a
+        // press that opens a modal box would hold the caller's reply until
+        // the box closed.
+        QMetaObject::invokeMethod(
+            view_.data(),
+            [view = view_, name = name_] {
+                ControlAccessible still(view.data(), name);
+                if (still.actionNames().contains(pressAction()))
+                    view->Surface()->Press(*still.Control());
+            },
+            Qt::QueuedConnection);
     }
 
     QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+    // Whether the name or the checked state differ from when this was last
+    // asked: only real changes are announced, not every repaint.
+    bool NameChanged()
+    {
+        const QString now = text(QAccessible::Name);
+        return std::exchange(announcedName_, now) != now;
+    }
+    bool CheckedChanged()
+    {
+        const bool now = state().checked;
+        return std::exchange(announcedChecked_, now) != now;
+    }
 
     // Value.
     QVariant currentValue() const override
@@ -152,24 +205,34 @@ public:
         const TSkinButton* c = Control();
         if (c == nullptr)
             return {};
-        return c->Kind == ckSpin ? c->SpinValue : c->Kind == ckSlider ? c->SliderValue : c->LevelValue;
+        // The numbers the window shows: a spin box's, not its step; a
+        // level's percent, not the raw sample, and none while unknown.
+        if (c->Kind == ckSpin) {
+            const std::optional<int> shown = SpinShownNumber(*c);
+            return shown ? QVariant(*shown) : QVariant();
+        }
+        if (c->Kind == ckLevel) {
+            const std::optional<int> percent = LevelPercent(*c);
+            return percent ? QVariant(*percent) : QVariant();
+        }
+        return c->SliderValue;
     }
     void setCurrentValue(const QVariant& value) override
     {
         TSkinButton* c = Control();
         TSkin* surface = view_ != nullptr ? view_->Surface() : nullptr;
-        if (c != nullptr && surface != nullptr && c->Enabled && c->Kind != ckLevel)
-            surface->SetValueOf(*c, value.toInt());
+        if (c != nullptr && surface != nullptr && c->Enabled && c->Kind != ckLevel && !BlockedByModal(view_))
+            surface->SetValueOf(*c, c->Kind == ckSpin ? SpinStepNearest(*c, value.toInt()) : value.toInt());
     }
     QVariant maximumValue() const override
     {
         const TSkinButton* c = Control();
-        return c == nullptr ? QVariant() : c->Kind == ckSpin ? c->SpinMax : c->Kind == ckSlider ? c->SliderMax : c->LevelMax;
+        return c == nullptr ? QVariant() : c->Kind == ckSpin ? SpinShownRange(*c).second : c->Kind == ckSlider ? c->SliderMax : 100;
     }
     QVariant minimumValue() const override
     {
         const TSkinButton* c = Control();
-        return c == nullptr ? QVariant() : c->Kind == ckSpin ? c->SpinMin : c->Kind == ckSlider ? c->SliderMin : c->LevelMin;
+        return c == nullptr ? QVariant() : c->Kind == ckSpin ? SpinShownRange(*c).first : c->Kind == ckSlider ? c->SliderMin : 0;
     }
     QVariant minimumStepSize() const override { return 1; }
 
@@ -185,6 +248,8 @@ private:
 
     QPointer<SkinImageView> view_;
     std::string name_;
+    QString announcedName_;
+    bool announcedChecked_ = false;
 };
 
 // The view of a surface, whose children are the surface's shown controls.
@@ -198,6 +263,16 @@ public:
     }
 
     int childCount() const override { return static_cast<int>(ShownControls(View()).size()); }
+
+    // While one of its controls has the keyboard, that control is what is
+    // focused, not the panel around it.
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        if (s.focused && focusChild() != nullptr)
+            s.focused = false;
+        return s;
+    }
 
     QAccessibleInterface* child(int index) const override
     {
@@ -259,8 +334,14 @@ private:
 
 QAccessibleInterface* SkinAccessibleFactory(const QString& className, QObject* object)
 {
-    if (className == QLatin1String("halcyrix::SkinImageView") && object != nullptr && object->isWidgetType())
+    if (object == nullptr || !object->isWidgetType())
+        return nullptr;
+    if (className == QLatin1String("halcyrix::SkinImageView"))
         return new SurfaceAccessible(static_cast<SkinImageView*>(object));
+    // The message box is an alert, named by its title, its message its
+    // description, as the desktop's own message boxes are.
+    if (className == QLatin1String("halcyrix::TFormHint"))
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::AlertMessage);
     return nullptr;
 }
 
@@ -321,21 +402,74 @@ void AnnounceFocus(SkinImageView& view, const TSkinButton& control)
     }
 }
 
+void AnnounceKeyFocus(SkinImageView& view)
+{
+    TSkin* surface = view.Surface();
+    if (surface == nullptr || !view.hasFocus())
+        return;
+    const TSkinButton* c = surface->FindControl(surface->KeyFocus());
+    if (c != nullptr && TakesKeyboardFocus(*c)) {
+        AnnounceFocus(view, *c);
+        return;
+    }
+    for (const FocusStop& stop : FocusChain(*view.window())) {
+        if (stop.View == &view) {
+            surface->SetKeyFocus(stop.Control);  // tells it
+            return;
+        }
+    }
+}
+
+void AnnounceKeyFocusSoon(SkinImageView& view)
+{
+    // Twice queued: a menu gives the focus back before its chosen item's
+    // queued handler renames the control, which is then told by its new name.
+    const auto later = [](const QPointer<SkinImageView>& v, auto then) {
+        QMetaObject::invokeMethod(v.data(), [v, then] { if (!v.isNull()) then(v); }, Qt::QueuedConnection);
+    };
+    later(QPointer<SkinImageView>(&view), [later](const QPointer<SkinImageView>& v) {
+        later(v, [](const QPointer<SkinImageView>& w) { AnnounceKeyFocus(*w); });
+    });
+}
+
+void AnnounceControlsGone(SkinImageView& view)
+{
+    if (!QAccessible::isActive() || !view.isVisible())
+        return;
+    QAccessibleInterface* surface = QAccessible::queryAccessibleInterface(&view);
+    for (int i = 0; surface != nullptr && i < surface->childCount(); ++i) {
+        if (QAccessibleInterface* child = surface->child(i)) {
+            QAccessibleEvent gone(child, QAccessible::ObjectDestroyed);
+            QAccessible::updateAccessibility(&gone);
+        }
+    }
+}
+
 void AnnounceControl(SkinImageView& view, const TSkinButton& control)
 {
     QAccessibleInterface* child = ChildFor(view, control);
     if (child == nullptr)
         return;
-    QAccessibleEvent named(child, QAccessible::NameChanged);
-    QAccessible::updateAccessibility(&named);
-    QAccessible::State changed;
-    changed.checked = true;
-    changed.disabled = true;
-    QAccessibleStateChangeEvent state(child, changed);
-    QAccessible::updateAccessibility(&state);
+    auto* own = static_cast<ControlAccessible*>(child);  // a surface has no other children
+    if (own->NameChanged()) {
+        QAccessibleEvent named(child, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&named);
+    }
+    // One state a change: the bridge passes on only the first of several.
+    for (const bool checked : {true, false}) {
+        if (checked && !own->CheckedChanged())
+            continue;
+        QAccessible::State changed;
+        (checked ? changed.checked : changed.disabled) = true;
+        QAccessibleStateChangeEvent state(child, changed);
+        QAccessible::updateAccessibility(&state);
+    }
     if (HasValue(control)) {
-        QAccessibleValueChangeEvent value(child, child->valueInterface()->currentValue());
-        QAccessible::updateAccessibility(&value);
+        const QVariant now = child->valueInterface()->currentValue();
+        if (now.isValid()) {
+            QAccessibleValueChangeEvent value(child, now);
+            QAccessible::updateAccessibility(&value);
+        }
     }
 }
 

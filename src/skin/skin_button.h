@@ -7,7 +7,9 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace halcyrix {
 
@@ -51,6 +53,9 @@ struct TSkinButton {
     // Spin box.
     int SpinMin = -1, SpinMax = -1, SpinValue = -1;
     bool ShowNumber = true;
+    // The number shown at each step from SpinMin (none: a text such as a
+    // dash); empty when the step itself is shown.
+    std::vector<std::optional<int>> SpinNumbers;
     HotZone SpinTextZone, SpinUpZone, SpinDownZone;
 
     // Slider.

@@ -287,6 +287,12 @@ void TSkin::SetSpinValue(std::string_view name, int value, const QString& text)
     }
 }
 
+void TSkin::SetSpinNumbers(std::string_view name, std::vector<std::optional<int>> numbers)
+{
+    if (TSkinButton* c = FindControl(name))
+        c->SpinNumbers = std::move(numbers);
+}
+
 void TSkin::MakeSlider(std::string_view name, int min, int max, int value, bool reversed)
 {
     TSkinButton* c = FindControl(name);

@@ -16,6 +16,7 @@ namespace {
 // Kept on the window itself, so that each window has its own; Qt's own
 // keyboard-focus flag is cleared by Qt at times of its choosing.
 constexpr char kKeyboardModeProperty[] = "halcyrixKeyboardMode";
+constexpr char kInputLockedProperty[] = "halcyrixInputLocked";
 
 // A place of the chain before it is put in order: a stop, or a surface (or
 // native widget) whose own stops take its turn.
@@ -237,6 +238,14 @@ void SetKeyboardMode(QWidget& widget, bool on)
     if (auto* view = qobject_cast<SkinImageView*>(window->focusWidget()))
         view->FocusLookChanged();
 }
+
+bool InputLocked(const QWidget& widget)
+{
+    const QWidget* window = widget.window();
+    return window != nullptr && window->property(kInputLockedProperty).toBool();
+}
+
+void SetInputLocked(QWidget& window, bool locked) { window.setProperty(kInputLockedProperty, locked); }
 
 void InheritKeyboardMode(QWidget& dialog, const QWidget* opener)
 {

@@ -54,6 +54,11 @@ bool MoveKeyboardFocus(QWidget& window, bool next);
 // desktops do.
 bool KeyboardMode(const QWidget& widget);
 void SetKeyboardMode(QWidget& widget, bool on);
+// Whether the input of the window of `widget` is locked (a write to the
+// mouse): its controls neither take clicks and keys nor act for assistive
+// technology, and the keyboard's place stays.
+bool InputLocked(const QWidget& widget);
+void SetInputLocked(QWidget& window, bool locked);
 // A dialog opened from `opener` (null: none) is worked as `opener` is.
 void InheritKeyboardMode(QWidget& dialog, const QWidget* opener);
 

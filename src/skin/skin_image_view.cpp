@@ -1,5 +1,7 @@
 #include "skin/skin_image_view.h"
 
+#include "skin/skin_accessible.h"
+
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -120,6 +122,8 @@ void SkinImageView::focusInEvent(QFocusEvent* event)
 {
     QWidget::focusInEvent(event);
     FocusLookChanged();
+    // Also when the focus comes back from a box, a dialog or a menu.
+    AnnounceKeyFocusSoon(*this);
 }
 
 void SkinImageView::focusOutEvent(QFocusEvent* event)

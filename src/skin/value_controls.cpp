@@ -1,6 +1,7 @@
 #include "skin/value_controls.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cmath>
 
 namespace halcyrix {
@@ -252,16 +253,65 @@ void StoreLevelValue(TSkinButton& c, int value)
     c.Caption = LevelCaption(c);
 }
 
+std::optional<int> SpinShownNumber(const TSkinButton& c)
+{
+    if (c.SpinNumbers.empty())
+        return c.SpinValue;
+    const long long at = static_cast<long long>(c.SpinValue) - c.SpinMin;
+    if (at < 0 || at >= static_cast<long long>(c.SpinNumbers.size()))
+        return std::nullopt;
+    return c.SpinNumbers[static_cast<std::size_t>(at)];
+}
+
+std::pair<int, int> SpinShownRange(const TSkinButton& c)
+{
+    std::optional<int> low, high;
+    for (const std::optional<int>& n : c.SpinNumbers) {
+        if (!n)
+            continue;
+        low = low ? std::min(*low, *n) : *n;
+        high = high ? std::max(*high, *n) : *n;
+    }
+    if (!low)
+        return {c.SpinMin, c.SpinMax};
+    return {*low, *high};
+}
+
+int SpinStepNearest(const TSkinButton& c, int number)
+{
+    if (c.SpinNumbers.empty())
+        return std::clamp(number, c.SpinMin, c.SpinMax);
+    int best = c.SpinValue;
+    long long bestDistance = -1;
+    const int steps = std::min<int>(static_cast<int>(c.SpinNumbers.size()), c.SpinMax - c.SpinMin + 1);
+    for (int i = 0; i < steps; ++i) {
+        const std::optional<int>& n = c.SpinNumbers[static_cast<std::size_t>(i)];
+        if (!n)
+            continue;
+        const long long distance = std::llabs(static_cast<long long>(*n) - number);
+        if (bestDistance < 0 || distance < bestDistance) {
+            best = c.SpinMin + i;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
+std::optional<int> LevelPercent(const TSkinButton& c)
+{
+    if (c.Kind != ckLevel || c.LevelValue < 0)
+        return std::nullopt;
+    const long long span = c.LevelMax - c.LevelMin > 0 ? static_cast<long long>(c.LevelMax) - c.LevelMin : 1;
+    const long long v = std::max<long long>(c.LevelMin, std::min<long long>(c.LevelValue, c.LevelMax));
+    return static_cast<int>(std::clamp<long long>((v - c.LevelMin) * 100 / span, 0, 100));
+}
+
 QString LevelCaption(const TSkinButton& c)
 {
     if (!c.ShowPercent)
         return {};
-    if (c.LevelValue < 0)
-        return QStringLiteral("?");
-    const long long span = c.LevelMax - c.LevelMin > 0 ? c.LevelMax - c.LevelMin : 1;
-    const long long v = std::max<long long>(c.LevelMin, std::min<long long>(c.LevelValue, c.LevelMax));
-    const long long p = std::clamp<long long>((v - c.LevelMin) * 100 / span, 0, 100);
-    return QStringLiteral("%1%").arg(p);
+    const std::optional<int> p = LevelPercent(c);
+    return p ? QStringLiteral("%1%").arg(*p) : QStringLiteral("?");
 }
 
 int LevelFillPercent(const TSkinButton& c)

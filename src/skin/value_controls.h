@@ -2,6 +2,8 @@
 
 #include "skin/skin_button.h"
 
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace halcyrix {
@@ -12,6 +14,12 @@ void BuildSpinZones(TSkinButton& c);
 void StoreSpinValue(TSkinButton& c, int value, const QString& text);
 // A click on an arrow steps the value once; true when it changed.
 bool FireSpin(TSkinButton& c);
+// What a spin box shows as a number (none: it shows a text without one),
+// the ends of what it can show, and the step that shows the number nearest
+// to `number`: what a screen reader reads and sets.
+std::optional<int> SpinShownNumber(const TSkinButton& c);
+std::pair<int, int> SpinShownRange(const TSkinButton& c);
+int SpinStepNearest(const TSkinButton& c, int number);
 
 // Slider.
 void SizeThumb(TSkinButton& c, int thumbWidth, int thumbHeight);
@@ -34,6 +42,9 @@ std::vector<SkinRect> SliderFillRects(const TSkinButton& c);
 // Level bar.
 // Stores the value (unclamped; negative means unknown) and renews the caption.
 void StoreLevelValue(TSkinButton& c, int value);
+// The level in percent of its range as the bar's caption shows it; none
+// while unknown. Screen readers are given this too, never the raw value.
+std::optional<int> LevelPercent(const TSkinButton& c);
 QString LevelCaption(const TSkinButton& c);
 int LevelFillPercent(const TSkinButton& c);
 SkinRect LevelFillRect(const TSkinButton& c);

@@ -44,9 +44,9 @@ low_battery_gives_one_notice() {
 session_start_stand_in notifications
 session_start_program "$work/program/halcyrix-mouse"
 window=$(session_main_window) || fail "no main window"
-# The icon is set once the window's first picture is painted.
-has_icon() { xprop -id "$window" _NET_WM_ICON | grep -q 'CARDINAL'; }
-wait_for 50 has_icon || fail "the window has no icon"
+# Set once the window has been painted, so waited for.
+has_icon() { xprop -id "$window" _NET_WM_ICON 2>/dev/null | grep -q 'CARDINAL'; }
+wait_for 100 has_icon || fail "the window has no icon"
 low_battery_gives_one_notice 0
 
 # 2. A tray that starts 5 s after the program still gets its item.

@@ -28,8 +28,9 @@ tabs() { for _ in $(seq "$1"); do press $tab; done; }
 backtabs() { "$keys" press $shift; tabs "$1"; "$keys" release $shift; }
 shot() { [ -z "$shots" ] || { sleep 0.4; import -window root "$shots/$1.png"; }; }
 
-# Minimise, Close, Language, the page tab, then PROFILE 1: Down chooses PROFILE 2.
-tabs 5
+# The window opens with the keyboard on Minimise; Close, Language, the page
+# tab, then PROFILE 1: Down chooses PROFILE 2.
+tabs 4
 press $down
 shot 1-profile2
 # From PROFILE 2: Load, Save, Reset, Restore All, then the slots row by row

@@ -6,6 +6,13 @@
                                          press a control, then in the popup
                                          menu it shows open each ITEM and
                                          press LAST
+  screen_reader.py opens ROLE NAME WINDOW_ROLE
+                                         press a control and check that the
+                                         reply came at once and that a window
+                                         of WINDOW_ROLE ("alert", "dialog")
+                                         is showing after it
+  screen_reader.py refused ROLE NAME     check that a control says it is not
+                                         enabled and offers no action
   screen_reader.py name ROLE NAME        print a control's whole name
   screen_reader.py dump                  print the program's tree
 
@@ -144,6 +151,44 @@ def choose(role, name, *path):
     perform(node, PRESS)
 
 
+# A reply later than this was held back by what the press opened.
+PROMPT_REPLY_S = 2.0
+
+
+def opens(role, name, window_role):
+    node = find(application(), role, name)
+    started = time.monotonic()
+    # Pressed once only, not again on the way to the deadline.
+    try:
+        perform(node, PRESS)
+    except GLib.Error as e:
+        sys.exit("screen reader: the press on %s %r got no answer: %s" % (role, name, e))
+    took = time.monotonic() - started
+    if took > PROMPT_REPLY_S:
+        sys.exit("screen reader: the press on %s %r was answered after %.1f s" % (role, name, took))
+    end = time.monotonic() + DEADLINE_S
+    while True:
+        app = application()
+        for i in range(min(app.childCount, 64)):
+            window = app.getChildAtIndex(i)
+            if window is not None and window.getRoleName() == window_role and showing(window):
+                print("%.3f %s" % (took, window.name))
+                return
+        if time.monotonic() > end:
+            sys.exit("screen reader: no %s showed after the press on %s %r" % (window_role, role, name))
+        time.sleep(0.1)
+
+
+def refused(role, name):
+    node = find(application(), role, name)
+    state = node.getState()
+    if state.contains(pyatspi.STATE_ENABLED) or state.contains(pyatspi.STATE_SENSITIVE):
+        raise NotFound("%s %r says it is enabled" % (role, name))
+    action = node.queryAction()
+    if action.nActions > 0:
+        raise NotFound("%s %r offers %s" % (role, name, [action.getName(i) for i in range(action.nActions)]))
+
+
 def name(role, pattern):
     print(find(application(), role, pattern).name)
 
@@ -164,7 +209,8 @@ def until_deadline(step):
 
 
 def main(argv):
-    commands = {"press": (press, 2), "name": (name, 2), "menu": (choose, None), "dump": (print_tree, 0)}
+    commands = {"press": (press, 2), "name": (name, 2), "menu": (choose, None), "dump": (print_tree, 0),
+                "opens": (opens, 3), "refused": (refused, 2)}
     if len(argv) < 2 or argv[1] not in commands:
         sys.exit(__doc__)
     function, count = commands[argv[1]]

@@ -33,7 +33,19 @@ copy_sent() {
 }
 wait_for 100 copy_sent || { cat "$work/commands.log" >&2; fail "the mouse did not get button 4's new stream"; }
 
+# A press that opens a box is answered at once, while the box shows; the
+# window behind it says its controls are not enabled and refuses them.
+"${reader[@]}" opens "push button" "^Reset$" alert >"$work/reset.txt" || fail "the press on Reset was not answered while its box showed"
+for control in "^Apply$" "^Restore All$"; do
+  "${reader[@]}" refused "push button" "$control" || fail "$control acts behind the box"
+done
+before=$(session_command_lines)
+box=$(session_find_window "^$(cut -d' ' -f2- "$work/reset.txt")$") || fail "the box has no window"
+xdotool windowfocus --sync "$box" key Escape
+"${reader[@]}" press "push button" "^Apply$" || fail "Apply does not act once the box has gone"
+wait_for 100 session_write_began "$before" || fail "Apply wrote nothing after the box"
+
 # The battery reads as its level once the mouse reports one.
 for _ in 1 2 3 4; do mouse battery 240; done
 "${reader[@]}" name "progress bar" "^Battery [0-9]+%" >"$work/battery.txt" || fail "the battery's name has no level"
-echo "screen reader session: slot, menu and Apply pressed over the bus; the battery reads \"$(cat "$work/battery.txt")\""
+echo "screen reader session: slot, menu and Apply pressed over the bus; Reset answered in $(cut -d' ' -f1 "$work/reset.txt") s with its box open and the window behind it refused; the battery reads \"$(cat "$work/battery.txt")\""

@@ -15,6 +15,7 @@ session_cleanup() {
   # they are no children of this shell, so they are waited for here.
   [ -n "${session_ibus_pid:-}" ] && engines=($(pgrep -P "$session_ibus_pid" || true))
   for pid in "${session_pids[@]}" "${engines[@]}"; do kill "$pid" 2>/dev/null || true; done
+  [ -n "${session_detaches:-}" ] && session_end_detached
   wait 2>/dev/null || true
   for pid in "${engines[@]}"; do wait_for 50 bash -c "! kill -0 $pid 2>/dev/null" || true; done
   # A helper that is still ending may write its cache while the folder goes:
@@ -419,4 +420,48 @@ session_adopt_plasma_services() {
   for name in org.kde.kded5 org.kde.ActivityManager org.kde.kglobalaccel org.kde.KSplash; do
     session_adopt_bus_service "$name"
   done
+}
+
+# speech-dispatcher speaking into its dummy module, with sound going
+# nowhere (without a sound server its default output aborts and nothing is
+# spoken at all). It detaches: session_cleanup ends it and the other
+# daemons started under the session's runtime folder by their pid files.
+session_start_speech() {
+  mkdir -p "$HOME/.config/speech-dispatcher"
+  printf '%s\n' 'AddModule "dummy" "sd_dummy" ""' 'DefaultModule dummy' 'AudioOutputMethod "alsa"' 'Timeout 0' \
+    >"$HOME/.config/speech-dispatcher/speechd.conf"
+  printf 'pcm.!default { type null }\nctl.!default { type hw card 0 }\n' >"$HOME/.asoundrc"
+  session_detaches=1
+  speech-dispatcher --spawn -t 0 >"$work/speechd.log" 2>&1 || true
+  wait_for 100 compgen -G "$XDG_RUNTIME_DIR/speech-dispatcher/pid/*.pid" >/dev/null ||
+    wait_for 50 test -S "$XDG_RUNTIME_DIR/speech-dispatcher/speechd.sock" ||
+    return 1
+}
+
+# The process ids of the daemons that detached from the session (speech,
+# registry, dconf): those whose environment names this session's runtime
+# folder.
+session_detached_pids() {
+  local pid
+  for pid in $(pgrep -u "$(id -u)" 2>/dev/null); do
+    [ "$pid" = "$$" ] && continue
+    { tr '\0' '\n' <"/proc/$pid/environ"; } 2>/dev/null | grep -qx "XDG_RUNTIME_DIR=$XDG_RUNTIME_DIR" && echo "$pid"
+  done
+  return 0
+}
+session_end_detached() {
+  local pid
+  for pid in $(session_detached_pids); do kill "$pid" 2>/dev/null || true; done
+}
+
+# Orca with preferences of its own and its speech logged line by line to
+# $work/orca.log ("SPEECH OUTPUT:" lines); its process id is in orca_pid.
+# Fails when it does not come up on the accessibility bus.
+session_start_orca() {
+  mkdir -p "$work/orca-prefs"
+  /usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/orca_line_buffered.py" -u "$work/orca-prefs" \
+    --debug-file="$work/orca.log" >"$work/orca.out" 2>&1 &
+  orca_pid=$!
+  session_pids+=("$orca_pid")
+  wait_for 200 grep -q "INFO: Orca is ready\|Orca Screen reader\|SPEECH OUTPUT" "$work/orca.log" 2>/dev/null
 }

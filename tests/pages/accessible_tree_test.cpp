@@ -5,11 +5,13 @@
 #include "app/interface_language.h"
 #include "pages/accessible_names.h"
 #include "pages/button_page.h"
+#include "pages/page_values.h"
 #include "skin/skin.h"
 #include "skin/skin_image_view.h"
 #include "support/program_fixture.h"
 
 #include <QAccessible>
+#include <QDialog>
 #include <QMenu>
 
 namespace halcyrix::test {
@@ -87,6 +89,10 @@ INSTANTIATE_TEST_SUITE_P(
     Controls, AccessibleChildTest,
     testing::Values(ChildCase{kFrame, "BUTTON_APPLY", QAccessible::Button, 0, "Apply"},
                     ChildCase{kFrame, "BUTTON_APPLY", QAccessible::Button, 1, {}, 87},
+                    ChildCase{kFrame, "Language", QAccessible::Button, 0, "Language: English"},
+                    ChildCase{PageFrame::DpiPage, "Mode1", QAccessible::RadioButton, 0, "CPI level 1: 800"},
+                    ChildCase{PageFrame::AdvPage, "Mode2", QAccessible::RadioButton, 1, QStringLiteral("CPI 档位 2：1600")},
+                    ChildCase{kFrame, "Language", QAccessible::Button, 2, QStringLiteral("語言：中文(繁體)")},
                     ChildCase{kFrame, "Profile2", QAccessible::RadioButton, 0, "PROFILE 2"},
                     ChildCase{kFrame, "ADV Page", QAccessible::PageTab, 0, {}, 115},
                     ChildCase{kFrame, "ADV Page", QAccessible::PageTab, 2, {}, 115},
@@ -163,6 +169,7 @@ TEST_F(AccessibleTreeTest, ASlotsMenuItemPressedByAScreenReaderGivesTheFunctionA
     QAccessibleInterface* slot = Child(PageFrame::ButtonPage, "Btn4");
     ASSERT_NE(slot, nullptr);
     slot->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCoreApplication::processEvents();  // pressed once the press is answered
     QMenu& menu = app->Pages.Buttons().Menu();
     ASSERT_TRUE(menu.isVisible()) << "a press opens the slot's menu as a click does";
 
@@ -171,6 +178,7 @@ TEST_F(AccessibleTreeTest, ASlotsMenuItemPressedByAScreenReaderGivesTheFunctionA
     ASSERT_NE(copy, nullptr);
     ASSERT_NE(copy->actionInterface(), nullptr);
     copy->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCoreApplication::processEvents();
     EXPECT_FALSE(menu.isVisible()) << "the menu stayed open after its item was chosen";
     EXPECT_EQ(CaptionOf(Page(PageFrame::ButtonPage), "Btn4"), app->Language.Text(36));
     EXPECT_EQ(slot->text(QAccessible::Name), app->Language.Text(137) + " 4: " + app->Language.Text(36));
@@ -218,6 +226,7 @@ TEST_F(AccessibleTreeTest, PressOnATabSwitchesThePageAsAClickDoes)
     ASSERT_NE(tab->actionInterface(), nullptr);
     EXPECT_TRUE(tab->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
     tab->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCoreApplication::processEvents();
     EXPECT_EQ(app->Pages.CurrentPage(), PageFrame::DpiPage);
     EXPECT_TRUE(tab->state().checked);
     EXPECT_TRUE(tab->state().selected);
@@ -266,6 +275,87 @@ TEST_F(AccessibleTreeTest, SwatchCarriesItsColourAndBatteryItsLevel)
     ASSERT_NE(battery, nullptr);
     EXPECT_EQ(battery->role(), QAccessible::ProgressBar);
     EXPECT_TRUE(battery->text(QAccessible::Name).startsWith("Battery"));
+}
+
+TEST_F(AccessibleTreeTest, APressIsAnsweredBeforeItActs)
+{
+    Show(PageFrame::ButtonPage);
+    QAccessibleInterface* first = Child(PageFrame::ButtonPage, "Btn1");
+    ASSERT_NE(first, nullptr);
+    first->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_TRUE(dialogs.messages.empty()) << "the box the press opens would hold the caller's reply";
+    QCoreApplication::processEvents();
+    ASSERT_EQ(dialogs.messages.size(), 1u) << "the refusal shows once the press is answered";
+}
+
+TEST_F(AccessibleTreeTest, NothingBehindAModalDialogOrDuringAWriteActs)
+{
+    Show(PageFrame::ButtonPage);
+    QAccessibleInterface* first = Child(PageFrame::ButtonPage, "Btn1");
+    QAccessibleInterface* apply = Child(kFrame, "BUTTON_APPLY");
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(apply, nullptr);
+    // A press answered just before the dialog opened is dropped too.
+    first->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    {
+        QDialog modal(&app->Window);
+        modal.setModal(true);
+        modal.show();
+        for (QAccessibleInterface* control : {first, apply}) {
+            EXPECT_TRUE(control->state().disabled);
+            EXPECT_TRUE(control->actionInterface()->actionNames().isEmpty());
+            control->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        }
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(dialogs.messages.empty()) << "a control behind the dialog acted";
+    }
+    EXPECT_FALSE(apply->state().disabled) << "the dialog has gone";
+
+    app->Window.LockInterface(false);
+    EXPECT_TRUE(first->state().disabled) << "during a write";
+    first->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(dialogs.messages.empty()) << "a control acted during a write";
+    app->Window.LockInterface(true);
+    EXPECT_FALSE(first->state().disabled);
+}
+
+TEST_F(AccessibleTreeTest, SpinBoxesGiveTheNumbersTheyShow)
+{
+    Show(PageFrame::DpiPage);
+    QAccessibleInterface* spin = Child(PageFrame::DpiPage, "DPI1");
+    ASSERT_NE(spin, nullptr);
+    QAccessibleValueInterface* value = spin->valueInterface();
+    ASSERT_NE(value, nullptr);
+    const TSkinButton* c = Page(PageFrame::DpiPage)->FindControl("DPI1");
+    EXPECT_EQ(value->currentValue().toString(), CpiText(c->SpinValue)) << "the number shown, not the step";
+    EXPECT_EQ(value->minimumValue().toInt(), 800);
+    EXPECT_EQ(value->maximumValue().toInt(), 10000);
+    ASSERT_FALSE(spin->state().disabled);
+    value->setCurrentValue(3100);
+    EXPECT_EQ(c->Caption, "3000") << "the nearest entry of the table";
+    EXPECT_EQ(value->currentValue().toInt(), 3000);
+    EXPECT_EQ(spin->text(QAccessible::Value), "3000");
+
+    Show(PageFrame::HomePage);
+    QAccessibleInterface* warning = Child(PageFrame::HomePage, "Battery Warning");
+    ASSERT_NE(warning, nullptr);
+    warning->valueInterface()->setCurrentValue(15);
+    EXPECT_EQ(warning->valueInterface()->currentValue().toInt(), 15);
+    EXPECT_EQ(warning->valueInterface()->minimumValue().toInt(), 5);
+    EXPECT_EQ(warning->valueInterface()->maximumValue().toInt(), 30);
+}
+
+TEST_F(AccessibleTreeTest, TheBatteryIsOneObjectWithoutValueWhileUnknown)
+{
+    QAccessibleInterface* battery = Child(kFrame, "Battery");
+    ASSERT_NE(battery, nullptr);
+    EXPECT_EQ(Child(kFrame, "BatteryImage"), nullptr) << "its picture is no second object";
+    ASSERT_NE(battery->valueInterface(), nullptr);
+    EXPECT_EQ(battery->valueInterface()->minimumValue().toInt(), 0);
+    EXPECT_EQ(battery->valueInterface()->maximumValue().toInt(), 100);
+    EXPECT_FALSE(battery->valueInterface()->currentValue().isValid()) << "no level is known yet";
+    EXPECT_TRUE(battery->actionInterface()->actionNames().isEmpty());
 }
 
 } // namespace

@@ -34,6 +34,7 @@ protected:
         ASSERT_NE(action, nullptr) << item;
         Controller().Menu().close();
         action->trigger();
+        QCoreApplication::processEvents();  // the choice is queued
     }
     const ButtonSlot& Slot(int button) const { return Shown().Buttons[static_cast<std::size_t>(button)]; }
 

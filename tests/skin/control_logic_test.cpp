@@ -241,5 +241,44 @@ TEST(LevelBar, VerticalBarsGrowFromTheBottom)
     EXPECT_EQ(LevelFillRect(c), (SkinRect{0, 0, 10, 25}));
 }
 
+// What a screen reader is given of a spin box that shows a table of numbers
+// (a dash at the step without one) and of a level bar over raw samples.
+TEST(ShownValues, ASpinBoxGivesTheNumberItShowsAndSetsTheNearestStep)
+{
+    TSkinButton c(Line(0, 0, 60, 21));
+    c.Kind = ckSpin;
+    c.SpinMin = 0, c.SpinMax = 5;
+    c.SpinNumbers = {800, 1600, 3000, 5000, 10000, std::nullopt};
+    c.SpinValue = 1;
+    EXPECT_EQ(SpinShownNumber(c), 1600);
+    c.SpinValue = 5;
+    EXPECT_EQ(SpinShownNumber(c), std::nullopt) << "the dash has no number";
+    EXPECT_EQ(SpinShownRange(c), (std::pair{800, 10000}));
+    for (const auto& [number, step] : std::vector<std::pair<int, int>>{
+             {800, 0}, {1000, 0}, {1300, 1}, {2999, 2}, {7000, 3}, {8000, 4}, {-5, 0}, {99999, 4}})
+        EXPECT_EQ(SpinStepNearest(c, number), step) << number;
+
+    c.SpinNumbers.clear();  // the step itself is shown
+    c.SpinMin = -5, c.SpinMax = 5, c.SpinValue = -2;
+    EXPECT_EQ(SpinShownNumber(c), -2);
+    EXPECT_EQ(SpinShownRange(c), (std::pair{-5, 5}));
+    EXPECT_EQ(SpinStepNearest(c, 9), 5);
+}
+
+TEST(ShownValues, ALevelGivesThePercentItShowsAndNothingWhileUnknown)
+{
+    TSkinButton c(Line(0, 0, 60, 21));
+    c.Kind = ckLevel;
+    c.LevelMin = 212, c.LevelMax = 255, c.ShowPercent = true;
+    for (const auto& [raw, percent] : std::vector<std::pair<int, int>>{{212, 0}, {240, 65}, {255, 100}, {200, 0}, {300, 100}}) {
+        StoreLevelValue(c, raw);
+        EXPECT_EQ(LevelPercent(c), percent) << raw;
+        EXPECT_EQ(LevelCaption(c), QString::number(percent) + "%") << "the caption says the same";
+    }
+    StoreLevelValue(c, -1);
+    EXPECT_EQ(LevelPercent(c), std::nullopt);
+    EXPECT_EQ(LevelCaption(c), "?");
+}
+
 } // namespace
 } // namespace halcyrix

@@ -156,7 +156,7 @@ TEST_F(MessageBoxTest, IsWorkedByTheKeyboardAsTheWindowItCameFrom)
     }
 }
 
-TEST_F(MessageBoxTest, AnnouncesItselfAsADialogWithItsTitleAndMessage)
+TEST_F(MessageBoxTest, AnnouncesItselfAsAnAlertWithItsTitleAndMessageOnce)
 {
     QAccessible::Role role = QAccessible::NoRole;
     QString name, description;
@@ -171,13 +171,15 @@ TEST_F(MessageBoxTest, AnnouncesItselfAsADialogWithItsTitleAndMessage)
             children.emplace_back(surface->child(i)->role(), surface->child(i)->text(QAccessible::Name));
     };
     ShowAndClick(20, 100);
-    EXPECT_EQ(role, QAccessible::Dialog);
+    EXPECT_EQ(role, QAccessible::AlertMessage);
     EXPECT_EQ(name, "Title");
-    EXPECT_EQ(description, "Message\nNote");
+    // The message is read from its texts; a description too would read it twice.
+    EXPECT_TRUE(description.isEmpty()) << description.toStdString();
     const auto has = [&](QAccessible::Role r, const QString& n) {
         return std::find(children.begin(), children.end(), std::pair{r, n}) != children.end();
     };
     EXPECT_TRUE(has(QAccessible::StaticText, "Message"));
+    EXPECT_TRUE(has(QAccessible::StaticText, "Note"));
     EXPECT_TRUE(has(QAccessible::Button, "OK"));
     EXPECT_TRUE(has(QAccessible::Button, "Cancel"));
 }
