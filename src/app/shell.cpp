@@ -4,8 +4,8 @@
 #include "app/interface_language.h"
 #include "app/main_window.h"
 #include "app/tray_icon.h"
+#include "device/battery_indicator.h"
 #include "device/device_link.h"
-#include "device/low_battery_alarm.h"
 #include "profiles/profile_storage.h"
 
 #include <QApplication>

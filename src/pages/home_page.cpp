@@ -5,6 +5,7 @@
 #include "app/interface_language.h"
 #include "app/shell.h"
 #include "app/user_dialogs.h"
+#include "device/battery_indicator.h"
 #include "device/device_link.h"
 #include "device/low_battery_alarm.h"
 #include "pages/page_frame.h"
@@ -231,10 +232,11 @@ void CheckLowBattery(PageFrame& pages, LowBatteryAlarm& alarm)
 {
     const AppSettings& s = pages.State().Settings;
     const BatteryIndicator& battery = pages.Device().Battery();
-    const int percent = BatteryPercent(battery.BatteryValue(), s.BatteryLowRaw, s.BatteryHighRaw);
+    const int filled = BatteryFillPercent(battery.BatteryValue(), s.BatteryLowRaw, s.BatteryHighRaw);
     const int warning = BatteryWarningPercent(pages.State().Profiles.Active().BatteryWarnLevel);
-    if (alarm.Update(percent, battery.Charging(), warning) && s.BatteryNotification != 0) {
+    if (alarm.Update(filled, battery.Charging(), warning) && s.BatteryNotification != 0) {
         const int language = LanguageOf(pages);
+        const int percent = BatteryPercent(battery.BatteryValue(), s.BatteryLowRaw, s.BatteryHighRaw);
         pages.Shell().ShowNotification(LowBatteryTitle(language), LowBatteryMessage(language, percent));
     }
 }

@@ -1,5 +1,7 @@
 #include "skin/value_controls.h"
 
+#include "platform/percent_of_range.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -258,18 +260,10 @@ QString LevelCaption(const TSkinButton& c)
         return {};
     if (c.LevelValue < 0)
         return QStringLiteral("?");
-    const long long span = c.LevelMax - c.LevelMin > 0 ? c.LevelMax - c.LevelMin : 1;
-    const long long v = std::max<long long>(c.LevelMin, std::min<long long>(c.LevelValue, c.LevelMax));
-    const long long p = std::clamp<long long>((v - c.LevelMin) * 100 / span, 0, 100);
-    return QStringLiteral("%1%").arg(p);
+    return QStringLiteral("%1%").arg(PercentOfRange(c.LevelValue, c.LevelMin, c.LevelMax));
 }
 
-int LevelFillPercent(const TSkinButton& c)
-{
-    const long long span = c.LevelMax - c.LevelMin > 0 ? c.LevelMax - c.LevelMin : 1;
-    const long long f = ((static_cast<long long>(c.LevelValue) - c.LevelMin) * 100 + span - 1) / span;
-    return static_cast<int>(std::clamp<long long>(f, 0, 100));
-}
+int LevelFillPercent(const TSkinButton& c) { return FilledPercentOfRange(c.LevelValue, c.LevelMin, c.LevelMax); }
 
 SkinRect LevelFillRect(const TSkinButton& c)
 {

@@ -1,5 +1,6 @@
 // The home page's profile actions and the battery on the frame.
 
+#include "device/battery_indicator.h"
 #include "device/low_battery_alarm.h"
 #include "pages/home_page.h"
 #include "platform/ini_file.h"
@@ -210,10 +211,11 @@ TEST_F(BatteryDisplayTest, LowBatteryIsToldOncePerDischarge)
     for (const std::uint8_t sample : {240, 230, 220})
         Report(sample), app->Device.Battery().ResetBatteryAverage();
     EXPECT_EQ(notices.count(), 0);
-    Report(218);
+    Report(218);  // filled 14 %, the warning look; the caption reads 13%
     ASSERT_EQ(notices.count(), 1);
     EXPECT_EQ(notices[0][0].toString(), "Mouse battery low");
-    EXPECT_EQ(notices[0][1].toString(), "The battery is at 14 %. Charge the mouse soon.");
+    EXPECT_EQ(CaptionOf(Frame(), "Battery"), "13%");
+    EXPECT_EQ(notices[0][1].toString(), "The battery is at 13 %. Charge the mouse soon.");
     Report(216);
     Report(219);
     Report(214);
@@ -254,15 +256,47 @@ TEST(LowBatteryAlarm, OncePerDischarge)
         EXPECT_EQ(alarm.Update(steps[i].percent, steps[i].charging, 15), steps[i].due) << "step " << i;
 }
 
-TEST(LowBatteryAlarm, PercentRoundsUpAsTheGaugeFills)
+TEST(LowBatteryAlarm, FillPercentRoundsUpAsTheGaugeFills)
 {
-    EXPECT_EQ(BatteryPercent(-1, 212, 255), -1);
-    EXPECT_EQ(BatteryPercent(212, 212, 255), 0);
-    EXPECT_EQ(BatteryPercent(218, 212, 255), 14);
-    EXPECT_EQ(BatteryPercent(219, 212, 255), 17);
-    EXPECT_EQ(BatteryPercent(255, 212, 255), 100);
-    EXPECT_EQ(BatteryPercent(100, 212, 212), 0);
-    EXPECT_EQ(BatteryPercent(300, 212, 212), 100);
+    EXPECT_EQ(BatteryFillPercent(-1, 212, 255), -1);
+    EXPECT_EQ(BatteryFillPercent(212, 212, 255), 0);
+    EXPECT_EQ(BatteryFillPercent(218, 212, 255), 14);
+    EXPECT_EQ(BatteryFillPercent(219, 212, 255), 17);
+    EXPECT_EQ(BatteryFillPercent(255, 212, 255), 100);
+    EXPECT_EQ(BatteryFillPercent(100, 212, 212), 0);
+    EXPECT_EQ(BatteryFillPercent(300, 212, 212), 100);
+}
+
+TEST(BatteryFigure, RoundsDownAsTheGaugesCaptionWrites)
+{
+    // value, low, high, figure
+    const int rows[][4] = {{-1, 212, 255, -1}, {212, 212, 255, 0},  {218, 212, 255, 13}, {240, 212, 255, 65},
+                           {214, 212, 255, 4}, {249, 212, 255, 86}, {255, 212, 255, 100}, {100, 212, 255, 0},
+                           {300, 212, 212, 0}};
+    for (const auto& r : rows)
+        EXPECT_EQ(BatteryPercent(r[0], r[1], r[2]), r[3]) << r[0] << " in " << r[1] << ".." << r[2];
+}
+
+// The gauge, the tray's tool tip and the notice name one figure for every
+// sample, though the bar's fill may be one above it.
+TEST_F(BatteryDisplayTest, TheTrayAndTheNoticeNameTheGaugesFigure)
+{
+    QSignalSpy notices(&app->Shell.Notifier(), &DesktopNotifier::Requested);
+    for (int sample = 213; sample <= 249; ++sample) {
+        app->Device.Battery().ResetBatteryAverage();
+        Report(static_cast<std::uint8_t>(sample));
+        const QString caption = CaptionOf(Frame(), "Battery");
+        const int figure = BatteryPercent(sample, 212, 255);
+        ASSERT_EQ(caption, QString::number(figure) + "%") << sample;
+        EXPECT_TRUE(app->Tray.Icon().toolTip().contains(caption)) << app->Tray.Icon().toolTip().toStdString();
+    }
+    Report(0x00);  // charging re-arms the notice
+    app->Device.Battery().SetChargingAnimation(false);
+    app->Device.Battery().ResetBatteryAverage();
+    Report(214);  // 4.65 %: the bar fills 5 %, the caption reads 4%
+    ASSERT_GE(notices.count(), 1);
+    EXPECT_EQ(CaptionOf(Frame(), "Battery"), "4%");
+    EXPECT_TRUE(notices.last()[1].toString().contains("at 4 %")) << notices.last()[1].toString().toStdString();
 }
 
 TEST(LowBatteryTexts, EveryLanguageNamesThePercentage)
