@@ -1,6 +1,7 @@
 #include "app/shell.h"
 
 #include "app/app_state.h"
+#include "app/first_show_notice.h"
 #include "app/interface_language.h"
 #include "app/main_window.h"
 #include "app/tray_icon.h"
@@ -33,7 +34,8 @@ AppShell::AppShell(AppState& state, DeviceLink& device, MainWindow& window, Tray
              DesktopMouseSettings& desktop, StartMode mode, QObject* parent)
     : QObject(parent), state_(state), device_(device), window_(window), tray_(tray), language_(language),
       desktop_(desktop),
-      notifier_([this](const QString& title, const QString& message) { tray_.ShowNotification(title, message); }),
+      notifier_(NotificationIcon(QString::fromStdString(state.Folders.ExeFolder.string())),
+                [this](const QString& title, const QString& message) { tray_.ShowNotification(title, message); }),
       showOnArrival_(mode != StartMode::Hide)
 {
     connect(&device_.Link(), &ReceiverLink::Attached, this, &AppShell::Attached);
@@ -178,6 +180,35 @@ void AppShell::ShowNotification(const QString& title, const QString& message)
 {
     notifier_.Notify(title, message);
 }
+
+void AppShell::ShowUrgentNotice(const QString& title, const QString& message, NoticeUrgency urgency)
+{
+    notifier_.Notify(title, message, urgency, [this](const QString& shownTitle, const QString& shownMessage) {
+        std::fprintf(stderr, "halcyrix-mouse: %s: %s\n", qPrintable(shownTitle), qPrintable(shownMessage));
+        if (tray_.Available())
+            tray_.ShowNotification(shownTitle, shownMessage);
+        HoldForWindow(shownTitle, shownMessage);
+    });
+}
+
+void AppShell::HoldForWindow(const QString& title, const QString& message)
+{
+    // A newer notice replaces one still waiting: the window says the latest.
+    // Later, not at once: this may run while the old one's message is open.
+    if (heldNotice_)
+        heldNotice_->deleteLater();
+    if (window_.isVisible())
+        return;
+    heldNotice_ = new FirstShowNotice(
+        window_,
+        [this, text = title + QLatin1Char('\n') + message] {
+            if (warn_)
+                warn_(text);
+        },
+        this);
+}
+
+bool AppShell::NoticeHeldForWindow() const { return heldNotice_ && heldNotice_->Pending(); }
 
 void AppShell::ApplyProfile(bool closeAfterwards)
 {

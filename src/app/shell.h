@@ -5,6 +5,7 @@
 #include "app/single_instance.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -12,6 +13,7 @@
 namespace halcyrix {
 
 struct AppState;
+class FirstShowNotice;
 class DesktopMouseSettings;
 class DeviceLink;
 class InterfaceLanguage;
@@ -81,8 +83,15 @@ public:
     // way or the receiver is away. `done` gets what happened.
     void UseProfile(int profile, std::function<void(UseOutcome)> done);
 
-    // A desktop notification through the tray icon.
+    // A desktop notification; without a notification service, the tray's balloon.
     void ShowNotification(const QString& title, const QString& message);
+    // A notice that must not go unsaid (the low battery). Without a service
+    // to show it, it goes to standard error, to the tray's balloon where
+    // there is a tray, and to the window: an open window shows it already
+    // (the gauge's warning look), a hidden one says it when it next opens.
+    void ShowUrgentNotice(const QString& title, const QString& message, NoticeUrgency urgency);
+    // Whether such a notice waits for the window to open.
+    bool NoticeHeldForWindow() const;
 
     // 0 English, 1 Simplified, 2 Traditional Chinese; the same language does nothing.
     void ChangeLanguage(int language);
@@ -108,6 +117,7 @@ private:
     void TellUnseenStart();
     void ShowBattery();
     void Settle();
+    void HoldForWindow(const QString& title, const QString& message);
 
     AppState& state_;
     DeviceLink& device_;
@@ -118,6 +128,7 @@ private:
     PageHost* pages_ = nullptr;
     Warning warn_;
     DesktopNotifier notifier_;
+    QPointer<FirstShowNotice> heldNotice_;  // a child of the shell
     bool showOnArrival_;
     bool applying_ = false;
     bool toldNoTray_ = false;

@@ -237,7 +237,9 @@ void CheckLowBattery(PageFrame& pages, LowBatteryAlarm& alarm)
     if (alarm.Update(filled, battery.Charging(), warning) && s.BatteryNotification != 0) {
         const int language = LanguageOf(pages);
         const int percent = BatteryPercent(battery.BatteryValue(), s.BatteryLowRaw, s.BatteryHighRaw);
-        pages.Shell().ShowNotification(LowBatteryTitle(language), LowBatteryMessage(language, percent));
+        // Critical once the gauge reads empty, as a daemon then keeps it up.
+        pages.Shell().ShowUrgentNotice(LowBatteryTitle(language), LowBatteryMessage(language, percent),
+                                       percent == 0 ? NoticeUrgency::Critical : NoticeUrgency::Normal);
     }
 }
 

@@ -7,6 +7,7 @@
 #include "profiles/factory_profile.h"
 #include "profiles/profile_storage.h"
 #include "skin/skin.h"
+#include "skin/value_controls.h"
 #include "support/expected_commands.h"
 #include "support/program_fixture.h"
 
@@ -290,13 +291,60 @@ TEST_F(BatteryDisplayTest, TheTrayAndTheNoticeNameTheGaugesFigure)
         ASSERT_EQ(caption, QString::number(figure) + "%") << sample;
         EXPECT_TRUE(app->Tray.Icon().toolTip().contains(caption)) << app->Tray.Icon().toolTip().toStdString();
     }
-    Report(0x00);  // charging re-arms the notice
-    app->Device.Battery().SetChargingAnimation(false);
-    app->Device.Battery().ResetBatteryAverage();
+    app->Device.Battery().ResetBatteryAverage();  // the last sample, 249, was a fresh battery
     Report(214);  // 4.65 %: the bar fills 5 %, the caption reads 4%
     ASSERT_GE(notices.count(), 1);
     EXPECT_EQ(CaptionOf(Frame(), "Battery"), "4%");
     EXPECT_TRUE(notices.last()[1].toString().contains("at 4 %")) << notices.last()[1].toString().toStdString();
+    EXPECT_EQ(notices.last()[2].toInt(), 1) << "normal urgency while the gauge is not empty";
+
+    app->Device.Battery().ResetBatteryAverage();
+    Report(249);  // a fresh battery again
+    app->Device.Battery().ResetBatteryAverage();
+    Report(212);
+    EXPECT_EQ(CaptionOf(Frame(), "Battery"), "0%");
+    EXPECT_EQ(notices.last()[2].toInt(), 2) << "critical when it is";
+}
+
+// Nobody shows the notice (no service on the bus, or no bus): the window
+// says it when it next opens, once.
+TEST_F(BatteryDisplayTest, WithoutANotificationServiceTheWindowSaysTheLowBatteryWhenItNextOpens)
+{
+    QStringList said;
+    app->Shell.SetWarning([&said](const QString& text) { said << text; });
+    QSignalSpy delivered(&app->Shell.Notifier(), &DesktopNotifier::Delivered);
+    app->Shell.CloseMainWindow();
+    ASSERT_FALSE(app->Window.isVisible());
+    Report(214);
+    ASSERT_TRUE(PumpUntil([&] { return delivered.count() == 1; }, 30000));
+    if (delivered[0][0].toBool())
+        GTEST_SKIP() << "a notification service on this session bus showed it";
+    EXPECT_TRUE(app->Shell.NoticeHeldForWindow());
+    EXPECT_TRUE(said.isEmpty()) << "not while the window is hidden";
+
+    app->Shell.ShowMainWindow(true, false);
+    ASSERT_TRUE(PumpUntil([&] { return !said.isEmpty(); }, 5000));
+    EXPECT_EQ(said[0], "Mouse battery low\nThe battery is at 4 %. Charge the mouse soon.");
+    app->Shell.CloseMainWindow();
+    app->Shell.ShowMainWindow(true, false);
+    PumpUntil([] { return false; }, 200);
+    EXPECT_EQ(said.size(), 1);
+}
+
+TEST_F(BatteryDisplayTest, WithoutANotificationServiceAnOpenWindowShowsTheWarningLookOnly)
+{
+    QStringList said;
+    app->Shell.SetWarning([&said](const QString& text) { said << text; });
+    QSignalSpy delivered(&app->Shell.Notifier(), &DesktopNotifier::Delivered);
+    ASSERT_TRUE(app->Window.isVisible());
+    Report(214);
+    ASSERT_TRUE(PumpUntil([&] { return delivered.count() == 1; }, 30000));
+    if (delivered[0][0].toBool())
+        GTEST_SKIP() << "a notification service on this session bus showed it";
+    const TSkinButton* gauge = Frame()->FindControl("Battery");
+    EXPECT_LE(LevelFillPercent(*gauge), gauge->LevelWarning) << "the gauge in its warning look";
+    EXPECT_FALSE(app->Shell.NoticeHeldForWindow());
+    EXPECT_TRUE(said.isEmpty());
 }
 
 TEST(LowBatteryTexts, EveryLanguageNamesThePercentage)
