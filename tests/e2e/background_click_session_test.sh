@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Quick clicks on the window's background leave the window where it is: on
+# A pointer that jumps onto a tab lights it (sway). Quick clicks on the
+# window's background leave the window where it is: on
 # sway (the project's virtual pointer) and under openbox on Xvfb (XTEST), a
 # click with press and release in one batch and one with 30 ms between,
 # then the pointer moves on with no button held and the window stays. A
@@ -49,6 +50,15 @@ lit() {
 }
 wait_for 50 lit || fail "the program gets no pointer events"
 
+# A pointer that arrives in one jump, with no motion inside, lights the tab
+# under it: the enter alone says where it is.
+home_lit() { [ "$(grim_pixel $((wx + 225)) $((wy + 75)))" = c4c9d2 ]; }
+home_unlit() { ! home_lit; }
+pointer move 5 5
+wait_for 20 home_unlit || fail "the tab stays lit with the pointer away"
+pointer move $((wx + 291)) $((wy + 83))
+wait_for 20 home_lit || fail "a pointer that jumped onto the Home tab does not light it"
+
 # Moves the pointer away in steps with no button held; the window must stay.
 stays_after() {
   local what=$1 x y
@@ -69,12 +79,18 @@ pointer release
 stays_after "a click 30 ms long"
 
 # A drag beyond the threshold still moves the window.
+# The button stays down until the window has moved: the program takes the
+# motion on its own time, and a move asked for after the release is refused.
 pointer move $((wx + band_x)) $((wy + band_y))
 pointer press
-for step in 2 4 8 16 30 60; do pointer move $((wx + band_x + step)) $((wy + band_y + step)); done
-pointer release
 moved() { [ "$(place)" != "$wx $wy" ]; }
-wait_for 20 moved || fail "sway: dragging the background no longer moves the window"
+step=0
+until moved; do
+  step=$((step + 2))
+  [ $step -le 80 ] || fail "sway: dragging the background no longer moves the window"
+  pointer move $((wx + band_x + step)) $((wy + band_y + step))
+done
+pointer release
 kill "$program_pid"
 wait "$program_pid" 2>/dev/null || true
 unset WAYLAND_DISPLAY SWAYSOCK
@@ -105,8 +121,13 @@ x_stays_after "a click with press and release together"
 xdotool mousemove $((wx + band_x)) $((wy + band_y)) mousedown 1 sleep 0.03 mouseup 1
 x_stays_after "a click 30 ms long"
 xdotool mousemove $((wx + band_x)) $((wy + band_y)) mousedown 1
-for step in 2 4 8 16 30 60; do xdotool mousemove $((wx + band_x + step)) $((wy + band_y + step)); sleep 0.05; done
-xdotool mouseup 1
 x_moved() { [ "$(x_place)" != "$wx $wy" ]; }
-wait_for 20 x_moved || fail "openbox: dragging the background no longer moves the window"
+step=0
+until x_moved; do
+  step=$((step + 2))
+  [ $step -le 80 ] || fail "openbox: dragging the background no longer moves the window"
+  xdotool mousemove $((wx + band_x + step)) $((wy + band_y + step))
+  sleep 0.05
+done
+xdotool mouseup 1
 echo "background click session: sway and openbox ok"

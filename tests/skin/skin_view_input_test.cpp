@@ -91,6 +91,19 @@ TEST_F(SkinViewInput, LeavingEndsTheHoverAndItsPolling)
     EXPECT_FALSE(surface->HoverTimerRunning()) << "nothing polls for a pointer that is elsewhere";
 }
 
+// The pointer comes in one jump (a warp, a tablet, a fast hand): the enter
+// is the only event, and the control under it lights at once.
+TEST_F(SkinViewInput, APointerThatArrivesWithoutMovingInsideLightsTheControlUnderIt)
+{
+    ASSERT_EQ(At(kButton), ColourOf(SkinFixture::kNormal));
+    const QPointF local(kButton);
+    QEnterEvent enter(local, local, QPointF(view->mapToGlobal(kButton)));
+    QApplication::sendEvent(view, &enter);
+    EXPECT_EQ(At(kButton), ColourOf(SkinFixture::kOver));
+    EXPECT_TRUE(surface->HoverTimerRunning()) << "and leaving it is noticed as after a motion";
+    EXPECT_TRUE(fired.empty());
+}
+
 TEST_F(SkinViewInput, LeavingWhilePressedKeepsThePressUntilTheRelease)
 {
     Move(kButton);
