@@ -42,8 +42,8 @@ constexpr Texts kClear{"Clear", "清除", "清除"};
 constexpr Texts kChooseTitle{"Choose the program of this profile", "选择此配置文件的程序", "選擇此設定檔的程式"};
 constexpr Texts kFollowUnavailable{"Following the active program is not available on this desktop.",
                                    "此桌面不支持跟随当前活动程序。", "此桌面不支援跟隨目前作用中的程式。"};
-constexpr Texts kPathTooLong{"The path of this program is longer than %1 characters, so it cannot be linked: %2",
-                             "此程序的路径超过 %1 个字符，无法关联：%2", "此程式的路徑超過 %1 個字元，無法關聯：%2"};
+constexpr Texts kPathTooLong{"The path of this program is longer than %1 characters, so it cannot be linked.",
+                             "此程序的路径超过 %1 个字符，无法关联。", "此程式的路徑超過 %1 個字元，無法關聯。"};
 
 constexpr SkinColour kQuietColour = 0x9C9C9C;  // grey: what is absent or unavailable
 
@@ -120,8 +120,10 @@ void ChooseLinkedProgram(PageFrame& pages)
     const QString path = QFileInfo(chosen).absoluteFilePath();
     // The record holds 520 characters; a path cut short would link another program.
     if (static_cast<std::size_t>(path.size()) > kLinkedPathUnits) {
+        // The path goes on the box's one-line note, shortened in its middle
+        // to the start and the file name: whole, it ran out of the message.
         pages.Dialogs().ShowMessage(QStringLiteral("skin_message_hint.ini"),
-                                    TextOf(kPathTooLong, language).arg(kLinkedPathUnits).arg(path), {}, {});
+                                    TextOf(kPathTooLong, language).arg(kLinkedPathUnits), {}, path);
         return;
     }
     pages.State().Profiles.Active().LinkedExePath.setText(path.toStdU16String(), kLinkedPathUnits);
