@@ -299,6 +299,15 @@ void TSkin::HandleMouse(int x, int y, bool leftDown, bool press)
     ProcessMouse(x, y, foreground, leftDown);
 }
 
+void TSkin::PointerEntered(int x, int y)
+{
+    // Only the hover: a press under way goes on with the motions that come,
+    // and the enter's idea of the buttons may be one a window move kept.
+    if (captured_ != nullptr || dragging_ || backgroundPress_)
+        return;
+    HandleMouse(x, y, false, false);
+}
+
 void TSkin::PointerLeft()
 {
     hoverTimer_.stop();

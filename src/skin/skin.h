@@ -142,6 +142,7 @@ public:
     SkinImageView* TargetImage() const { return targetImage_; }
 
 private:
+    void PointerEntered(int x, int y) override;
     void PointerLeft() override;
     void RatioChanged(double ratio) override { SetDeviceRatio(ratio); }
     TSkin* Surface() override { return this; }

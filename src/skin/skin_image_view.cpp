@@ -105,7 +105,7 @@ void SkinImageView::enterEvent(QEnterEvent* event)
     // says where it is, so the control under it lights now.
     if (client_ != nullptr) {
         const QPoint p = event->position().toPoint();
-        client_->HandleMouse(p.x(), p.y(), (event->buttons() & Qt::LeftButton) != 0, false);
+        client_->PointerEntered(p.x(), p.y());
     }
 }
 

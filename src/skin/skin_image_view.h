@@ -16,6 +16,9 @@ public:
     // buttons work as the desktop has them); press is true for the left
     // button going down.
     virtual void HandleMouse(int x, int y, bool leftDown, bool press) = 0;
+    // The pointer came into the view at (x, y), perhaps in one jump with no
+    // motion inside.
+    virtual void PointerEntered(int x, int y) = 0;
     // The pointer has left the view.
     virtual void PointerLeft() = 0;
     // The view now shows on a screen of another device pixel ratio.

@@ -104,6 +104,21 @@ TEST_F(SkinViewInput, APointerThatArrivesWithoutMovingInsideLightsTheControlUnde
     EXPECT_TRUE(fired.empty());
 }
 
+// A press that left the view and comes back goes on to its click: the
+// enter does not take it for a hover.
+TEST_F(SkinViewInput, APressThatComesBackGoesOnToItsClick)
+{
+    const QPointF local(kButton);
+    Press(kButton);
+    Leave();
+    QEnterEvent back(local, local, QPointF(view->mapToGlobal(kButton)));
+    QApplication::sendEvent(view, &back);
+    EXPECT_EQ(At(kButton), ColourOf(SkinFixture::kDown)) << "still pressed";
+    EXPECT_TRUE(fired.empty());
+    Release(kButton);
+    EXPECT_EQ(fired, std::vector<std::string>{"Btn"});
+}
+
 TEST_F(SkinViewInput, LeavingWhilePressedKeepsThePressUntilTheRelease)
 {
     Move(kButton);
