@@ -195,8 +195,7 @@ void AppShell::HoldForWindow(const QString& title, const QString& message)
 {
     // A newer notice replaces one still waiting: the window says the latest.
     // Later, not at once: this may run while the old one's message is open.
-    if (heldNotice_)
-        heldNotice_->deleteLater();
+    WithdrawHeldNotice();
     if (window_.isVisible())
         return;
     heldNotice_ = new FirstShowNotice(
@@ -206,6 +205,13 @@ void AppShell::HoldForWindow(const QString& title, const QString& message)
                 warn_(text);
         },
         this);
+}
+
+void AppShell::WithdrawHeldNotice()
+{
+    if (heldNotice_)
+        heldNotice_->deleteLater();
+    heldNotice_ = nullptr;
 }
 
 bool AppShell::NoticeHeldForWindow() const { return heldNotice_ && heldNotice_->Pending(); }

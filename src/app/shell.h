@@ -92,6 +92,8 @@ public:
     void ShowUrgentNotice(const QString& title, const QString& message, NoticeUrgency urgency);
     // Whether such a notice waits for the window to open.
     bool NoticeHeldForWindow() const;
+    // One waiting for the window no longer holds (the battery was charged).
+    void WithdrawHeldNotice();
 
     // 0 English, 1 Simplified, 2 Traditional Chinese; the same language does nothing.
     void ChangeLanguage(int language);

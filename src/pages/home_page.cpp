@@ -236,7 +236,12 @@ void CheckLowBattery(PageFrame& pages, LowBatteryAlarm& alarm)
     const BatteryIndicator& battery = pages.Device().Battery();
     const int filled = BatteryFillPercent(battery.BatteryValue(), s.BatteryLowRaw, s.BatteryHighRaw);
     const int warning = BatteryWarningPercent(pages.State().Profiles.Active().BatteryWarnLevel);
-    if (alarm.Update(filled, battery.Charging(), warning) && s.BatteryNotification != 0) {
+    const bool wasArmed = alarm.Armed();
+    const bool due = alarm.Update(filled, battery.Charging(), warning);
+    // Charged since: a figure still waiting for the window would mislead.
+    if (!wasArmed && alarm.Armed())
+        pages.Shell().WithdrawHeldNotice();
+    if (due && s.BatteryNotification != 0) {
         const int language = LanguageOf(pages);
         const int percent = BatteryPercent(battery.BatteryValue(), s.BatteryLowRaw, s.BatteryHighRaw);
         // Critical once the gauge reads empty, as a daemon then keeps it up.

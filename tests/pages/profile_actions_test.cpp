@@ -331,6 +331,24 @@ TEST_F(BatteryDisplayTest, WithoutANotificationServiceTheWindowSaysTheLowBattery
     EXPECT_EQ(said.size(), 1);
 }
 
+TEST_F(BatteryDisplayTest, ANoticeHeldForTheWindowIsDroppedOnceTheMouseCharges)
+{
+    QStringList said;
+    app->Shell.SetWarning([&said](const QString& text) { said << text; });
+    QSignalSpy delivered(&app->Shell.Notifier(), &DesktopNotifier::Delivered);
+    app->Shell.CloseMainWindow();
+    Report(214);
+    ASSERT_TRUE(PumpUntil([&] { return delivered.count() == 1; }, 30000));
+    if (delivered[0][0].toBool())
+        GTEST_SKIP() << "a notification service on this session bus showed it";
+    ASSERT_TRUE(app->Shell.NoticeHeldForWindow());
+    Report(0x00);  // charging
+    ASSERT_TRUE(PumpUntil([&] { return !app->Shell.NoticeHeldForWindow(); }, 5000));
+    app->Shell.ShowMainWindow(true, false);
+    PumpUntil([] { return false; }, 200);
+    EXPECT_TRUE(said.isEmpty()) << "no old figure when the window opens";
+}
+
 TEST_F(BatteryDisplayTest, WithoutANotificationServiceAnOpenWindowShowsTheWarningLookOnly)
 {
     QStringList said;
