@@ -63,10 +63,11 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# qt6-wayland: without it Qt runs through XWayland on a Wayland desktop, where the
-# cut-away corners are black and dragging may not move the window.
-# fonts-noto-cjk: without a CJK font every Chinese label is a row of empty boxes.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "dbus-bin, qt6-wayland, fonts-noto-cjk")
+# qt6-wayland: without it Qt runs through XWayland on a Wayland desktop, where
+# dragging may not move the window. fonts-noto-cjk: without a CJK font every
+# Chinese label is a row of empty boxes. qt6-translations-l10n: Qt's own
+# dialogs in the Chinese interfaces.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "dbus-bin, qt6-wayland, fonts-noto-cjk, qt6-translations-l10n")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${PROJECT_SOURCE_DIR}/packaging/conffiles)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_STRIP_FILES ON)

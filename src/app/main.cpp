@@ -16,6 +16,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <thread>
 
@@ -34,6 +35,7 @@ constexpr char kUsage[] =
     "  1  no usable skin (\"No Skin Files!!\"), or an error stopped the start\n"
     "  2  the runtime folder, its lock or its socket cannot be used\n"
     "  3  a running copy did not take the request, or could not be ended\n"
+    "  4  no desktop session: neither DISPLAY nor WAYLAND_DISPLAY is set\n"
     "Why is said on standard error, and in a message box on a display.\n";
 
 int Report(const halcyrix::StartupExit& exit)
@@ -118,6 +120,16 @@ int Run(const QStringList& arguments, const QByteArray& launchToken, std::string
 
 int main(int argc, char** argv)
 {
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        std::fputs(kUsage, stdout);
+        return halcyrix::kExitOk;
+    }
+    // Without a display Qt ends the process with an abort and a core dump;
+    // the user is told what is missing instead.
+    const auto set = [](const char* name) { return !qEnvironmentVariableIsEmpty(name); };
+    if (const auto exit = halcyrix::NoDesktopSession(qgetenv("QT_QPA_PLATFORM").toStdString(), set("DISPLAY"),
+                                                     set("WAYLAND_DISPLAY") || set("WAYLAND_SOCKET")))
+        return halcyrix::ReportStartupExit(*exit, stderr, {});
     const QByteArray launchToken = halcyrix::LaunchActivationToken();
     QApplication app(argc, argv);
     halcyrix::TakeLaunchActivationToken();
@@ -127,10 +139,6 @@ int main(int argc, char** argv)
     QGuiApplication::setDesktopFileName(QStringLiteral("halcyrix-mouse"));
     QApplication::setQuitOnLastWindowClosed(false);  // the tray keeps it
     const QStringList arguments = QApplication::arguments();
-    if (arguments.size() == 2 && (arguments[1] == "--help" || arguments[1] == "-h")) {
-        std::fputs(kUsage, stdout);
-        return halcyrix::kExitOk;
-    }
     return halcyrix::RunGuarded(
         [&arguments, &launchToken](std::string& step) { return Run(arguments, launchToken, step); }, Report);
 }

@@ -58,7 +58,9 @@ Program::Program(ProgramSetup setup, HidController& controller, DesktopMouseSett
         if (setupForm_)
             setupForm_->CancelDialog();
     });
+    QtTexts.Apply(Language.Current());
     QObject::connect(&Shell, &AppShell::LanguageChanged, &Window, [this] {
+        QtTexts.Apply(Language.Current());
         if (setupForm_)
             setupForm_->ApplyCaptions();
     });

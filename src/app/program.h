@@ -5,6 +5,7 @@
 #include "app/interface_language.h"
 #include "app/load_notices.h"
 #include "app/main_window.h"
+#include "app/qt_translations.h"
 #include "app/shell.h"
 #include "app/single_instance.h"
 #include "app/tray_icon.h"
@@ -62,6 +63,7 @@ public:
     LoadNotices Notices;  // filled while the state loads, so before it
     AppState State;
     InterfaceLanguage Language;
+    QtTranslations QtTexts;  // Qt's own dialogs in the interface language
     DeviceLink Device;
     MainWindow Window;
     TrayIcon Tray;

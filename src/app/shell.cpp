@@ -2,12 +2,13 @@
 
 #include "app/app_state.h"
 #include "app/confirmed_apply.h"
+#include "app/first_show_notice.h"
 #include "app/interface_language.h"
 #include "app/main_window.h"
 #include "app/tray_icon.h"
 #include "app/window_activation.h"
+#include "device/battery_indicator.h"
 #include "device/device_link.h"
-#include "device/low_battery_alarm.h"
 #include "profiles/profile_storage.h"
 
 #include <QApplication>
@@ -38,7 +39,8 @@ AppShell::AppShell(AppState& state, DeviceLink& device, MainWindow& window, Tray
              DesktopMouseSettings& desktop, StartMode mode, QObject* parent)
     : QObject(parent), state_(state), device_(device), window_(window), tray_(tray), language_(language),
       desktop_(desktop),
-      notifier_([this](const QString& title, const QString& message) { tray_.ShowNotification(title, message); }),
+      notifier_(NotificationIcon(QString::fromStdString(state.Folders.ExeFolder.string())),
+                [this](const QString& title, const QString& message) { tray_.ShowNotification(title, message); }),
       showOnArrival_(mode != StartMode::Hide), hideStart_(mode == StartMode::Hide)
 {
     connect(&device_.Link(), &ReceiverLink::Attached, this, &AppShell::Attached);
@@ -137,7 +139,7 @@ void AppShell::TellUnseenStart()
 
 void AppShell::Notify(const QString& message)
 {
-    notifier_.Notify(kNoticeTitle, message, [this](uint id) {
+    notifier_.Notify(kNoticeTitle, message, NoticeUrgency::Normal, [this](uint id) {
         noTrayNotice_ = id;
         // A tray that came while the service was answering.
         if (tray_.Available())
@@ -247,6 +249,41 @@ void AppShell::ShowNotification(const QString& title, const QString& message)
 {
     notifier_.Notify(title, message);
 }
+
+void AppShell::ShowUrgentNotice(const QString& title, const QString& message, NoticeUrgency urgency)
+{
+    notifier_.Notify(title, message, urgency, [this](const QString& shownTitle, const QString& shownMessage) {
+        std::fprintf(stderr, "halcyrix-mouse: %s: %s\n", qPrintable(shownTitle), qPrintable(shownMessage));
+        if (tray_.Available())
+            tray_.ShowNotification(shownTitle, shownMessage);
+        HoldForWindow(shownTitle, shownMessage);
+    });
+}
+
+void AppShell::HoldForWindow(const QString& title, const QString& message)
+{
+    // A newer notice replaces one still waiting: the window says the latest.
+    // Later, not at once: this may run while the old one's message is open.
+    WithdrawHeldNotice();
+    if (window_.isVisible())
+        return;
+    heldNotice_ = new FirstShowNotice(
+        window_,
+        [this, text = title + QLatin1Char('\n') + message] {
+            if (warn_)
+                warn_(text);
+        },
+        this);
+}
+
+void AppShell::WithdrawHeldNotice()
+{
+    if (heldNotice_)
+        heldNotice_->deleteLater();
+    heldNotice_ = nullptr;
+}
+
+bool AppShell::NoticeHeldForWindow() const { return heldNotice_ && heldNotice_->Pending(); }
 
 void AppShell::ApplyProfile(bool closeAfterwards)
 {

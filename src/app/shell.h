@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -16,6 +17,7 @@
 namespace halcyrix {
 
 struct AppState;
+class FirstShowNotice;
 class DesktopMouseSettings;
 class DeviceLink;
 class InterfaceLanguage;
@@ -93,8 +95,17 @@ public:
     // within kUseConfirmSeconds); `done` then gets what happened.
     void UseProfile(int profile, std::function<void(const UseAnswer&)> done);
 
-    // A desktop notification through the tray icon.
+    // A desktop notification; without a notification service, the tray's balloon.
     void ShowNotification(const QString& title, const QString& message);
+    // A notice that must not go unsaid (the low battery). Without a service
+    // to show it, it goes to standard error, to the tray's balloon where
+    // there is a tray, and to the window: an open window shows it already
+    // (the gauge's warning look), a hidden one says it when it next opens.
+    void ShowUrgentNotice(const QString& title, const QString& message, NoticeUrgency urgency);
+    // Whether such a notice waits for the window to open.
+    bool NoticeHeldForWindow() const;
+    // One waiting for the window no longer holds (the battery was charged).
+    void WithdrawHeldNotice();
 
     // 0 English, 1 Simplified, 2 Traditional Chinese; the same language does nothing.
     void ChangeLanguage(int language);
@@ -135,6 +146,7 @@ private:
     // SwitchMayBeAllowed once the event loop is back: a dialog that hides is
     // still the modal one until its own loop has ended.
     void TellSwitchMayBeAllowed();
+    void HoldForWindow(const QString& title, const QString& message);
 
     AppState& state_;
     DeviceLink& device_;
@@ -145,6 +157,7 @@ private:
     PageHost* pages_ = nullptr;
     Warning warn_;
     DesktopNotifier notifier_;
+    QPointer<FirstShowNotice> heldNotice_;  // a child of the shell
     bool showOnArrival_;
     bool hideStart_;
     std::optional<uint> noTrayNotice_;  // the service's id of the no-tray notice while it shows

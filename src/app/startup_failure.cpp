@@ -1,5 +1,7 @@
 #include "app/startup_failure.h"
 
+#include <algorithm>
+
 #include "skin/skin_check.h"
 
 #include <QApplication>
@@ -30,6 +32,37 @@ FailureBox DesktopFailureBox()
     return [](const QString& text) {
         QMessageBox::critical(nullptr, QStringLiteral("HALCYRIX Wireless Gaming Mouse"), text);
     };
+}
+
+std::optional<StartupExit> NoDesktopSession(std::string_view platform, bool x11Display, bool waylandDisplay)
+{
+    // A list such as "wayland;xcb" is tried in order; "xcb:option" carries
+    // options for the plugin.
+    bool needsDisplay = true;
+    std::string_view rest = platform.empty() ? std::string_view("wayland;xcb") : platform;
+    while (needsDisplay && !rest.empty()) {
+        const std::size_t end = std::min(rest.find(';'), rest.size());
+        const std::string_view entry = rest.substr(0, end).substr(0, rest.substr(0, end).find(':'));
+        rest.remove_prefix(std::min(end + 1, rest.size()));
+        if (entry.starts_with("xcb"))
+            needsDisplay = !x11Display;
+        else if (entry.starts_with("wayland"))
+            needsDisplay = !waylandDisplay;
+        else if (!entry.empty())
+            needsDisplay = false;  // a platform of its own (offscreen, minimal, eglfs)
+    }
+    if (!needsDisplay)
+        return std::nullopt;
+    StartupExit exit;
+    exit.Status = kExitNoDesktop;
+    if (x11Display || waylandDisplay)
+        exit.Reason = "QT_QPA_PLATFORM=" + std::string(platform) + " asks for a display that is not there (" +
+                      (x11Display ? "only DISPLAY is set" : "only WAYLAND_DISPLAY is set") +
+                      "); unset QT_QPA_PLATFORM to use the desktop's own.";
+    else
+        exit.Reason = "no desktop session to show the window on: neither DISPLAY nor WAYLAND_DISPLAY is set. Start "
+                      "halcyrix-mouse from the desktop, or from a terminal inside the desktop session.";
+    return exit;
 }
 
 StartupExit NoSkinFailure(const QString& skinFolder)

@@ -4,7 +4,9 @@
 
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace halcyrix {
 
@@ -14,6 +16,7 @@ enum ExitStatus : int {
     kExitStartFailed = 1,       // no usable skin, or an error stopped the start
     kExitInstanceUnusable = 2,  // the runtime folder, the lock or the socket cannot be used
     kExitNoAnswer = 3,          // a running copy did not take the request, or could not be ended
+    kExitNoDesktop = 4,         // no desktop session: no display to show the window on
 };
 
 // How a start that does not go on ends.
@@ -39,6 +42,13 @@ int ReportStartupExit(const StartupExit& exit, std::FILE* err, const FailureBox&
 // display; empty on the offscreen and minimal platforms of tests and
 // scripts, where a modal box would wait for nobody.
 FailureBox DesktopFailureBox();
+
+// The failure of a start with no desktop session to show on, where Qt
+// would abort: `platform` is QT_QPA_PLATFORM (empty: Qt chooses X11 or
+// Wayland), the flags say whether DISPLAY and WAYLAND_DISPLAY (or
+// WAYLAND_SOCKET) are set. Nothing for a platform that needs no display
+// (offscreen, minimal) or one whose display is there.
+std::optional<StartupExit> NoDesktopSession(std::string_view platform, bool x11Display, bool waylandDisplay);
 
 // The failure of a skin folder whose frame skin cannot be drawn: "No Skin
 // Files!!" in the box, what is missing on standard error.

@@ -3,6 +3,8 @@
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QSortFilterProxyModel>
 
 namespace halcyrix {
@@ -29,6 +31,17 @@ protected:
     }
 };
 
+// Qt's own file dialog opens at a size that hides every column but the
+// name: wide enough for name, size, type and date, within the screen.
+void SizeToShowColumns(QFileDialog& dialog, QWidget* parent)
+{
+    const QScreen* screen = parent != nullptr && parent->screen() != nullptr ? parent->screen() : QGuiApplication::primaryScreen();
+    QSize wanted = dialog.sizeHint().expandedTo(QSize(820, 500));
+    if (screen != nullptr)
+        wanted = wanted.boundedTo(screen->availableGeometry().size() * 9 / 10);
+    dialog.resize(wanted);
+}
+
 } // namespace
 
 std::optional<QColor> DesktopDialogs::ChooseColour(const QColor& initial)
@@ -45,6 +58,7 @@ QString DesktopDialogs::OpenProfileFile(const QString& folder)
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setDefaultSuffix(QStringLiteral("pro"));
+    SizeToShowColumns(dialog, parent_);
     return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().front()
                                                                                   : QString();
 }
@@ -54,6 +68,7 @@ QString DesktopDialogs::SaveProfileFile(const QString& folder)
     QFileDialog dialog(parent_, {}, folder, kProfileFilter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(QStringLiteral("pro"));
+    SizeToShowColumns(dialog, parent_);
     return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().front()
                                                                                   : QString();
 }
@@ -67,6 +82,7 @@ QString DesktopDialogs::ChooseProgram(const QString& folder, const QString& titl
     // neither an executable nor a Windows program has a name to tell it by.
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setProxyModel(new ProgramFilter(&dialog));  // the dialog owns it
+    SizeToShowColumns(dialog, parent_);
     return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().front()
                                                                                   : QString();
 }

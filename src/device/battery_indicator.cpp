@@ -1,6 +1,7 @@
 #include "device/battery_indicator.h"
 
 #include "device/device_command.h"
+#include "platform/percent_of_range.h"
 
 #include <algorithm>
 
@@ -42,6 +43,16 @@ int BatteryPictureIndex(int value, int lowRaw, int highRaw)
             return k;
     }
     return 7;
+}
+
+int BatteryPercent(int value, int lowRaw, int highRaw)
+{
+    return value < 0 ? -1 : PercentOfRange(value, lowRaw, highRaw);
+}
+
+int BatteryFillPercent(int value, int lowRaw, int highRaw)
+{
+    return value < 0 ? -1 : FilledPercentOfRange(value, lowRaw, highRaw);
 }
 
 int BatteryWarningPercent(int warnLevel)

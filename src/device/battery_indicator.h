@@ -35,6 +35,14 @@ private:
 // Picture index 0..7 for a battery value: 0 unknown, 1 empty .. 7 full.
 int BatteryPictureIndex(int value, int lowRaw, int highRaw);
 
+// How full the battery is, 0..100, as the gauge's caption writes it (rounded
+// down); -1 while the value is unknown. Every place that names the figure
+// (tray, notice, command line) takes it from here, so they agree.
+int BatteryPercent(int value, int lowRaw, int highRaw);
+// The gauge's filled share, rounded up: its warning look and the low-battery
+// notice go by this one, and it may be one above the caption.
+int BatteryFillPercent(int value, int lowRaw, int highRaw);
+
 // The gauge's warning percentage for a profile's battery warning level:
 // 5 % for level 0 up to 30 % for level 5 and above.
 int BatteryWarningPercent(int warnLevel);

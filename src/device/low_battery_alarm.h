@@ -2,12 +2,9 @@
 
 namespace halcyrix {
 
-// How full the battery is, 0..100, rounded up as the gauge fills its bar; -1
-// while the value is unknown.
-int BatteryPercent(int value, int lowRaw, int highRaw);
-
 // Decides when the low-battery notice is due: once when the battery falls to
-// the warning percentage, never while charging, and again only after the
+// the warning percentage (as the gauge takes its warning look, from
+// `BatteryFillPercent`), never while charging, and again only after the
 // battery was charged or is well above the warning again (a fresh battery),
 // so that a reading wavering at the mark does not repeat it.
 class LowBatteryAlarm {

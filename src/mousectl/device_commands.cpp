@@ -120,7 +120,13 @@ int RunWatch(HidController& controller, std::ostream& out, std::ostream& err)
     });
     QObject::connect(&battery, &BatteryIndicator::Changed, [&] {
         out << "battery " << (battery.BatteryValue() < 0 ? std::string("unknown") : std::to_string(battery.BatteryValue()))
-            << (battery.Charging() ? ", charging" : "") << ", picture " << battery.BatteryImageName() << "\n";
+            << (battery.Charging() ? ", charging" : "") << ", picture " << battery.BatteryImageName();
+        // The figure the window's gauge and the tray name for this value.
+        const int percent =
+            BatteryPercent(battery.BatteryValue(), state.Settings.BatteryLowRaw, state.Settings.BatteryHighRaw);
+        if (percent >= 0)
+            out << ", " << percent << "%";
+        out << "\n";
         out.flush();
     });
     QObject::connect(&channel, &CommandChannel::CpiLevelReported, [&](std::uint8_t level) {

@@ -5,6 +5,7 @@
 #include "app/interface_language.h"
 #include "app/shell.h"
 #include "app/user_dialogs.h"
+#include "device/battery_indicator.h"
 #include "device/device_link.h"
 #include "device/low_battery_alarm.h"
 #include "pages/page_frame.h"
@@ -41,8 +42,8 @@ constexpr Texts kClear{"Clear", "清除", "清除"};
 constexpr Texts kChooseTitle{"Choose the program of this profile", "选择此配置文件的程序", "選擇此設定檔的程式"};
 constexpr Texts kFollowUnavailable{"Following the active program is not available on this desktop.",
                                    "此桌面不支持跟随当前活动程序。", "此桌面不支援跟隨目前作用中的程式。"};
-constexpr Texts kPathTooLong{"The path of this program is longer than %1 characters, so it cannot be linked: %2",
-                             "此程序的路径超过 %1 个字符，无法关联：%2", "此程式的路徑超過 %1 個字元，無法關聯：%2"};
+constexpr Texts kPathTooLong{"The path of this program is longer than %1 characters, so it cannot be linked.",
+                             "此程序的路径超过 %1 个字符，无法关联。", "此程式的路徑超過 %1 個字元，無法關聯。"};
 
 constexpr SkinColour kQuietColour = 0x9C9C9C;  // grey: what is absent or unavailable
 
@@ -119,8 +120,10 @@ void ChooseLinkedProgram(PageFrame& pages)
     const QString path = QFileInfo(chosen).absoluteFilePath();
     // The record holds 520 characters; a path cut short would link another program.
     if (static_cast<std::size_t>(path.size()) > kLinkedPathUnits) {
+        // The path goes on the box's one-line note, shortened in its middle
+        // to the start and the file name: whole, it ran out of the message.
         pages.Dialogs().ShowMessage(QStringLiteral("skin_message_hint.ini"),
-                                    TextOf(kPathTooLong, language).arg(kLinkedPathUnits).arg(path), {}, {});
+                                    TextOf(kPathTooLong, language).arg(kLinkedPathUnits), {}, path);
         return;
     }
     pages.State().Profiles.Active().LinkedExePath.setText(path.toStdU16String(), kLinkedPathUnits);
@@ -235,11 +238,19 @@ void CheckLowBattery(PageFrame& pages, LowBatteryAlarm& alarm)
 {
     const AppSettings& s = pages.State().Settings;
     const BatteryIndicator& battery = pages.Device().Battery();
-    const int percent = BatteryPercent(battery.BatteryValue(), s.BatteryLowRaw, s.BatteryHighRaw);
+    const int filled = BatteryFillPercent(battery.BatteryValue(), s.BatteryLowRaw, s.BatteryHighRaw);
     const int warning = BatteryWarningPercent(pages.State().Profiles.Active().BatteryWarnLevel);
-    if (alarm.Update(percent, battery.Charging(), warning) && s.BatteryNotification != 0) {
+    const bool wasArmed = alarm.Armed();
+    const bool due = alarm.Update(filled, battery.Charging(), warning);
+    // Charged since: a figure still waiting for the window would mislead.
+    if (!wasArmed && alarm.Armed())
+        pages.Shell().WithdrawHeldNotice();
+    if (due && s.BatteryNotification != 0) {
         const int language = LanguageOf(pages);
-        pages.Shell().ShowNotification(LowBatteryTitle(language), LowBatteryMessage(language, percent));
+        const int percent = BatteryPercent(battery.BatteryValue(), s.BatteryLowRaw, s.BatteryHighRaw);
+        // Critical once the gauge reads empty, as a daemon then keeps it up.
+        pages.Shell().ShowUrgentNotice(LowBatteryTitle(language), LowBatteryMessage(language, percent),
+                                       percent == 0 ? NoticeUrgency::Critical : NoticeUrgency::Normal);
     }
 }
 

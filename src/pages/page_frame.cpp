@@ -14,7 +14,6 @@
 #include "skin/skin_menu.h"
 #include "skin/skin_image_view.h"
 
-#include <QDesktopServices>
 
 #include <algorithm>
 
@@ -74,7 +73,8 @@ public:
 } // namespace
 
 PageFrame::PageFrame(AppShell& shell, DeviceLink& device, MainWindow& window, QString skinFolder)
-    : shell_(shell), device_(device), window_(window), skinFolder_(std::move(skinFolder))
+    : shell_(shell), device_(device), links_([this](const QUrl& target) { TellLinkFailed(target); }),
+      window_(window), skinFolder_(std::move(skinFolder))
 {
     QObject::connect(&device_.Battery(), &BatteryIndicator::Changed, &window_, [this] { BatteryChanged(); });
     QObject::connect(&window_, &MainWindow::AboutToOpen, &window_, [this] { Frame(); });
@@ -505,8 +505,7 @@ void PageFrame::FrameCallback(TSkin& surface, TSkinButton& control)
         const std::string& link = control.Name == "WWW" ? s.WwwLink : s.HelpLink;
         const QUrl target = LinkTarget(QString::fromStdString(link),
                                        QString::fromStdString(shell_.State().Folders.ExeFolder.string()));
-        if (!target.isEmpty())
-            QDesktopServices::openUrl(target);
+        links_.Open(target);
         break;
     }
     case kLanguage:
@@ -515,6 +514,17 @@ void PageFrame::FrameCallback(TSkin& surface, TSkinButton& control)
     default:
         break;
     }
+}
+
+void PageFrame::TellLinkFailed(const QUrl& target)
+{
+    // Three languages, as the caption tables; this text is not among them.
+    static const char* const kText[] = {"This desktop could not open the link.", "此桌面无法打开该链接。",
+                                        "此桌面無法開啟該連結。"};
+    const int language = static_cast<int>(Language().Current());
+    Dialogs().ShowMessage(QStringLiteral("skin_message_hint.ini"),
+                          QString::fromUtf8(kText[language >= 0 && language <= 2 ? language : 0]), {},
+                          target.isLocalFile() ? target.toLocalFile() : target.toDisplayString());
 }
 
 void PageFrame::PageCallback(int page, TSkin& surface, TSkinButton& control)

@@ -4,6 +4,7 @@
 #include "app/shell.h"
 #include "device/low_battery_alarm.h"
 #include "pages/button_page.h"
+#include "pages/link_opener.h"
 #include "skin/skin_geometry.h"
 
 #include <QMenu>
@@ -84,6 +85,9 @@ public:
     DeviceLink& Device() const { return device_; }
     UserDialogs& Dialogs() const;
 
+    // What opens the WWW and Help links.
+    LinkOpener& Links() { return links_; }
+
 private:
     // The frame, then the pages in page order; null where none was built.
     std::array<TSkin*, 1 + MainWindow::kPageCount> Surfaces() const;
@@ -105,12 +109,14 @@ private:
     void PageCallback(int page, TSkin& surface, TSkinButton& control);
     void ApplyCommonCaptions(TSkin& surface);
     void BatteryChanged();
+    void TellLinkFailed(const QUrl& target);
     // The language items keep their own names whatever the interface
     // language, so the menu is built once.
     void BuildLanguageMenu();
 
     AppShell& shell_;
     DeviceLink& device_;
+    LinkOpener links_;
     MainWindow& window_;
     QString skinFolder_;
     std::unique_ptr<TSkin> frame_;

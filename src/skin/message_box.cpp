@@ -54,6 +54,8 @@ int ShowMessageBox(TFormHint& form, const QString& skinFile, const QString& mess
     surface.SetLabel("Caption Title", shownTitle, 0, 14, kAccentColour, true, false, own);
     surface.SetLabel("Caption Message", message, 0, 12, kWhite, true, true, own);
     surface.SetLabel("Caption Message1", note, 0, 10, kWhite, true, false, own);
+    // A note too long for its line (a path) keeps its start and its end.
+    surface.SetElide("Caption Message1", Qt::ElideMiddle);
     surface.SetLabel("BUTTON_OK1", captions.Ok, 0, 10, kWhite, false, false, own);
     surface.SetLabel("BUTTON_OK", captions.Ok, 0, 10, kWhite, false, false, own);
     surface.SetLabel("BUTTON_CANCEL", captions.Cancel, 0, 10, kWhite, false, false, own);

@@ -10,9 +10,11 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QRegion>
+#include <QStyleHints>
 #include <QWidget>
 #include <QWindow>
 
+#include <cstdlib>
 #include <utility>
 #include <vector>
 
@@ -289,7 +291,7 @@ void TSkin::HandleMouse(int x, int y, bool leftDown, bool press)
     // A press while an earlier one still holds the surface: that one's
     // release went elsewhere (the window system keeps it after moving the
     // window itself), so the surface starts afresh.
-    if (press && (dragging_ || captured_ != nullptr))
+    if (press && (dragging_ || captured_ != nullptr || backgroundPress_))
         MouseLeave();
     // The mouse is back: focus rings go until the keyboard is used again.
     if (press && targetImage_ != nullptr)
@@ -298,13 +300,22 @@ void TSkin::HandleMouse(int x, int y, bool leftDown, bool press)
     ProcessMouse(x, y, foreground, leftDown);
 }
 
+void TSkin::PointerEntered(int x, int y)
+{
+    // Only the hover: a press under way goes on with the motions that come,
+    // and the enter's idea of the buttons may be one a window move kept.
+    if (captured_ != nullptr || dragging_ || backgroundPress_)
+        return;
+    HandleMouse(x, y, false, false);
+}
+
 void TSkin::PointerLeft()
 {
     hoverTimer_.stop();
     pointerHere_ = false;
     // A control pressed or a window dragged keeps the pointer until the
     // release, wherever the pointer goes.
-    if (captured_ == nullptr && !dragging_)
+    if (captured_ == nullptr && !dragging_ && !backgroundPress_)
         MouseLeave();
 }
 
@@ -339,6 +350,18 @@ bool TSkin::StartSystemMove()
     return window != nullptr && window->startSystemMove();
 }
 
+void TSkin::BeginWindowMove()
+{
+    backgroundPress_.reset();
+    // The window system moves it where it can, and then keeps the release,
+    // so there is no drag to end here; elsewhere the surface moves it with
+    // the cursor, from where the press was.
+    if (StartSystemMove())
+        return;
+    dragging_ = true;
+    MoveOwnerWithCursor();
+}
+
 void TSkin::MoveOwnerWithCursor()
 {
     const QPoint cursor = QCursor::pos();
@@ -355,10 +378,19 @@ void TSkin::ProcessMouse(int x, int y, bool foreground, bool leftDown)
     pointerHere_ = foreground;
 
     // 1-2: dragging the window by its background.
-    if (!held)
+    if (!held) {
         dragging_ = false;
+        backgroundPress_.reset();
+    }
     if (dragging_) {
         MoveOwnerWithCursor();
+        hoverTimer_.stop();
+        return;
+    }
+    if (backgroundPress_) {
+        const int distance = std::abs(x - backgroundPress_->X) + std::abs(y - backgroundPress_->Y);
+        if (distance >= QGuiApplication::styleHints()->startDragDistance())
+            BeginWindowMove();
         hoverTimer_.stop();
         return;
     }
@@ -389,14 +421,15 @@ void TSkin::ProcessMouse(int x, int y, bool foreground, bool leftDown)
             if (std::exchange(c->Changed, false))
                 PaintControl(*c);
         }
-        // A press on the background moves the window: the window system
-        // moves it where it can, and then keeps the release, so there is no
-        // drag to end here; elsewhere the surface moves it with the cursor.
-        if (held && captured_ == nullptr && !StartSystemMove()) {
+        // A press on the background moves the window once the pointer moves
+        // with the button held. Not on the press itself: a window system
+        // that begins a move then may miss a release that comes with the
+        // press (a tap, a busy moment) and leave the window stuck to the
+        // pointer.
+        if (held && captured_ == nullptr) {
+            backgroundPress_ = SkinPoint{x, y};
             const QPoint cursor = QCursor::pos();
             dragLast_ = {cursor.x(), cursor.y()};
-            dragging_ = true;
-            wantHover = true;
         }
     }
 

@@ -145,6 +145,7 @@ public:
     SkinImageView* TargetImage() const { return targetImage_; }
 
 private:
+    void PointerEntered(int x, int y) override;
     void PointerLeft() override;
     void RatioChanged(double ratio) override { SetDeviceRatio(ratio); }
     TSkin* Surface() override { return this; }
@@ -177,6 +178,9 @@ private:
     void ApplyChecked(TSkinButton& c, bool checked);
     void HoverTick();
     void MoveOwnerWithCursor();
+    // The window starts to move with the pointer (the window system's move
+    // where it has one, else the surface's own).
+    void BeginWindowMove();
     // A picture part for a control's own looks, decoded once however many
     // controls show it (the controls share its pixels).
     QImage StateImage(const QString& path, const SkinRect& rect, Resample how);
@@ -200,6 +204,9 @@ private:
     TSkinButton* captured_ = nullptr;
     SkinPoint dragLast_;
     bool dragging_ = false;
+    // A press on the background, where it was in the view, until the pointer
+    // goes past the drag distance with the button held or the button is let go.
+    std::optional<SkinPoint> backgroundPress_;
     bool pointerHere_ = false;  // between an event of the view and the pointer leaving
     bool leftDown_ = false;     // as the last event of the view said
     std::optional<SkinColour> shapeColour_;  // the shape applied, to apply again at another ratio

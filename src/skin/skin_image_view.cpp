@@ -100,6 +100,17 @@ void SkinImageView::mousePressEvent(QMouseEvent* event) { Forward(event, event->
 void SkinImageView::mouseMoveEvent(QMouseEvent* event) { Forward(event, false); }
 void SkinImageView::mouseReleaseEvent(QMouseEvent* event) { Forward(event, false); }
 
+void SkinImageView::enterEvent(QEnterEvent* event)
+{
+    QWidget::enterEvent(event);
+    // A pointer that jumped here brings no motion of its own: the enter
+    // says where it is, so the control under it lights now.
+    if (client_ != nullptr) {
+        const QPoint p = event->position().toPoint();
+        client_->PointerEntered(p.x(), p.y());
+    }
+}
+
 void SkinImageView::leaveEvent(QEvent* event)
 {
     if (client_ != nullptr)

@@ -16,6 +16,9 @@ public:
     // buttons work as the desktop has them); press is true for the left
     // button going down.
     virtual void HandleMouse(int x, int y, bool leftDown, bool press) = 0;
+    // The pointer came into the view at (x, y), perhaps in one jump with no
+    // motion inside.
+    virtual void PointerEntered(int x, int y) = 0;
     // The pointer has left the view.
     virtual void PointerLeft() = 0;
     // The view now shows on a screen of another device pixel ratio.
@@ -68,6 +71,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;

@@ -1,5 +1,7 @@
 #include "skin/value_controls.h"
 
+#include "platform/percent_of_range.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <cmath>
@@ -314,12 +316,7 @@ QString LevelCaption(const TSkinButton& c)
     return p ? QStringLiteral("%1%").arg(*p) : QStringLiteral("?");
 }
 
-int LevelFillPercent(const TSkinButton& c)
-{
-    const long long span = c.LevelMax - c.LevelMin > 0 ? c.LevelMax - c.LevelMin : 1;
-    const long long f = ((static_cast<long long>(c.LevelValue) - c.LevelMin) * 100 + span - 1) / span;
-    return static_cast<int>(std::clamp<long long>(f, 0, 100));
-}
+int LevelFillPercent(const TSkinButton& c) { return FilledPercentOfRange(c.LevelValue, c.LevelMin, c.LevelMax); }
 
 SkinRect LevelFillRect(const TSkinButton& c)
 {

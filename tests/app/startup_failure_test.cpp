@@ -71,6 +71,30 @@ TEST(StartupExit, AnExceptionEscapingTheStartIsReportedWithTheStepUnderWay)
     EXPECT_EQ(reported.size(), 2u);
 }
 
+TEST(StartupExit, WithoutADisplayForThePlatformTheStartEndsWithItsOwnStatus)
+{
+    // platform, DISPLAY, WAYLAND_DISPLAY, refused
+    const struct {
+        const char* platform;
+        bool x11, wayland, refused;
+    } rows[] = {{"", false, false, true},          {"", true, false, false},        {"", false, true, false},
+                {"xcb", false, true, true},        {"xcb", true, false, false},     {"wayland", true, false, true},
+                {"wayland;xcb", true, false, false}, {"wayland-egl", false, true, false},
+                {"offscreen", false, false, false}, {"minimal", false, false, false},
+                {"xcb:nograb", false, false, true}, {"offscreen:configfile=a.json", false, false, false}};
+    for (const auto& r : rows) {
+        const auto exit = NoDesktopSession(r.platform, r.x11, r.wayland);
+        ASSERT_EQ(exit.has_value(), r.refused) << r.platform << " " << r.x11 << r.wayland;
+        if (exit) {
+            EXPECT_EQ(exit->Status, kExitNoDesktop);
+            EXPECT_TRUE(exit->Failed());
+        }
+    }
+    EXPECT_NE(NoDesktopSession("", false, false)->Reason.find("neither DISPLAY nor WAYLAND_DISPLAY is set"),
+              std::string::npos);
+    EXPECT_NE(NoDesktopSession("xcb", false, true)->Reason.find("only WAYLAND_DISPLAY is set"), std::string::npos);
+}
+
 TEST(StartupExit, NoSkinSaysNoSkinFilesInTheBoxAndWhatIsMissingOnStandardError)
 {
     TempDir dir;

@@ -161,6 +161,23 @@ TEST_F(ProgramProcessTest, ASecondStartAsksTheFirstToShowAndEnds)
     EXPECT_EQ(first.state(), QProcess::Running);
 }
 
+// With no display at all Qt would abort; the program says what is missing
+// and ends with its own status, without touching its files.
+TEST_F(ProgramProcessTest, WithoutADesktopSessionItSaysSoAndEndsWithItsOwnStatus)
+{
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET"})
+        env.remove(name);
+    for (const QStringList& arguments : {QStringList{}, QStringList{"Hide"}}) {
+        const Ended ended = RunToEnd(arguments);
+        EXPECT_EQ(ended.Status, 4) << ended.Error;
+        EXPECT_NE(ended.Error.find("halcyrix-mouse: no desktop session"), std::string::npos) << ended.Error;
+        EXPECT_EQ(ended.Error.find("abort"), std::string::npos) << ended.Error;
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir / "program/config.ini")) << "it did no start-up work";
+    const Ended help = RunToEnd({"--help"});
+    EXPECT_EQ(help.Status, 0) << "the usage needs no display";
+}
+
 TEST_F(ProgramProcessTest, DestroyWithoutARunningCopyJustEnds)
 {
     int ms = 0;

@@ -63,6 +63,8 @@ session_copy_program() {
   cp "$program" "$work/program/"
   ln -s "$from/skins" "$work/program/skins"
   cp "$from"/{Icon.ico,IconUnplug.ico,config-set.ini} "$work/program/"
+  [ -d "$from/icons" ] && ln -s "$from/icons" "$work/program/icons"
+  return 0
 }
 
 # Xvfb on a display of its own choosing; sets DISPLAY and the xcb platform.
@@ -188,8 +190,24 @@ session_main_window() {
 }
 
 # A private session bus for the rest of the session (DBUS_SESSION_BUS_ADDRESS).
+# With a folder as $1, the bus starts only the services of that folder's
+# .service files, none of the system's (which would start whatever
+# notification daemon is installed).
 session_start_bus() {
-  dbus-daemon --session --nofork --nopidfile --print-address=5 5>"$work/bus" 2>/dev/null &
+  local config=(--session)
+  if [ -n "${1:-}" ]; then
+    cat >"$work/bus.conf" <<CONF
+<busconfig>
+  <type>session</type>
+  <listen>unix:tmpdir=$work</listen>
+  <auth>EXTERNAL</auth>
+  <servicedir>$1</servicedir>
+  <policy context="default"><allow send_destination="*" eavesdrop="true"/><allow eavesdrop="true"/><allow own="*"/></policy>
+</busconfig>
+CONF
+    config=(--config-file="$work/bus.conf")
+  fi
+  dbus-daemon "${config[@]}" --nofork --nopidfile --print-address=5 5>"$work/bus" 2>/dev/null &
   session_pids+=($!)
   wait_for 100 test -s "$work/bus" || fail "the session bus did not start"
   DBUS_SESSION_BUS_ADDRESS=$(head -1 "$work/bus")

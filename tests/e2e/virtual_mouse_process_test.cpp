@@ -194,7 +194,8 @@ TEST_F(VirtualMouseProcessTest, WatchSeesReportsAndTheUnplug)
     const QString out = QString::fromLocal8Bit(watch.readAllStandardOutput());
     ASSERT_TRUE(finished) << out.toStdString() << QString::fromLocal8Bit(mouse.readAllStandardOutput()).toStdString();
     EXPECT_EQ(watch.exitCode(), 0);
-    EXPECT_TRUE(out.contains("battery 230, picture BatteryState2.bmp")) << out.toStdString();
+    // 41.9 % of the way from 212 to 255: the gauge's caption and the tray say 41%.
+    EXPECT_TRUE(out.contains("battery 230, picture BatteryState2.bmp, 41%\n")) << out.toStdString();
     EXPECT_TRUE(out.contains("CPI level 3")) << out.toStdString();
     EXPECT_TRUE(out.contains("invalid CPI level report (255)")) << out.toStdString();
     EXPECT_FALSE(out.contains("CPI level 256")) << out.toStdString();

@@ -7,6 +7,8 @@
 #include "skin/skin.h"
 #include "support/program_fixture.h"
 
+#include <QTimer>
+
 namespace halcyrix::test {
 namespace {
 
@@ -121,13 +123,43 @@ TEST_F(HomePageTest, APathTheRecordCannotHoldIsRefusedNotCutShort)
     Click(Home(), "Choose Program");
     EXPECT_EQ(LinkedOf(Shown()), u"/usr/games/racer");
     ASSERT_EQ(dialogs.messages.size(), 1u);
-    EXPECT_TRUE(dialogs.messages[0].Text.startsWith("The path of this program is longer than 520 characters"))
-        << dialogs.messages[0].Text.toStdString();
+    EXPECT_EQ(dialogs.messages[0].Text, "The path of this program is longer than 520 characters, so it cannot be linked.");
+    EXPECT_EQ(dialogs.messages[0].Note, dialogs.programFile) << "the path on the note's line";
 
     dialogs.programFile = "/" + QString(519, QLatin1Char('g'));  // exactly 520
     Click(Home(), "Choose Program");
     EXPECT_EQ(LinkedOf(Shown()).size(), 520u);
     EXPECT_EQ(dialogs.messages.size(), 1u);
+}
+
+// In the program's own box the refusal stays inside it: nothing is drawn
+// right of the message and the note, where a whole path ran out before.
+TEST_F(HomePageTest, TheRefusalOfALongPathFitsItsBox)
+{
+    dialogs.programFile = "/opt/" + QString(530, QLatin1Char('g')) + "/racer";
+    Click(Home(), "Choose Program");
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    const FakeDialogs::Message refusal = dialogs.messages[0];
+
+    // The same message in the program's own box, and a short one to compare.
+    const auto shownIn = [this](const FakeDialogs::Message& m) {
+        QImage shown;
+        QTimer::singleShot(0, &app->Hint, [&] {
+            if (app->Hint.Surface() != nullptr)
+                shown = app->Hint.Surface()->WorkImage().copy();
+            app->Hint.done(1);
+        });
+        app->Dialogs.ShowMessage(m.SkinFile, m.Text, m.Title, m.Note);
+        return shown;
+    };
+    const QImage plain = shownIn({refusal.SkinFile, QStringLiteral("Short."), {}, {}});
+    const QImage shown = shownIn(refusal);
+    ASSERT_FALSE(plain.isNull());
+    ASSERT_FALSE(shown.isNull());
+    // Right of the message's and the note's zones, which end at x = 492.
+    const QRect margin(493, 56, plain.width() - 493, 100);
+    EXPECT_EQ(shown.copy(margin), plain.copy(margin)) << "text outside the box's zones";
+    EXPECT_NE(shown, plain) << "the message and the path are shown";
 }
 
 TEST_F(HomePageTest, ALoadedProfileKeepsItsLinkedProgram)

@@ -1,11 +1,13 @@
 // The home page's profile actions and the battery on the frame.
 
+#include "device/battery_indicator.h"
 #include "device/low_battery_alarm.h"
 #include "pages/home_page.h"
 #include "platform/ini_file.h"
 #include "profiles/factory_profile.h"
 #include "profiles/profile_storage.h"
 #include "skin/skin.h"
+#include "skin/value_controls.h"
 #include "support/expected_commands.h"
 #include "support/program_fixture.h"
 
@@ -210,10 +212,11 @@ TEST_F(BatteryDisplayTest, LowBatteryIsToldOncePerDischarge)
     for (const std::uint8_t sample : {240, 230, 220})
         Report(sample), app->Device.Battery().ResetBatteryAverage();
     EXPECT_EQ(notices.count(), 0);
-    Report(218);
+    Report(218);  // filled 14 %, the warning look; the caption reads 13%
     ASSERT_EQ(notices.count(), 1);
     EXPECT_EQ(notices[0][0].toString(), "Mouse battery low");
-    EXPECT_EQ(notices[0][1].toString(), "The battery is at 14 %. Charge the mouse soon.");
+    EXPECT_EQ(CaptionOf(Frame(), "Battery"), "13%");
+    EXPECT_EQ(notices[0][1].toString(), "The battery is at 13 %. Charge the mouse soon.");
     Report(216);
     Report(219);
     Report(214);
@@ -254,15 +257,112 @@ TEST(LowBatteryAlarm, OncePerDischarge)
         EXPECT_EQ(alarm.Update(steps[i].percent, steps[i].charging, 15), steps[i].due) << "step " << i;
 }
 
-TEST(LowBatteryAlarm, PercentRoundsUpAsTheGaugeFills)
+TEST(LowBatteryAlarm, FillPercentRoundsUpAsTheGaugeFills)
 {
-    EXPECT_EQ(BatteryPercent(-1, 212, 255), -1);
-    EXPECT_EQ(BatteryPercent(212, 212, 255), 0);
-    EXPECT_EQ(BatteryPercent(218, 212, 255), 14);
-    EXPECT_EQ(BatteryPercent(219, 212, 255), 17);
-    EXPECT_EQ(BatteryPercent(255, 212, 255), 100);
-    EXPECT_EQ(BatteryPercent(100, 212, 212), 0);
-    EXPECT_EQ(BatteryPercent(300, 212, 212), 100);
+    EXPECT_EQ(BatteryFillPercent(-1, 212, 255), -1);
+    EXPECT_EQ(BatteryFillPercent(212, 212, 255), 0);
+    EXPECT_EQ(BatteryFillPercent(218, 212, 255), 14);
+    EXPECT_EQ(BatteryFillPercent(219, 212, 255), 17);
+    EXPECT_EQ(BatteryFillPercent(255, 212, 255), 100);
+    EXPECT_EQ(BatteryFillPercent(100, 212, 212), 0);
+    EXPECT_EQ(BatteryFillPercent(300, 212, 212), 100);
+}
+
+TEST(BatteryFigure, RoundsDownAsTheGaugesCaptionWrites)
+{
+    // value, low, high, figure
+    const int rows[][4] = {{-1, 212, 255, -1}, {212, 212, 255, 0},  {218, 212, 255, 13}, {240, 212, 255, 65},
+                           {214, 212, 255, 4}, {249, 212, 255, 86}, {255, 212, 255, 100}, {100, 212, 255, 0},
+                           {300, 212, 212, 0}};
+    for (const auto& r : rows)
+        EXPECT_EQ(BatteryPercent(r[0], r[1], r[2]), r[3]) << r[0] << " in " << r[1] << ".." << r[2];
+}
+
+// The gauge, the tray's tool tip and the notice name one figure for every
+// sample, though the bar's fill may be one above it.
+TEST_F(BatteryDisplayTest, TheTrayAndTheNoticeNameTheGaugesFigure)
+{
+    QSignalSpy notices(&app->Shell.Notifier(), &DesktopNotifier::Requested);
+    for (int sample = 213; sample <= 249; ++sample) {
+        app->Device.Battery().ResetBatteryAverage();
+        Report(static_cast<std::uint8_t>(sample));
+        const QString caption = CaptionOf(Frame(), "Battery");
+        const int figure = BatteryPercent(sample, 212, 255);
+        ASSERT_EQ(caption, QString::number(figure) + "%") << sample;
+        EXPECT_TRUE(app->Tray.Icon().toolTip().contains(caption)) << app->Tray.Icon().toolTip().toStdString();
+    }
+    app->Device.Battery().ResetBatteryAverage();  // the last sample, 249, was a fresh battery
+    Report(214);  // 4.65 %: the bar fills 5 %, the caption reads 4%
+    ASSERT_GE(notices.count(), 1);
+    EXPECT_EQ(CaptionOf(Frame(), "Battery"), "4%");
+    EXPECT_TRUE(notices.last()[1].toString().contains("at 4 %")) << notices.last()[1].toString().toStdString();
+    EXPECT_EQ(notices.last()[2].toInt(), 1) << "normal urgency while the gauge is not empty";
+
+    app->Device.Battery().ResetBatteryAverage();
+    Report(249);  // a fresh battery again
+    app->Device.Battery().ResetBatteryAverage();
+    Report(212);
+    EXPECT_EQ(CaptionOf(Frame(), "Battery"), "0%");
+    EXPECT_EQ(notices.last()[2].toInt(), 2) << "critical when it is";
+}
+
+// Nobody shows the notice (no service on the bus, or no bus): the window
+// says it when it next opens, once.
+TEST_F(BatteryDisplayTest, WithoutANotificationServiceTheWindowSaysTheLowBatteryWhenItNextOpens)
+{
+    QStringList said;
+    app->Shell.SetWarning([&said](const QString& text) { said << text; });
+    QSignalSpy delivered(&app->Shell.Notifier(), &DesktopNotifier::Delivered);
+    app->Shell.CloseMainWindow();
+    ASSERT_FALSE(app->Window.isVisible());
+    Report(214);
+    ASSERT_TRUE(PumpUntil([&] { return delivered.count() == 1; }, 30000));
+    if (delivered[0][0].toBool())
+        GTEST_SKIP() << "a notification service on this session bus showed it";
+    EXPECT_TRUE(app->Shell.NoticeHeldForWindow());
+    EXPECT_TRUE(said.isEmpty()) << "not while the window is hidden";
+
+    app->Shell.ShowMainWindow(true, false);
+    ASSERT_TRUE(PumpUntil([&] { return !said.isEmpty(); }, 5000));
+    EXPECT_EQ(said[0], "Mouse battery low\nThe battery is at 4 %. Charge the mouse soon.");
+    app->Shell.CloseMainWindow();
+    app->Shell.ShowMainWindow(true, false);
+    PumpUntil([] { return false; }, 200);
+    EXPECT_EQ(said.size(), 1);
+}
+
+TEST_F(BatteryDisplayTest, ANoticeHeldForTheWindowIsDroppedOnceTheMouseCharges)
+{
+    QStringList said;
+    app->Shell.SetWarning([&said](const QString& text) { said << text; });
+    QSignalSpy delivered(&app->Shell.Notifier(), &DesktopNotifier::Delivered);
+    app->Shell.CloseMainWindow();
+    Report(214);
+    ASSERT_TRUE(PumpUntil([&] { return delivered.count() == 1; }, 30000));
+    if (delivered[0][0].toBool())
+        GTEST_SKIP() << "a notification service on this session bus showed it";
+    ASSERT_TRUE(app->Shell.NoticeHeldForWindow());
+    Report(0x00);  // charging
+    ASSERT_TRUE(PumpUntil([&] { return !app->Shell.NoticeHeldForWindow(); }, 5000));
+    app->Shell.ShowMainWindow(true, false);
+    PumpUntil([] { return false; }, 200);
+    EXPECT_TRUE(said.isEmpty()) << "no old figure when the window opens";
+}
+
+TEST_F(BatteryDisplayTest, WithoutANotificationServiceAnOpenWindowShowsTheWarningLookOnly)
+{
+    QStringList said;
+    app->Shell.SetWarning([&said](const QString& text) { said << text; });
+    QSignalSpy delivered(&app->Shell.Notifier(), &DesktopNotifier::Delivered);
+    ASSERT_TRUE(app->Window.isVisible());
+    Report(214);
+    ASSERT_TRUE(PumpUntil([&] { return delivered.count() == 1; }, 30000));
+    if (delivered[0][0].toBool())
+        GTEST_SKIP() << "a notification service on this session bus showed it";
+    const TSkinButton* gauge = Frame()->FindControl("Battery");
+    EXPECT_LE(LevelFillPercent(*gauge), gauge->LevelWarning) << "the gauge in its warning look";
+    EXPECT_FALSE(app->Shell.NoticeHeldForWindow());
+    EXPECT_TRUE(said.isEmpty());
 }
 
 TEST(LowBatteryTexts, EveryLanguageNamesThePercentage)

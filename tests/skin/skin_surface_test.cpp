@@ -5,6 +5,8 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QGuiApplication>
+#include <QStyleHints>
 #include <QTest>
 #include <QWidget>
 
@@ -258,19 +260,38 @@ TEST_F(SkinSurfaceTest, LevelBarFillsAndSwitchesToWarning)
     EXPECT_EQ(surface->FindControl("Level")->Caption, "?");
 }
 
-TEST_F(SkinSurfaceTest, PressOnTheBackgroundDragsTheWindow)
+TEST_F(SkinSurfaceTest, PressOnTheBackgroundDragsTheWindowOnceThePointerMoves)
 {
     window.move(100, 100);
     QCursor::setPos(300, 300);
     surface->ProcessMouse(195, 115, true, true);
-    ASSERT_TRUE(surface->Dragging());
+    EXPECT_FALSE(surface->Dragging()) << "not on the press alone";
+    const int distance = QGuiApplication::styleHints()->startDragDistance();
+    surface->ProcessMouse(195 + distance - 1, 115, true, true);
+    EXPECT_FALSE(surface->Dragging()) << "not within the drag distance";
     QCursor::setPos(340, 320);
-    surface->ProcessMouse(195, 115, true, true);
+    surface->ProcessMouse(235, 135, true, true);
+    ASSERT_TRUE(surface->Dragging());
     if (QCursor::pos() == QPoint(340, 320)) {  // where the platform lets the cursor be placed
-        EXPECT_EQ(window.pos(), QPoint(140, 120));
+        EXPECT_EQ(window.pos(), QPoint(140, 120)) << "all the way from the press";
     }
-    surface->ProcessMouse(195, 115, true, false);
+    surface->ProcessMouse(235, 135, true, false);
     EXPECT_FALSE(surface->Dragging());
+}
+
+// A press and its release together (a tap, xdotool, a busy moment) never
+// start a move: one begun on the press would miss the release and leave
+// the window stuck to the pointer.
+TEST_F(SkinSurfaceTest, AQuickClickOnTheBackgroundLeavesTheWindowWhereItIs)
+{
+    window.move(100, 100);
+    QCursor::setPos(300, 300);
+    surface->ProcessMouse(195, 115, true, true);
+    surface->ProcessMouse(195, 115, true, false);
+    QCursor::setPos(360, 340);
+    surface->ProcessMouse(255, 155, true, false);
+    EXPECT_FALSE(surface->Dragging());
+    EXPECT_EQ(window.pos(), QPoint(100, 100));
 }
 
 TEST_F(SkinSurfaceTest, CallbackFreeSurfaceStillTogglesAndHighlights)

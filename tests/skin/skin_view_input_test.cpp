@@ -91,6 +91,34 @@ TEST_F(SkinViewInput, LeavingEndsTheHoverAndItsPolling)
     EXPECT_FALSE(surface->HoverTimerRunning()) << "nothing polls for a pointer that is elsewhere";
 }
 
+// The pointer comes in one jump (a warp, a tablet, a fast hand): the enter
+// is the only event, and the control under it lights at once.
+TEST_F(SkinViewInput, APointerThatArrivesWithoutMovingInsideLightsTheControlUnderIt)
+{
+    ASSERT_EQ(At(kButton), ColourOf(SkinFixture::kNormal));
+    const QPointF local(kButton);
+    QEnterEvent enter(local, local, QPointF(view->mapToGlobal(kButton)));
+    QApplication::sendEvent(view, &enter);
+    EXPECT_EQ(At(kButton), ColourOf(SkinFixture::kOver));
+    EXPECT_TRUE(surface->HoverTimerRunning()) << "and leaving it is noticed as after a motion";
+    EXPECT_TRUE(fired.empty());
+}
+
+// A press that left the view and comes back goes on to its click: the
+// enter does not take it for a hover.
+TEST_F(SkinViewInput, APressThatComesBackGoesOnToItsClick)
+{
+    const QPointF local(kButton);
+    Press(kButton);
+    Leave();
+    QEnterEvent back(local, local, QPointF(view->mapToGlobal(kButton)));
+    QApplication::sendEvent(view, &back);
+    EXPECT_EQ(At(kButton), ColourOf(SkinFixture::kDown)) << "still pressed";
+    EXPECT_TRUE(fired.empty());
+    Release(kButton);
+    EXPECT_EQ(fired, std::vector<std::string>{"Btn"});
+}
+
 TEST_F(SkinViewInput, LeavingWhilePressedKeepsThePressUntilTheRelease)
 {
     Move(kButton);

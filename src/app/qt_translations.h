@@ -1,0 +1,29 @@
+#pragma once
+
+#include "app/caption_table.h"
+
+#include <QTranslator>
+
+#include <memory>
+
+namespace halcyrix {
+
+// Qt's own texts (its file and colour dialogs, the buttons of its message
+// boxes) in the interface language, from the translations Qt ships
+// (qtbase_zh_CN, qtbase_zh_TW). Open dialogs change with the language.
+class QtTranslations {
+public:
+    QtTranslations() = default;
+    ~QtTranslations();
+    QtTranslations(const QtTranslations&) = delete;
+    QtTranslations& operator=(const QtTranslations&) = delete;
+
+    // False where Qt's translation of the language is not installed; the
+    // dialogs then stay English.
+    bool Apply(CaptionLanguage language);
+
+private:
+    std::unique_ptr<QTranslator> installed_;
+};
+
+} // namespace halcyrix
