@@ -289,7 +289,7 @@ TEST_F(BatteryDisplayTest, TheTrayAndTheNoticeNameTheGaugesFigure)
         const QString caption = CaptionOf(Frame(), "Battery");
         const int figure = BatteryPercent(sample, 212, 255);
         ASSERT_EQ(caption, QString::number(figure) + "%") << sample;
-        EXPECT_TRUE(app->Tray.Icon().toolTip().contains(caption)) << app->Tray.Icon().toolTip().toStdString();
+        EXPECT_TRUE(app->Tray.ToolTip().contains(caption)) << app->Tray.ToolTip().toStdString();
     }
     app->Device.Battery().ResetBatteryAverage();  // the last sample, 249, was a fresh battery
     Report(214);  // 4.65 %: the bar fills 5 %, the caption reads 4%
