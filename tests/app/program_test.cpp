@@ -156,7 +156,7 @@ TEST_F(ProgramTest, TheTrayToolTipTellsTheReceiverTheBatteryAndTheProfileInUse)
     app->State.Profiles.ActiveProfile = 2;
     app->Shell.ApplyProfile(false);
     EXPECT_TRUE(app->Tray.ToolTip().endsWith(QString::fromUtf8("目前設定檔：3 (Default3)"))) << app->Tray.ToolTip().toStdString();
-    ASSERT_TRUE(PumpUntil([&] { return app->Window.isEnabled(); }));
+    ASSERT_TRUE(PumpUntil([&] { return !app->Window.InterfaceLockedNow(); }));
     EXPECT_TRUE(app->Tray.ToolTip().endsWith(QString::fromUtf8("目前設定檔：3 (Default3)")));
 }
 
@@ -351,7 +351,7 @@ TEST_F(ProgramTest, AScriptsUseAppliesTheSavedProfileAlsoWhileTheWindowIsOpen)
     std::optional<UseOutcome> outcome;
     app->Pages.SwitchPage(PageFrame::DpiPage);
     app->UseProfile(2, [&](const UseAnswer& o) { outcome = o.Outcome; });
-    EXPECT_FALSE(app->Window.isEnabled()) << "locked while it is written";
+    EXPECT_TRUE(app->Window.InterfaceLockedNow()) << "locked while it is written";
     ASSERT_TRUE(PumpUntil([&] { return outcome.has_value(); }, 10000));
     EXPECT_EQ(*outcome, UseOutcome::Applied);
     // Answered once the mouse confirmed it and took its report rate.
@@ -364,7 +364,7 @@ TEST_F(ProgramTest, AScriptsUseAppliesTheSavedProfileAlsoWhileTheWindowIsOpen)
     EXPECT_EQ(app->State.Profiles.ActiveProfile, 2) << "the open window shows it";
     EXPECT_EQ(app->State.Profiles.Table[2].Brightness, FactoryProfile(2).Brightness);
     EXPECT_TRUE(app->Tray.ToolTip().contains("Profile in use: 3")) << app->Tray.ToolTip().toStdString();
-    EXPECT_TRUE(app->Window.isEnabled()) << "the window is unlocked again";
+    EXPECT_FALSE(app->Window.InterfaceLockedNow()) << "the window is unlocked again";
     EXPECT_TRUE(warnings.empty()) << "a script is answered, not the user";
 }
 
@@ -432,7 +432,7 @@ TEST_F(ProgramTest, AnApplyTheMouseDidNotTakeIsToldOnce)
     ASSERT_TRUE(PumpUntil([&] { return !app->Shell.Applying(); }, 3000));
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_TRUE(warnings[0].contains("The mouse did not take the settings")) << warnings[0].toStdString();
-    EXPECT_TRUE(app->Window.isEnabled()) << "the window is unlocked again";
+    EXPECT_FALSE(app->Window.InterfaceLockedNow()) << "the window is unlocked again";
 }
 
 TEST_F(ProgramTest, QuittingDuringApplyEndsTheWriteWithoutABox)
