@@ -460,7 +460,10 @@ void AnnounceControl(SkinImageView& view, const TSkinButton& control)
         if (checked && !own->CheckedChanged())
             continue;
         QAccessible::State changed;
-        (checked ? changed.checked : changed.disabled) = true;
+        if (checked)
+            changed.checked = true;
+        else
+            changed.disabled = true;
         QAccessibleStateChangeEvent state(child, changed);
         QAccessible::updateAccessibility(&state);
     }
