@@ -70,22 +70,39 @@ ApplyOutcome ApplyAndConfirm(AppState& state, DeviceLink& device, InterfaceLock&
     };
     QObject::connect(&device.Link(), &ReceiverLink::Detached, watch,
                      [finish, saved] { finish(UseAnswerOf(SendResult::Unplugged, *saved)); });
-    QTimer::singleShot(timeoutMs, watch, [finish, saved] {
+    const auto notConfirmed = [saved] {
         UseAnswer answer = UseAnswerOf(SendResult::Acknowledged, *saved);
         answer.Outcome = UseOutcome::NotConfirmed;
-        finish(answer);
+        return answer;
+    };
+    // The time may run out while the write's first pass is still being
+    // sent: the answer then waits for that pass to end (each of its commands
+    // has a deadline of its own), so the lock holds as long as the writer runs
+    // and an unacknowledged command is told as such.
+    const auto firstPassDone = std::make_shared<bool>(false);
+    const auto timedOut = std::make_shared<bool>(false);
+    QTimer::singleShot(timeoutMs, watch, [finish, notConfirmed, firstPassDone, timedOut] {
+        if (!*firstPassDone) {
+            *timedOut = true;
+            return;
+        }
+        finish(notConfirmed());
     });
     ProfileWriter& writer = device.Writer();
     const ApplyOutcome outcome = ApplyProfile(
         state, writer, *held, desktop,
-        [held, watch, ended, &writer, finish, written = std::move(written)](const ApplyOutcome& applied) {
+        [held, watch, ended, &writer, finish, notConfirmed, firstPassDone, timedOut,
+         written = std::move(written)](const ApplyOutcome& applied) {
             if (*ended || !watch)
                 return;
+            *firstPassDone = true;
             const bool savedBoth = applied.SettingsSaved && applied.ProfilesSaved;
             if (applied.Device != SendResult::Acknowledged)
                 return finish(UseAnswerOf(applied.Device, savedBoth));
             if (written)
                 written();
+            if (*timedOut)
+                return finish(notConfirmed());
             // Only now: a pass that ended before this write began is not its confirmation.
             QObject::connect(&writer, &ProfileWriter::PassFinished, watch,
                              [finish, savedBoth](bool final, SendResult result) {

@@ -1,6 +1,7 @@
 // The program built from its parts on an in-process controller, with the
 // shipped skin, driven by clicks on its skinned controls.
 
+#include "app/confirmed_apply.h"
 #include "app/program.h"
 
 #include "app/settings_keys.h"
@@ -17,6 +18,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QIcon>
+#include <QTimer>
 
 #include <sys/stat.h>
 
@@ -376,6 +378,32 @@ struct UseRefusal {
 };
 
 void PrintTo(const UseRefusal& row, std::ostream* out) { *out << row.Name; }
+
+// A use whose time runs out while the write is still being sent waits for
+// the write to end: the window stays locked while the writer runs, and the
+// answer is not taken for a write the mouse acknowledged whole before it was.
+TEST_F(ProgramTest, AUseWhoseTimeRunsOutDuringTheWriteWaitsForTheWrite)
+{
+    Start();
+    VirtualReceiver& mouse = Plug();
+    mouse.SetAckLatency(20);  // 41 commands: well over the 200 ms below
+    std::optional<UseAnswer> answer;
+    bool runningAtAnswer = true;
+    bool lockedAtAnswer = true;
+    app->State.Profiles.ActiveProfile = 2;
+    ApplyAndConfirm(app->State, app->Device, app->Window, desktop, app->Shell, 200, {},
+                    [&](const UseAnswer& a) {
+                        runningAtAnswer = app->Device.Writer().Running();
+                        answer = a;
+                    });
+    QTimer::singleShot(300, [&] { lockedAtAnswer = app->Window.InterfaceLockedNow(); });
+    ASSERT_TRUE(PumpUntil([&] { return answer.has_value(); }, 15000));
+    EXPECT_TRUE(lockedAtAnswer) << "still locked once the time ran out, while the write went on";
+    EXPECT_FALSE(runningAtAnswer) << "answered only once the writer had ended";
+    EXPECT_EQ(answer->Outcome, UseOutcome::NotConfirmed);
+    EXPECT_EQ(mouse.Firmware().ReceivedCommands(), FactoryProfileCommands(2)) << "the whole first pass went out";
+    EXPECT_FALSE(app->Window.InterfaceLockedNow());
+}
 
 class ProgramUseRefusal : public ProgramTest, public testing::WithParamInterface<UseRefusal> {};
 
