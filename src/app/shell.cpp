@@ -40,7 +40,11 @@ AppShell::AppShell(AppState& state, DeviceLink& device, MainWindow& window, Tray
     : QObject(parent), state_(state), device_(device), window_(window), tray_(tray), language_(language),
       desktop_(desktop),
       notifier_(NotificationIcon(QString::fromStdString(state.Folders.ExeFolder.string())),
-                [this](const QString& title, const QString& message) { tray_.ShowNotification(title, message); }),
+                [this](const QString& title, const QString& message) {
+                    // Nobody may see it otherwise: the terminal or the session's log keeps it.
+                    if (!tray_.ShowNotification(title, message))
+                        std::fprintf(stderr, "halcyrix-mouse: %s: %s\n", qPrintable(title), qPrintable(message));
+                }),
       showOnArrival_(mode != StartMode::Hide), hideStart_(mode == StartMode::Hide)
 {
     connect(&device_.Link(), &ReceiverLink::Attached, this, &AppShell::Attached);
@@ -254,8 +258,7 @@ void AppShell::ShowUrgentNotice(const QString& title, const QString& message, No
 {
     notifier_.Notify(title, message, urgency, [this](const QString& shownTitle, const QString& shownMessage) {
         std::fprintf(stderr, "halcyrix-mouse: %s: %s\n", qPrintable(shownTitle), qPrintable(shownMessage));
-        if (tray_.Available())
-            tray_.ShowNotification(shownTitle, shownMessage);
+        tray_.ShowNotification(shownTitle, shownMessage);
         HoldForWindow(shownTitle, shownMessage);
     });
 }

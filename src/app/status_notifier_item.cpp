@@ -86,7 +86,7 @@ SniPixmapList SniPixmapsOf(const QIcon& icon)
         sizes = {QSize(16, 16), QSize(22, 22), QSize(32, 32), QSize(48, 48)};
     SniPixmapList list;
     for (const QSize& size : sizes) {
-        const QImage image = icon.pixmap(size).toImage().convertToFormat(QImage::Format_ARGB32);
+        const QImage image = icon.pixmap(size, 1.0).toImage().convertToFormat(QImage::Format_ARGB32);
         if (image.isNull() || image.size() != size)
             continue;
         QByteArray argb(static_cast<qsizetype>(image.width()) * image.height() * 4, Qt::Uninitialized);

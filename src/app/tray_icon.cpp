@@ -238,11 +238,13 @@ void TrayIcon::ShowToolTip()
         item_->SetToolTip(toolTip_.section(QLatin1Char('\n'), 1));
 }
 
-void TrayIcon::ShowNotification(const QString& title, const QString& message)
+bool TrayIcon::ShowNotification(const QString& title, const QString& message)
 {
-    if (xembed_)
-        xembed_->showMessage(title, message, QSystemTrayIcon::Warning);
+    if (!xembed_)
+        return false;
+    xembed_->showMessage(title, message, QSystemTrayIcon::Warning);
     emit NotificationShown(title, message);
+    return true;
 }
 
 const QIcon& TrayIcon::ConnectedIcon()

@@ -66,8 +66,9 @@ public:
     void ShowBattery(int percent);
     void ApplyCaptions();
     void SetEnabled(bool enabled);
-    // A balloon from the tray icon, where the desktop has no notification service.
-    void ShowNotification(const QString& title, const QString& message);
+    // A balloon from the tray icon, where the desktop has no notification
+    // service; false where the tray has no balloons (a D-Bus tray item).
+    bool ShowNotification(const QString& title, const QString& message);
     // The hint's line for the profile in use, in a language (0..2); empty for none.
     void SetProfileInUse(std::function<QString(int language)> text);
     // The hint is read again: the profile in use may have changed.
