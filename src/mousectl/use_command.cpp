@@ -62,7 +62,7 @@ int TellOutcome(const UseAnswer& answer, int profile, bool running, std::ostream
         return kUseApplied;
     case UseOutcome::NotSaved:
         err << "halcyrix-mousectl: the mouse took " << which << factory
-            << ", but the settings or profiles could not be saved, so it is not kept as the profile in use\n";
+            << ", but the settings or profiles could not be saved, so it may not be the one in use after a restart\n";
         return kUseFailed;
     case UseOutcome::NotWritten:
     case UseOutcome::NotConfirmed:
@@ -159,7 +159,8 @@ int ApplyItself(int profile, std::ostream& out, std::ostream& err)
     if (!answer) {  // a signal ended the wait
         err << "halcyrix-mousectl: interrupted while "
             << (written ? "waiting for the mouse to confirm " : "writing ") << Numbered(profile)
-            << "; it is saved as the profile in use, but the mouse "
+            << (saved.SettingsSaved ? "; it is saved as the profile in use, but the mouse "
+                                    : "; it could not be saved as the profile in use, and the mouse ")
             << (written ? "has not confirmed it" : "did not take all of it") << "\n";
         return kUseFailed;
     }
