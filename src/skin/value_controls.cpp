@@ -303,9 +303,7 @@ std::optional<int> LevelPercent(const TSkinButton& c)
 {
     if (c.Kind != ckLevel || c.LevelValue < 0)
         return std::nullopt;
-    const long long span = c.LevelMax - c.LevelMin > 0 ? static_cast<long long>(c.LevelMax) - c.LevelMin : 1;
-    const long long v = std::max<long long>(c.LevelMin, std::min<long long>(c.LevelValue, c.LevelMax));
-    return static_cast<int>(std::clamp<long long>((v - c.LevelMin) * 100 / span, 0, 100));
+    return PercentOfRange(c.LevelValue, c.LevelMin, c.LevelMax);
 }
 
 QString LevelCaption(const TSkinButton& c)
