@@ -1,6 +1,7 @@
 #include "app/desktop_key_legends.h"
 
 #include <QGuiApplication>
+#include <QtGui/qguiapplication_platform.h>
 
 #include <xcb/xcb.h>
 #include <xkbcommon/xkbcommon.h>
@@ -14,10 +15,6 @@ namespace halcyrix {
 namespace {
 
 constexpr int kXKeycodeOffset = 8;  // X keycodes are evdev codes plus 8
-
-struct Disconnect {
-    void operator()(xcb_connection_t* c) const { xcb_disconnect(c); }
-};
 
 // A dead key types nothing by itself; its legend is the accent it puts on.
 QString DeadKeyLegend(xcb_keysym_t sym)
@@ -46,21 +43,22 @@ QString CharacterOf(xcb_keysym_t sym)
 
 KeyLegends DesktopKeyLegends()
 {
-    // Off screen (tests, a headless run) there is no desktop whose layout counts.
-    const QString platform = QGuiApplication::platformName();
-    if (platform != QLatin1String("xcb") && platform != QLatin1String("wayland"))
+    // Only an X desktop's layout is read, through Qt's own connection to it.
+    // Off screen (tests, a headless run) there is no desktop whose layout
+    // counts; on Wayland a connection of our own would wake an on-demand
+    // XWayland (GNOME) to read a copy of the layout that need not be the
+    // compositor's, so the keys keep their US legends there.
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
         return {};
-    const char* display = std::getenv("DISPLAY");
-    if (display == nullptr || *display == '\0')
+    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* const c = x11 != nullptr ? x11->connection() : nullptr;
+    if (c == nullptr || xcb_connection_has_error(c) != 0)
         return {};
-    const std::unique_ptr<xcb_connection_t, Disconnect> c(xcb_connect(nullptr, nullptr));
-    if (xcb_connection_has_error(c.get()) != 0)
-        return {};
-    const xcb_setup_t* setup = xcb_get_setup(c.get());
+    const xcb_setup_t* setup = xcb_get_setup(c);
     const int first = setup->min_keycode, count = setup->max_keycode - setup->min_keycode + 1;
     const std::unique_ptr<xcb_get_keyboard_mapping_reply_t, decltype(&std::free)> mapping(
         xcb_get_keyboard_mapping_reply(
-            c.get(), xcb_get_keyboard_mapping(c.get(), setup->min_keycode, static_cast<std::uint8_t>(count)), nullptr),
+            c, xcb_get_keyboard_mapping(c, setup->min_keycode, static_cast<std::uint8_t>(count)), nullptr),
         &std::free);
     if (!mapping || mapping->keysyms_per_keycode == 0)
         return {};
