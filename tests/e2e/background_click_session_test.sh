@@ -21,20 +21,7 @@ band_x=450 band_y=30
 
 # 1. sway.
 session_start_sway 1280x800
-coproc POINTER { "$wl_pointer" 2>>"$work/pointer.log"; }
-session_pids+=("$POINTER_PID")
-pointer() {
-  [ -n "${POINTER[1]:-}" ] || fail "the pointer ended: $(cat "$work/pointer.log")"
-  local reply
-  echo "$*" >&"${POINTER[1]}"
-  read -r -t 10 reply <&"${POINTER[0]}" || fail "the pointer did not answer \"$*\""
-  [ "$reply" = ok ] || fail "pointer: $*: $reply"
-}
-window_node() {
-  swaymsg -t get_tree | jq -c 'first(.. | objects | select(.app_id? == "halcyrix-mouse" and .visible? == true))'
-}
-has_window() { [ -n "$(window_node)" ]; }
-place() { window_node | jq -r '"\(.rect.x) \(.rect.y)"'; }
+session_start_wl_pointer "$wl_pointer"
 # Whether the program has had pointer events (the Home tab lights under it):
 # sway's seat gets its pointer at the first motion, which the program misses.
 grim_pixel() { grim -g "$1,$2 1x1" -t ppm - | tail -c 3 | od -An -tx1 | tr -d ' \n'; }

@@ -293,6 +293,27 @@ session_leave_root() {
   exec setpriv --reuid=nobody --regid=nogroup --clear-groups env HOME=/tmp "$@"
 }
 
+# A virtual pointer on the Wayland session (session_start_sway first): $1
+# is halcyrix-wl-pointer, fed one command a line through `pointer`.
+session_start_wl_pointer() {
+  coproc POINTER { "$1" 2>>"$work/pointer.log"; }
+  session_pids+=("$POINTER_PID")
+}
+pointer() {
+  [ -n "${POINTER[1]:-}" ] || fail "the pointer ended: $(cat "$work/pointer.log")"
+  local reply
+  echo "$*" >&"${POINTER[1]}"
+  read -r -t 10 reply <&"${POINTER[0]}" || fail "the pointer did not answer \"$*\""
+  [ "$reply" = ok ] || fail "pointer: $*: $reply"
+}
+
+# The program's window as sway has it (JSON), whether it shows, its place.
+window_node() {
+  swaymsg -t get_tree | jq -c 'first(.. | objects | select(.app_id? == "halcyrix-mouse" and .visible? == true))'
+}
+has_window() { [ -n "$(window_node)" ]; }
+place() { window_node | jq -r '"\(.rect.x) \(.rect.y)"'; }
+
 # Adds the process that owns bus name $1 to the session's processes: helpers
 # the bus starts for a panel (xfconfd and the like) outlive it otherwise.
 session_adopt_bus_service() {

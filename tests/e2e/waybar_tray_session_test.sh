@@ -20,18 +20,7 @@ session_start_sway 1280x800
 session_start_bus
 session_start_virtual_mouse_console "$virtual_mouse"
 
-coproc POINTER { "$wl_pointer" 2>>"$work/pointer.log"; }
-session_pids+=("$POINTER_PID")
-pointer() {
-  local reply
-  echo "$*" >&"${POINTER[1]}"
-  read -r -t 10 reply <&"${POINTER[0]}" || fail "the pointer did not answer \"$*\""
-  [ "$reply" = ok ] || fail "pointer: $*: $reply"
-}
-window_node() {
-  swaymsg -t get_tree | jq -c 'first(.. | objects | select(.app_id? == "halcyrix-mouse" and .visible? == true))'
-}
-has_window() { [ -n "$(window_node)" ]; }
+session_start_wl_pointer "$wl_pointer"
 no_window() { ! has_window; }
 close_window() {
   local x y

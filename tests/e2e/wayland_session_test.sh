@@ -18,22 +18,8 @@ session_copy_program "$program"
 session_start_sway 1280x800
 session_start_virtual_mouse "$virtual_mouse" --log "$work/commands.log"
 
-# One pointer for the whole session, fed a command a line.
-coproc POINTER { "$wl_pointer" 2>>"$work/pointer.log"; }
-session_pids+=("$POINTER_PID")
-pointer() {
-  local reply
-  echo "$*" >&"${POINTER[1]}"
-  read -r -t 10 reply <&"${POINTER[0]}" || fail "the pointer did not answer \"$*\""
-  [ "$reply" = ok ] || fail "pointer: $*: $reply"
-}
-
-# The program's window as sway has it (JSON), its place, and who has focus.
-window_node() {
-  swaymsg -t get_tree | jq -c 'first(.. | objects | select(.app_id? == "halcyrix-mouse" and .visible? == true))'
-}
-has_window() { [ -n "$(window_node)" ]; }
-place() { window_node | jq -r '"\(.rect.x) \(.rect.y)"'; }
+# One pointer for the whole session; who has focus.
+session_start_wl_pointer "$wl_pointer"
 focused_app() { swaymsg -t get_tree | jq -r 'first(.. | objects | select(.focused? == true) | .app_id // .name)'; }
 # The colour (rrggbb) of one pixel of the screen.
 pixel() { grim -g "$1,$2 1x1" -t ppm - | tail -c 3 | od -An -tx1 | tr -d ' \n'; }
