@@ -20,6 +20,10 @@ session_start_program "$work/program/halcyrix-mouse"
 window=$(session_main_window) || fail "no main window"
 # What a window manager does with a new window: give it the keyboard.
 xdotool windowfocus --sync "$window"
+# The window's icon is set once its first picture is painted; by then the
+# keyboard has its first place, and a Tab cannot come before it.
+has_icon() { xprop -id "$window" _NET_WM_ICON 2>/dev/null | grep -q 'CARDINAL'; }
+wait_for 100 has_icon || fail "the window has no icon"
 
 # X keycodes.
 tab=23 space=65 enter=36 down=116 up=111 shift=50 ctrl=37 esc=9 r=27 one=10
