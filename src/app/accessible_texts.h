@@ -23,6 +23,10 @@ enum class AccessibleText {
     SteadyLight,
     Language,  // "%1" is the language the control shows
     CpiLevel,  // "%1" the level's number, "%2" the CPI it shows
+    ProfileWritten,
+    LevelNowInUse,  // "%1" the level's number
+    BreathingSpeed,
+    BreathingLight,
     Count
 };
 

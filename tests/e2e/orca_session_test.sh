@@ -138,6 +138,8 @@ for _ in $(seq 30); do
 done
 next=$(spoken_since "$mark" | grep -E "push button\.$|radio button|page tab" | head -1)
 [ "$next" = "OK push button." ] || ofail "the first Tab after Apply said \"$next\", not OK"
+wait_for 100 heard "$mark" "Profile written to the mouse" || ofail "Apply's success was not spoken"
+[ "$(spoken_since "$mark" | grep -c "Profile written to the mouse")" -eq 1 ] || ofail "Apply's success was spoken more than once"
 no_panel_since "$mark" "after Apply"
 
 warnings=$(grep -c "Accessible invalid\|Fix my children" "$work/program.log" || true)
