@@ -17,7 +17,7 @@ namespace {
 constexpr int kCaptionLanguage = 77, kCaptionButton = 137, kCaptionProfileColour = 94, kCaptionCpi = 93,
               kCaptionCpiColour = 95;
 constexpr int kCpiLevels = 6, kLightSteps = 4;
-constexpr int kCaptionBrightness = 96, kCaptionBreathing = 97;
+constexpr int kCaptionBrightness = 96;
 
 // A control named after the caption shown beside it.
 struct NamedBy {
@@ -30,8 +30,7 @@ constexpr NamedBy kByCaption[] = {
     {PageFrame::AdvPage, "Spin Double Click Speed", 88}, {PageFrame::AdvPage, "Slider Double Click Speed", 88},
     {PageFrame::AdvPage, "Spin scroll speed", 90},       {PageFrame::AdvPage, "Scroll speed", 90},
     {PageFrame::AdvPage, "Slider Pointer Visibility", 122}, {PageFrame::DpiPage, "Light", 96},
-    {PageFrame::DpiPage, "Breath Speed", 97},            {PageFrame::DpiPage, "BreathLightColor", kCaptionProfileColour},
-    {PageFrame::DpiPage, "Breath Mode", 97},
+    {PageFrame::DpiPage, "BreathLightColor", kCaptionProfileColour},
     {PageFrame::ButtonPage, "BreathLightColor", kCaptionProfileColour},
 };
 
@@ -96,9 +95,16 @@ void NameLightSteps(TSkin& dpi, const InterfaceLanguage& l)
     for (int i = 0; i < kLightSteps; ++i) {
         const std::string step = std::to_string(i);
         dpi.SetAccessibleName("LightLv" + step, Numbered(l.Text(kCaptionBrightness), i + 1));
-        dpi.SetAccessibleName("BreathSpeed" + step, Numbered(l.Text(kCaptionBreathing), i + 1));
+        dpi.SetAccessibleName("BreathSpeed" + step, Numbered(Text(l, AccessibleText::BreathingSpeed), i + 1));
     }
+    // The sliders say the step their radios are named by.
+    for (const std::string_view slider : {"Light", "Breath Speed"}) {
+        if (TSkinButton* c = dpi.FindControl(slider))
+            c->SliderSpokenOffset = 1;
+    }
+    dpi.SetAccessibleName("Breath Speed", Text(l, AccessibleText::BreathingSpeed));
     dpi.SetAccessibleName("Standard Mode", Text(l, AccessibleText::SteadyLight));
+    dpi.SetAccessibleName("Breath Mode", Text(l, AccessibleText::BreathingLight));
 }
 
 } // namespace

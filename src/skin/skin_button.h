@@ -61,6 +61,9 @@ struct TSkinButton {
     // Slider.
     int SliderMin = -1, SliderMax = -1, SliderValue = -1;
     bool SliderReversed = false;
+    // Added to the value assistive technology hears: a scale whose marks
+    // count from 1 while its steps count from 0.
+    int SliderSpokenOffset = 0;
     HotZone ThumbZone, TrackZone;
 
     // Level bar.

@@ -14,6 +14,9 @@
 #include <QDialog>
 #include <QMenu>
 
+#include <string>
+#include <utility>
+
 namespace halcyrix::test {
 namespace {
 
@@ -107,6 +110,9 @@ INSTANTIATE_TEST_SUITE_P(
                     ChildCase{PageFrame::DpiPage, "DPICheck2", QAccessible::CheckBox, 0, "Use CPI level 2"},
                     ChildCase{PageFrame::DpiPage, "LightLv0", QAccessible::RadioButton, 0, "BRIGHTNESS 1"},
                     ChildCase{PageFrame::DpiPage, "Standard Mode", QAccessible::RadioButton, 1, QStringLiteral("常亮")},
+                    ChildCase{PageFrame::DpiPage, "Breath Mode", QAccessible::RadioButton, 0, "Breathing light"},
+                    ChildCase{PageFrame::DpiPage, "Breath Speed", QAccessible::Slider, 0, "Breathing speed"},
+                    ChildCase{PageFrame::DpiPage, "BreathSpeed3", QAccessible::RadioButton, 0, "Breathing speed 4"},
                     ChildCase{PageFrame::AdvPage, "Enhance pointer precision", QAccessible::CheckBox, 2, {}, 91},
                     ChildCase{PageFrame::AdvPage, "Radio one page", QAccessible::RadioButton, 0, {}, 120},
                     ChildCase{PageFrame::AdvPage, "500Hz", QAccessible::RadioButton, 0, "500 Hz"},
@@ -130,6 +136,26 @@ TEST_F(AccessibleTreeTest, EveryShownControlHasANameInEachLanguage)
                 }
             }
         }
+    }
+}
+
+// A slider and the radios of its steps say the same step, as the screen
+// shows them: from 1.
+TEST_F(AccessibleTreeTest, LightSlidersSayTheStepTheirCheckedRadioIsNamedBy)
+{
+    Show(PageFrame::DpiPage);
+    for (const auto& [slider, radios] : {std::pair{"Light", "LightLv"}, std::pair{"Breath Speed", "BreathSpeed"}}) {
+        QAccessibleInterface* s = Child(PageFrame::DpiPage, slider);
+        ASSERT_NE(s, nullptr) << slider;
+        ASSERT_NE(s->valueInterface(), nullptr);
+        EXPECT_EQ(s->valueInterface()->minimumValue().toInt(), 1);
+        EXPECT_EQ(s->valueInterface()->maximumValue().toInt(), 4);
+        s->valueInterface()->setCurrentValue(3);
+        QAccessibleInterface* third = Child(PageFrame::DpiPage, std::string(radios) + "2");
+        ASSERT_NE(third, nullptr);
+        EXPECT_TRUE(third->state().checked) << slider << " set to 3 did not check the radio named 3";
+        EXPECT_TRUE(third->text(QAccessible::Name).endsWith(" 3"));
+        EXPECT_EQ(s->valueInterface()->currentValue().toInt(), 3);
     }
 }
 
