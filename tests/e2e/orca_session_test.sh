@@ -117,6 +117,9 @@ tab_to "spin button"
 spin=$(spoken_since "$mark" | grep "spin button" | tail -1)
 grep -Eq "(^| )(800|1600|3000|5000|10000) spin button" <<<"$spin" || ofail "the spin box said \"$spin\", not the CPI it shows"
 say Up "^(1600|3000|5000|10000|—)\.?$|(1600|3000|5000|10000)"
+# Another level's spin box edited becomes the level in use, and says so.
+tab_to "^CPI 2 .*spin button"
+say Up "^notification CPI level 2 now in use"
 
 # 4. The battery is heard in percent of what the window shows.
 mark=$(log_lines)
