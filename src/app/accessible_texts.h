@@ -27,6 +27,18 @@ enum class AccessibleText {
     LevelNowInUse,  // "%1" the level's number
     BreathingSpeed,
     BreathingLight,
+    // Colour names, as a swatch is described.
+    Red,
+    Orange,
+    Yellow,
+    Green,
+    Cyan,
+    Blue,
+    Purple,
+    Magenta,
+    White,
+    Grey,
+    Black,
     Count
 };
 

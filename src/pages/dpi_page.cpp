@@ -187,6 +187,7 @@ void RefreshColourSwatches(PageFrame& pages)
                             l.Text(indicator ? kCaptionCpi : kCaptionProfile) + QString::number(k + 1));
     }
     RefreshLightColourSwatch(pages);
+    NameSwatches(pages, IndicatorOn(pages));
 }
 
 void RefreshLightColourSwatch(PageFrame& pages)

@@ -410,6 +410,7 @@ void PageFrame::ApplyCaptions()
         if (surface != nullptr)
             surface->ReleaseRepaints();
     }
+    RefreshColourSwatches(*this);  // their names and colours' names
     NameControls(*this);
     RefreshBattery();
 }

@@ -95,6 +95,8 @@ public:
         switch (t) {
         case QAccessible::Name: return c->AccessibleName.isEmpty() ? c->Caption : c->AccessibleName;
         case QAccessible::Description:
+            if (!c->AccessibleDescription.isEmpty())
+                return c->AccessibleDescription;
             return c->Kind == ckSwatch ? QColorOf(c->SwatchColour).name() : QString();
         case QAccessible::Value:
             // What the control shows ("—" has no number), else its number.

@@ -49,6 +49,8 @@ struct TSkinButton {
     // For assistive technology: empty takes the caption; NoRole the kind's.
     QString AccessibleName;
     QAccessible::Role AccessibleRole = QAccessible::NoRole;
+    // Empty: a swatch is described by its colour's code.
+    QString AccessibleDescription;
 
     // Spin box.
     int SpinMin = -1, SpinMax = -1, SpinValue = -1;
