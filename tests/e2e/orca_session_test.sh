@@ -145,6 +145,11 @@ wait_for 100 heard "$mark" "Profile written to the mouse" || ofail "Apply's succ
 [ "$(spoken_since "$mark" | grep -c "Profile written to the mouse")" -eq 1 ] || ofail "Apply's success was spoken more than once"
 no_panel_since "$mark" "after Apply"
 
+# 6. Ctrl+Tab opens the next page and names its tab, not the old one.
+say ctrl+Tab "page tab"
+tabs=$(spoken_since "$mark" | grep "page tab" | head -1)
+[[ $tabs == "Home Base page tab"* ]] || ofail "Ctrl+Tab from the CPI page said \"$tabs\", not the next page's tab"
+
 warnings=$(grep -c "Accessible invalid\|Fix my children" "$work/program.log" || true)
 [ "$warnings" -eq 0 ] || ofail "the program printed $warnings invalid-accessible warnings"
 echo "orca session: the focused control after the window, a box and a write, the box once ($message), \"$spin\", the battery as \"$level\", Tab after Apply on \"$next\", the language control as \"Language: English\""
