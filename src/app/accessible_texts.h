@@ -23,6 +23,22 @@ enum class AccessibleText {
     SteadyLight,
     Language,  // "%1" is the language the control shows
     CpiLevel,  // "%1" the level's number, "%2" the CPI it shows
+    ProfileWritten,
+    LevelNowInUse,  // "%1" the level's number
+    BreathingSpeed,
+    BreathingLight,
+    // Colour names, as a swatch is described.
+    Red,
+    Orange,
+    Yellow,
+    Green,
+    Cyan,
+    Blue,
+    Purple,
+    Magenta,
+    White,
+    Grey,
+    Black,
     Count
 };
 

@@ -5,8 +5,26 @@
 
 namespace halcyrix {
 
+namespace {
+
+QLocale LocaleOf(CaptionLanguage language)
+{
+    switch (language) {
+    case CaptionLanguage::SimplifiedChinese: return QLocale(QLocale::Chinese, QLocale::SimplifiedChineseScript, QLocale::China);
+    case CaptionLanguage::TraditionalChinese: return QLocale(QLocale::Chinese, QLocale::TraditionalChineseScript, QLocale::Taiwan);
+    default: break;
+    }
+    // The desktop's own English where it has one.
+    const QLocale system = QLocale::system();
+    return system.language() == QLocale::English ? system : QLocale(QLocale::English, QLocale::UnitedStates);
+}
+
+} // namespace
+
 QtTranslations::~QtTranslations()
 {
+    if (localeBefore_)
+        QLocale::setDefault(*localeBefore_);
     if (installed_ && QCoreApplication::instance() != nullptr)
         QCoreApplication::removeTranslator(installed_.get());
 }
@@ -17,6 +35,9 @@ bool QtTranslations::Apply(CaptionLanguage language)
         QCoreApplication::removeTranslator(installed_.get());
         installed_.reset();
     }
+    if (!localeBefore_)
+        localeBefore_ = QLocale();
+    QLocale::setDefault(LocaleOf(language));
     const char* name = language == CaptionLanguage::SimplifiedChinese   ? "qtbase_zh_CN"
                        : language == CaptionLanguage::TraditionalChinese ? "qtbase_zh_TW"
                                                           : nullptr;

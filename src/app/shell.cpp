@@ -1,5 +1,6 @@
 #include "app/shell.h"
 
+#include "app/accessible_texts.h"
 #include "app/app_state.h"
 #include "app/confirmed_apply.h"
 #include "app/first_show_notice.h"
@@ -10,6 +11,7 @@
 #include "device/battery_indicator.h"
 #include "device/device_link.h"
 #include "profiles/profile_storage.h"
+#include "skin/spoken_notice.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -308,6 +310,10 @@ void AppShell::ApplyProfile(bool closeAfterwards)
                                                     qPrintable(ApplyFailureText(outcome, 0)));
                                } else if (!failure.isEmpty() && warn_) {
                                    warn_(failure);
+                               } else if (failure.isEmpty() && !closeAfterwards) {
+                                   // The window shows no sign of it: a screen reader says it.
+                                   SpeakNotice(window_, AccessibleTextIn(language_.Current(),
+                                                                         AccessibleText::ProfileWritten));
                                }
                                if (closeAfterwards)
                                    CloseMainWindow();

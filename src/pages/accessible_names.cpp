@@ -5,6 +5,9 @@
 #include "pages/page_frame.h"
 #include "pages/page_values.h"
 #include "skin/skin.h"
+#include "skin/skin_geometry.h"
+
+#include <QColor>
 
 #include <string>
 #include <utility>
@@ -17,7 +20,7 @@ namespace {
 constexpr int kCaptionLanguage = 77, kCaptionButton = 137, kCaptionProfileColour = 94, kCaptionCpi = 93,
               kCaptionCpiColour = 95;
 constexpr int kCpiLevels = 6, kLightSteps = 4;
-constexpr int kCaptionBrightness = 96, kCaptionBreathing = 97;
+constexpr int kCaptionBrightness = 96;
 
 // A control named after the caption shown beside it.
 struct NamedBy {
@@ -30,8 +33,7 @@ constexpr NamedBy kByCaption[] = {
     {PageFrame::AdvPage, "Spin Double Click Speed", 88}, {PageFrame::AdvPage, "Slider Double Click Speed", 88},
     {PageFrame::AdvPage, "Spin scroll speed", 90},       {PageFrame::AdvPage, "Scroll speed", 90},
     {PageFrame::AdvPage, "Slider Pointer Visibility", 122}, {PageFrame::DpiPage, "Light", 96},
-    {PageFrame::DpiPage, "Breath Speed", 97},            {PageFrame::DpiPage, "BreathLightColor", kCaptionProfileColour},
-    {PageFrame::DpiPage, "Breath Mode", 97},
+    {PageFrame::DpiPage, "BreathLightColor", kCaptionProfileColour},
     {PageFrame::ButtonPage, "BreathLightColor", kCaptionProfileColour},
 };
 
@@ -84,7 +86,6 @@ void NameCpiLevels(TSkin& dpi, const InterfaceLanguage& l)
     for (int k = 0; k < kCpiLevels; ++k) {
         const std::string number = std::to_string(k + 1);
         dpi.SetAccessibleName("DPI" + number, Numbered(l.Text(kCaptionCpi), k + 1));
-        dpi.SetAccessibleName("DPIColor" + number, Numbered(l.Text(kCaptionCpiColour), k + 1));
         dpi.SetAccessibleName("DPICheck" + number, Numbered(Text(l, AccessibleText::CpiLevelInUse), k + 1));
     }
 }
@@ -96,9 +97,16 @@ void NameLightSteps(TSkin& dpi, const InterfaceLanguage& l)
     for (int i = 0; i < kLightSteps; ++i) {
         const std::string step = std::to_string(i);
         dpi.SetAccessibleName("LightLv" + step, Numbered(l.Text(kCaptionBrightness), i + 1));
-        dpi.SetAccessibleName("BreathSpeed" + step, Numbered(l.Text(kCaptionBreathing), i + 1));
+        dpi.SetAccessibleName("BreathSpeed" + step, Numbered(Text(l, AccessibleText::BreathingSpeed), i + 1));
     }
+    // The sliders say the step their radios are named by.
+    for (const std::string_view slider : {"Light", "Breath Speed"}) {
+        if (TSkinButton* c = dpi.FindControl(slider))
+            c->SliderSpokenOffset = 1;
+    }
+    dpi.SetAccessibleName("Breath Speed", Text(l, AccessibleText::BreathingSpeed));
     dpi.SetAccessibleName("Standard Mode", Text(l, AccessibleText::SteadyLight));
+    dpi.SetAccessibleName("Breath Mode", Text(l, AccessibleText::BreathingLight));
 }
 
 } // namespace
@@ -135,6 +143,54 @@ void NameControls(PageFrame& pages)
     }
     if (TSkin* home = pages.BuiltPage(PageFrame::HomePage))
         home->SetAccessibleName("Battery Warning", Text(l, AccessibleText::BatteryWarning));
+}
+
+namespace {
+
+// The plain name nearest to a colour, by its hue, or by its lightness when
+// it has next to none.
+AccessibleText ColourNameOf(SkinColour colour)
+{
+    const QColor c = QColorOf(colour).toHsv();
+    if (c.value() < 48)
+        return AccessibleText::Black;
+    if (c.saturation() < 48)
+        return c.value() > 200 ? AccessibleText::White : AccessibleText::Grey;
+    constexpr std::pair<int, AccessibleText> kHues[] = {
+        {15, AccessibleText::Red},     {45, AccessibleText::Orange}, {70, AccessibleText::Yellow},
+        {160, AccessibleText::Green},  {200, AccessibleText::Cyan},  {255, AccessibleText::Blue},
+        {290, AccessibleText::Purple}, {335, AccessibleText::Magenta}};
+    for (const auto& [below, name] : kHues) {
+        if (c.hue() < below)
+            return name;
+    }
+    return AccessibleText::Red;
+}
+
+void DescribeSwatch(TSkin& surface, std::string_view name, const InterfaceLanguage& l)
+{
+    if (TSkinButton* c = surface.FindControl(name))
+        c->AccessibleDescription = Text(l, ColourNameOf(c->SwatchColour));
+}
+
+} // namespace
+
+void NameSwatches(PageFrame& pages, bool levelColours)
+{
+    const InterfaceLanguage& l = pages.Language();
+    if (TSkin* dpi = pages.BuiltPage(PageFrame::DpiPage)) {
+        for (int k = 0; k < kCpiLevels; ++k) {
+            const std::string name = "DPIColor" + std::to_string(k + 1);
+            // Without the indicator the first five show the profiles' colours.
+            const bool level = levelColours || k >= kProfileCount;
+            dpi->SetAccessibleName(name, Numbered(l.Text(level ? kCaptionCpiColour : kCaptionProfileColour), k + 1));
+            DescribeSwatch(*dpi, name, l);
+        }
+    }
+    for (const int page : {PageFrame::ButtonPage, PageFrame::DpiPage}) {
+        if (TSkin* surface = pages.BuiltPage(page))
+            DescribeSwatch(*surface, "BreathLightColor", l);
+    }
 }
 
 QString BatteryName(const InterfaceLanguage& language, const QString& level, bool charging)

@@ -16,6 +16,10 @@ void NameControls(PageFrame& pages);
 // the CPI they show ("CPI level 1: 800"), so that two levels alike differ.
 void NameLevelRadios(PageFrame& pages);
 
+// Names the colour swatches by what their colour is for (a CPI level's or
+// a profile's, as the page shows) and describes them by a colour name.
+void NameSwatches(PageFrame& pages, bool levelColours);
+
 // "Battery 80%, charging": the battery as its level bar shows it ("80%",
 // "?" or nothing when unknown).
 QString BatteryName(const InterfaceLanguage& language, const QString& level, bool charging);

@@ -1,5 +1,6 @@
 #include "pages/dpi_page.h"
 
+#include "app/accessible_texts.h"
 #include "app/app_state.h"
 #include "app/interface_language.h"
 #include "app/user_dialogs.h"
@@ -7,6 +8,7 @@
 #include "pages/page_frame.h"
 #include "pages/page_values.h"
 #include "skin/skin.h"
+#include "skin/spoken_notice.h"
 
 namespace halcyrix {
 
@@ -128,10 +130,14 @@ void DpiPageCallback(PageFrame& pages, TSkin& surface, TSkinButton& control)
         p.CpiLevels[At(check)].LevelEnabled = control.Checked ? 1 : 0;
         RefreshCpiControls(pages);
     } else if (spin >= 0) {
-        // Changing a level's CPI also makes it the current level.
+        // Changing a level's CPI also makes it the current level, which a
+        // screen reader user would not see happen: it is said.
+        const bool wasCurrent = CurrentLevel(p) == spin;
         p.CpiLevels[At(spin)].CpiIndex = static_cast<std::uint8_t>(control.SpinValue);
         RefreshCpiValues(pages);
         MakeLevelCurrent(pages, spin);
+        if (!wasCurrent)
+            SpeakNotice(pages.Window(), AccessibleTextIn(pages.Language().Current(), AccessibleText::LevelNowInUse).arg(spin + 1));
     } else if (swatch >= 0) {
         EditColour(pages, swatch);
     } else if (name == "BreathLightFunc") {
@@ -181,6 +187,7 @@ void RefreshColourSwatches(PageFrame& pages)
                             l.Text(indicator ? kCaptionCpi : kCaptionProfile) + QString::number(k + 1));
     }
     RefreshLightColourSwatch(pages);
+    NameSwatches(pages, IndicatorOn(pages));
 }
 
 void RefreshLightColourSwatch(PageFrame& pages)

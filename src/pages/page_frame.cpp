@@ -12,6 +12,7 @@
 #include "skin/skin.h"
 #include "skin/skin_definition.h"
 #include "skin/skin_menu.h"
+#include "skin/skin_focus.h"
 #include "skin/skin_image_view.h"
 
 
@@ -301,8 +302,15 @@ void PageFrame::StepPage(int step)
     if (!frame_)
         return;
     const int page = ((currentPage_ + step) % MainWindow::kPageCount + MainWindow::kPageCount) % MainWindow::kPageCount;
-    if (TSkinButton* tab = frame_->FindControl(kPageNames[static_cast<std::size_t>(page)]))
-        frame_->Press(*tab);
+    const std::string_view name = kPageNames[static_cast<std::size_t>(page)];
+    TSkinButton* tab = frame_->FindControl(name);
+    if (tab == nullptr)
+        return;
+    frame_->Press(*tab);
+    // The keyboard goes to the new page's tab, so that it is what a screen
+    // reader names, not the control of the page that went.
+    if (window_.isActiveWindow() && currentPage_ == page)
+        FocusFirstOf(window_.FrameView(), {name});
 }
 
 void PageFrame::SelectProfile(int profile)
@@ -410,6 +418,7 @@ void PageFrame::ApplyCaptions()
         if (surface != nullptr)
             surface->ReleaseRepaints();
     }
+    RefreshColourSwatches(*this);  // their names and colours' names
     NameControls(*this);
     RefreshBattery();
 }

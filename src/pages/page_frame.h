@@ -80,6 +80,7 @@ public:
 
     // What the page controllers work with.
     AppShell& Shell() const { return shell_; }
+    MainWindow& Window() const { return window_; }
     AppState& State() const;
     const InterfaceLanguage& Language() const;
     DeviceLink& Device() const { return device_; }

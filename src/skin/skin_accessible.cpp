@@ -95,6 +95,8 @@ public:
         switch (t) {
         case QAccessible::Name: return c->AccessibleName.isEmpty() ? c->Caption : c->AccessibleName;
         case QAccessible::Description:
+            if (!c->AccessibleDescription.isEmpty())
+                return c->AccessibleDescription;
             return c->Kind == ckSwatch ? QColorOf(c->SwatchColour).name() : QString();
         case QAccessible::Value:
             // What the control shows ("—" has no number), else its number.
@@ -215,24 +217,24 @@ public:
             const std::optional<int> percent = LevelPercent(*c);
             return percent ? QVariant(*percent) : QVariant();
         }
-        return c->SliderValue;
+        return c->SliderValue + c->SliderSpokenOffset;
     }
     void setCurrentValue(const QVariant& value) override
     {
         TSkinButton* c = Control();
         TSkin* surface = view_ != nullptr ? view_->Surface() : nullptr;
         if (c != nullptr && surface != nullptr && c->Enabled && c->Kind != ckLevel && !BlockedByModal(view_))
-            surface->SetValueOf(*c, c->Kind == ckSpin ? SpinStepNearest(*c, value.toInt()) : value.toInt());
+            surface->SetValueOf(*c, c->Kind == ckSpin ? SpinStepNearest(*c, value.toInt()) : value.toInt() - c->SliderSpokenOffset);
     }
     QVariant maximumValue() const override
     {
         const TSkinButton* c = Control();
-        return c == nullptr ? QVariant() : c->Kind == ckSpin ? SpinShownRange(*c).second : c->Kind == ckSlider ? c->SliderMax : 100;
+        return c == nullptr ? QVariant() : c->Kind == ckSpin ? SpinShownRange(*c).second : c->Kind == ckSlider ? c->SliderMax + c->SliderSpokenOffset : 100;
     }
     QVariant minimumValue() const override
     {
         const TSkinButton* c = Control();
-        return c == nullptr ? QVariant() : c->Kind == ckSpin ? SpinShownRange(*c).first : c->Kind == ckSlider ? c->SliderMin : 0;
+        return c == nullptr ? QVariant() : c->Kind == ckSpin ? SpinShownRange(*c).first : c->Kind == ckSlider ? c->SliderMin + c->SliderSpokenOffset : 0;
     }
     QVariant minimumStepSize() const override { return 1; }
 

@@ -49,6 +49,8 @@ struct TSkinButton {
     // For assistive technology: empty takes the caption; NoRole the kind's.
     QString AccessibleName;
     QAccessible::Role AccessibleRole = QAccessible::NoRole;
+    // Empty: a swatch is described by its colour's code.
+    QString AccessibleDescription;
 
     // Spin box.
     int SpinMin = -1, SpinMax = -1, SpinValue = -1;
@@ -61,6 +63,9 @@ struct TSkinButton {
     // Slider.
     int SliderMin = -1, SliderMax = -1, SliderValue = -1;
     bool SliderReversed = false;
+    // Added to the value assistive technology hears: a scale whose marks
+    // count from 1 while its steps count from 0.
+    int SliderSpokenOffset = 0;
     HotZone ThumbZone, TrackZone;
 
     // Level bar.

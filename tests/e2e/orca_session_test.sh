@@ -117,6 +117,9 @@ tab_to "spin button"
 spin=$(spoken_since "$mark" | grep "spin button" | tail -1)
 grep -Eq "(^| )(800|1600|3000|5000|10000) spin button" <<<"$spin" || ofail "the spin box said \"$spin\", not the CPI it shows"
 say Up "^(1600|3000|5000|10000|—)\.?$|(1600|3000|5000|10000)"
+# Another level's spin box edited becomes the level in use, and says so.
+tab_to "^CPI 2 .*spin button"
+say Up "^notification CPI level 2 now in use"
 
 # 4. The battery is heard in percent of what the window shows.
 mark=$(log_lines)
@@ -138,7 +141,14 @@ for _ in $(seq 30); do
 done
 next=$(spoken_since "$mark" | grep -E "push button\.$|radio button|page tab" | head -1)
 [ "$next" = "OK push button." ] || ofail "the first Tab after Apply said \"$next\", not OK"
+wait_for 100 heard "$mark" "Profile written to the mouse" || ofail "Apply's success was not spoken"
+[ "$(spoken_since "$mark" | grep -c "Profile written to the mouse")" -eq 1 ] || ofail "Apply's success was spoken more than once"
 no_panel_since "$mark" "after Apply"
+
+# 6. Ctrl+Tab opens the next page and names its tab, not the old one.
+say ctrl+Tab "page tab"
+tabs=$(spoken_since "$mark" | grep "page tab" | head -1)
+[[ $tabs == "Home Base page tab"* ]] || ofail "Ctrl+Tab from the CPI page said \"$tabs\", not the next page's tab"
 
 warnings=$(grep -c "Accessible invalid\|Fix my children" "$work/program.log" || true)
 [ "$warnings" -eq 0 ] || ofail "the program printed $warnings invalid-accessible warnings"

@@ -14,6 +14,9 @@
   screen_reader.py refused ROLE NAME     check that a control says it is not
                                          enabled and offers no action
   screen_reader.py name ROLE NAME        print a control's whole name
+  screen_reader.py locale                print the program's locale, as its
+                                         toolkit answers the Application
+                                         interface's GetLocale
   screen_reader.py dump                  print the program's tree
 
 ROLE is an AT-SPI role name ("push button"); NAME a regular expression that
@@ -28,7 +31,7 @@ import sys
 import time
 
 import pyatspi
-from gi.repository import GLib
+from gi.repository import Gio, GLib
 
 DEADLINE_S = 30
 CALL_TIMEOUT_MS = 5000
@@ -193,6 +196,19 @@ def name(role, pattern):
     print(find(application(), role, pattern).name)
 
 
+def locale():
+    app = application()
+    session = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+    address = session.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress", None,
+                                GLib.VariantType("(s)"), Gio.DBusCallFlags.NONE, CALL_TIMEOUT_MS, None).unpack()[0]
+    flags = Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION
+    bus = Gio.DBusConnection.new_for_address_sync(address, flags, None, None)
+    reply = bus.call_sync(app.app.bus_name, "/org/a11y/atspi/accessible/root", "org.a11y.atspi.Application",
+                          "GetLocale", GLib.Variant("(u)", (0,)), GLib.VariantType("(s)"),
+                          Gio.DBusCallFlags.NONE, CALL_TIMEOUT_MS, None)
+    print(reply.unpack()[0])
+
+
 def until_deadline(step):
     end = time.monotonic() + DEADLINE_S
     while True:
@@ -210,7 +226,7 @@ def until_deadline(step):
 
 def main(argv):
     commands = {"press": (press, 2), "name": (name, 2), "menu": (choose, None), "dump": (print_tree, 0),
-                "opens": (opens, 3), "refused": (refused, 2)}
+                "opens": (opens, 3), "refused": (refused, 2), "locale": (locale, 0)}
     if len(argv) < 2 or argv[1] not in commands:
         sys.exit(__doc__)
     function, count = commands[argv[1]]

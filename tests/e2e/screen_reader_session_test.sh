@@ -48,4 +48,12 @@ wait_for 100 session_write_began "$before" || fail "Apply wrote nothing after th
 # The battery reads as its level once the mouse reports one.
 for _ in 1 2 3 4; do mouse battery 240; done
 "${reader[@]}" name "progress bar" "^Battery [0-9]+%" >"$work/battery.txt" || fail "the battery's name has no level"
-echo "screen reader session: slot, menu and Apply pressed over the bus; Reset answered in $(cut -d' ' -f1 "$work/reset.txt") s with its box open and the window behind it refused; the battery reads \"$(cat "$work/battery.txt")\""
+# The interface language is the locale the program gives screen readers.
+english=$("${reader[@]}" locale) || fail "no locale from the program"
+[[ $english == en* ]] || fail "the English interface gave the locale \"$english\""
+"${reader[@]}" menu "push button" "^Language: " "中文(简体)" || fail "no Simplified Chinese in the language menu"
+"${reader[@]}" name "push button" "^语言：中文\(简体\)$" >/dev/null || fail "the language control does not say the language chosen"
+chinese=$("${reader[@]}" locale) || fail "no locale from the program"
+[ "$chinese" = zh_CN ] || fail "the Chinese interface gave the locale \"$chinese\""
+
+echo "screen reader session: slot, menu and Apply pressed over the bus; Reset answered in $(cut -d' ' -f1 "$work/reset.txt") s with its box open and the window behind it refused; the battery reads \"$(cat "$work/battery.txt")\"; locale $english, then $chinese"

@@ -977,7 +977,8 @@ TEST_F(SetupDialogTest, NativeFieldsAreNamedByTheCaptionBesideThem)
         keyField = QAccessible::queryAccessibleInterface(&dialog.KeyField())->text(QAccessible::Name);
         dialog.CancelDialog();
     });
-    EXPECT_EQ(keyField, language.Text(107));
+    // The caption's brackets mark a hint on the screen; the name goes without them.
+    EXPECT_EQ(keyField, QStringLiteral("Single key"));
     QString list, events;
     Run(TFormSetup::MacroManager, slot, [&] {
         list = QAccessible::queryAccessibleInterface(&dialog.MacroList())->text(QAccessible::Name);

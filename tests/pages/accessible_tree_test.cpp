@@ -14,6 +14,9 @@
 #include <QDialog>
 #include <QMenu>
 
+#include <string>
+#include <utility>
+
 namespace halcyrix::test {
 namespace {
 
@@ -102,11 +105,15 @@ INSTANTIATE_TEST_SUITE_P(
                               "WINDOWS: POINTER SPEED"},
                     ChildCase{PageFrame::AdvPage, "Spin scroll speed", QAccessible::SpinBox, 1, {}, 90},
                     ChildCase{PageFrame::DpiPage, "DPI2", QAccessible::SpinBox, 0, "CPI 2"},
-                    ChildCase{PageFrame::DpiPage, "DPIColor1", QAccessible::Button, 0, "CPI COLOR 1"},
+                    ChildCase{PageFrame::DpiPage, "DPIColor1", QAccessible::Button, 0, "PROFILE COLOR 1"},
+                    ChildCase{PageFrame::DpiPage, "DPIColor6", QAccessible::Button, 0, "CPI COLOR 6"},
                     ChildCase{PageFrame::DpiPage, "Light", QAccessible::Slider, 0, "BRIGHTNESS"},
                     ChildCase{PageFrame::DpiPage, "DPICheck2", QAccessible::CheckBox, 0, "Use CPI level 2"},
                     ChildCase{PageFrame::DpiPage, "LightLv0", QAccessible::RadioButton, 0, "BRIGHTNESS 1"},
                     ChildCase{PageFrame::DpiPage, "Standard Mode", QAccessible::RadioButton, 1, QStringLiteral("常亮")},
+                    ChildCase{PageFrame::DpiPage, "Breath Mode", QAccessible::RadioButton, 0, "Breathing light"},
+                    ChildCase{PageFrame::DpiPage, "Breath Speed", QAccessible::Slider, 0, "Breathing speed"},
+                    ChildCase{PageFrame::DpiPage, "BreathSpeed3", QAccessible::RadioButton, 0, "Breathing speed 4"},
                     ChildCase{PageFrame::AdvPage, "Enhance pointer precision", QAccessible::CheckBox, 2, {}, 91},
                     ChildCase{PageFrame::AdvPage, "Radio one page", QAccessible::RadioButton, 0, {}, 120},
                     ChildCase{PageFrame::AdvPage, "500Hz", QAccessible::RadioButton, 0, "500 Hz"},
@@ -130,6 +137,47 @@ TEST_F(AccessibleTreeTest, EveryShownControlHasANameInEachLanguage)
                 }
             }
         }
+    }
+}
+
+// A slider and the radios of its steps say the same step, as the screen
+// shows them: from 1.
+TEST_F(AccessibleTreeTest, LightSlidersSayTheStepTheirCheckedRadioIsNamedBy)
+{
+    Show(PageFrame::DpiPage);
+    for (const auto& [slider, radios] : {std::pair{"Light", "LightLv"}, std::pair{"Breath Speed", "BreathSpeed"}}) {
+        QAccessibleInterface* s = Child(PageFrame::DpiPage, slider);
+        ASSERT_NE(s, nullptr) << slider;
+        ASSERT_NE(s->valueInterface(), nullptr);
+        EXPECT_EQ(s->valueInterface()->minimumValue().toInt(), 1);
+        EXPECT_EQ(s->valueInterface()->maximumValue().toInt(), 4);
+        s->valueInterface()->setCurrentValue(3);
+        QAccessibleInterface* third = Child(PageFrame::DpiPage, std::string(radios) + "2");
+        ASSERT_NE(third, nullptr);
+        EXPECT_TRUE(third->state().checked) << slider << " set to 3 did not check the radio named 3";
+        EXPECT_TRUE(third->text(QAccessible::Name).endsWith(" 3"));
+        EXPECT_EQ(s->valueInterface()->currentValue().toInt(), 3);
+    }
+}
+
+// A swatch is named by what its colour is for and described by the colour.
+TEST_F(AccessibleTreeTest, SwatchesSayWhoseColourAndWhichColourInTheLanguage)
+{
+    Show(PageFrame::DpiPage);
+    // Yellow whichever colours the swatches show: the levels' or the profiles'.
+    for (ProfileRecord& p : app->State.Profiles.Table) {
+        p.LightColor = {9, 9, 0};
+        p.CpiLevels[0].Red = 9;
+        p.CpiLevels[0].Green = 9;
+        p.CpiLevels[0].Blue = 0;
+    }
+    app->Pages.RefreshPages();
+    for (const auto& [language, colour] : {std::pair{0, QStringLiteral("yellow")}, std::pair{1, QStringLiteral("黄色")}}) {
+        app->Shell.ChangeLanguage(language);
+        QAccessibleInterface* swatch = Child(PageFrame::DpiPage, "DPIColor1");
+        ASSERT_NE(swatch, nullptr);
+        EXPECT_EQ(swatch->text(QAccessible::Description), colour);
+        EXPECT_TRUE(swatch->text(QAccessible::Name).endsWith(" 1"));
     }
 }
 
@@ -263,11 +311,14 @@ TEST_F(AccessibleTreeTest, SwatchCarriesItsColourAndBatteryItsLevel)
     Show(PageFrame::DpiPage);
     QAccessibleInterface* swatch = Child(PageFrame::DpiPage, "DPIColor1");
     ASSERT_NE(swatch, nullptr);
-    // The colour as the swatch shows it, read from the picture.
+    // The colour as the swatch shows it, read from the picture, by a name
+    // (its code read out says nothing to a listener).
     const SkinRect b = Page(PageFrame::DpiPage)->FindControl("DPIColor1")->MainZone.Bounds;
     const QColor shown = Page(PageFrame::DpiPage)->WorkImage().pixelColor((b.Left + b.Right) / 2, (b.Top + b.Bottom) / 2);
-    EXPECT_EQ(swatch->text(QAccessible::Description), shown.name());
     EXPECT_NE(shown.name(), QColor(Qt::white).name()) << "the pixel read is the swatch's colour";
+    EXPECT_FALSE(swatch->text(QAccessible::Description).isEmpty());
+    EXPECT_FALSE(swatch->text(QAccessible::Description).startsWith(QLatin1Char('#')));
+    EXPECT_NE(swatch->text(QAccessible::Description), QStringLiteral("white"));
 
     EXPECT_EQ(BatteryName(app->Language, "80%", true), "Battery 80%, charging");
     EXPECT_EQ(BatteryName(app->Language, "?", false), "Battery");

@@ -5,6 +5,8 @@
 #include "macros/dialogs/setup_dialog.h"
 #include "skin/skin.h"
 
+#include <QRegularExpression>
+
 namespace halcyrix {
 
 namespace {
@@ -28,7 +30,10 @@ void NameManager(TFormSetup& d, TSkin& s, const InterfaceLanguage& l)
 
 void NameKeyDialog(TFormSetup& d, const InterfaceLanguage& l)
 {
-    d.KeyField().setAccessibleName(l.Text(d.Kind() == TFormSetup::ComboKey ? kCaptionSingleKey : kCaptionButton));
+    // "(Single key)" is a hint beside the field; its name goes without the brackets.
+    QString name = l.Text(d.Kind() == TFormSetup::ComboKey ? kCaptionSingleKey : kCaptionButton);
+    name.remove(QRegularExpression(QStringLiteral("[()（）]")));
+    d.KeyField().setAccessibleName(name.trimmed());
     d.RepeatField().setAccessibleName(l.Text(kCaptionRepeat));
     d.SpeedField().setAccessibleName(l.Text(kCaptionRepeatDelay));
 }

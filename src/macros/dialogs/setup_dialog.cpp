@@ -8,6 +8,7 @@
 #include "skin/skin.h"
 #include "skin/skin_focus.h"
 #include "skin/skin_image_view.h"
+#include "skin/spoken_notice.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -321,6 +322,8 @@ bool TFormSetup::OnHookedKey(int vk, int flags, const QString& keyName)
                 if (press) {
                     keyField_.setText(name);
                     keyField_.setProperty("tag", key.Code);
+                    // A screen reader leaves a read-only field's new text unsaid.
+                    SpeakNotice(*this, name);
                 }
             } else if (recording_ && TakesRecordedKey(key.Code, press)) {
                 RecordKey(name, key.Code, press);
