@@ -4,6 +4,8 @@
 // it, so that every one comes as a notice of its own.
 //   active-window-burst COUNT LAST OTHER...
 
+#include "x_atom.h"
+
 #include <xcb/xcb.h>
 
 #include <cstdint>
@@ -13,15 +15,6 @@
 #include <vector>
 
 namespace {
-
-xcb_atom_t Atom(xcb_connection_t* c, const char* name)
-{
-    xcb_intern_atom_reply_t* reply =
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
-    const xcb_atom_t atom = reply != nullptr ? static_cast<xcb_atom_t>(reply->atom) : xcb_atom_t{XCB_ATOM_NONE};
-    std::free(reply);
-    return atom;
-}
 
 bool WindowId(const char* text, std::uint32_t& id)
 {

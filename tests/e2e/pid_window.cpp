@@ -3,6 +3,8 @@
 // window's id and stays until it is ended or the display goes.
 //   pid-window
 
+#include "x_atom.h"
+
 #include <xcb/xcb.h>
 
 #include <unistd.h>
@@ -11,19 +13,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-
-namespace {
-
-xcb_atom_t Atom(xcb_connection_t* c, const char* name)
-{
-    xcb_intern_atom_reply_t* reply =
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
-    const xcb_atom_t atom = reply != nullptr ? static_cast<xcb_atom_t>(reply->atom) : xcb_atom_t{XCB_ATOM_NONE};
-    std::free(reply);
-    return atom;
-}
-
-} // namespace
 
 int main(int, char** argv)
 {

@@ -5,6 +5,8 @@
 // it is ended or the display goes.
 //   startup-messages
 
+#include "x_atom.h"
+
 #include <xcb/xcb.h>
 
 #include <cstdio>
@@ -14,15 +16,6 @@
 #include <string>
 
 namespace {
-
-xcb_atom_t Atom(xcb_connection_t* c, const char* name)
-{
-    xcb_intern_atom_reply_t* reply =
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
-    const xcb_atom_t atom = reply != nullptr ? static_cast<xcb_atom_t>(reply->atom) : xcb_atom_t{XCB_ATOM_NONE};
-    std::free(reply);
-    return atom;
-}
 
 // A message longer than this is no launcher's.
 constexpr std::size_t kMaxMessage = 4096;
