@@ -16,9 +16,7 @@ keys=$5
 
 session_begin
 session_copy_program "$program"
-cp "$pid_window" "$work/first-game"
-cp "$pid_window" "$work/second-tool"
-cp "$pid_window" "$work/third-game"
+session_copy_games "$pid_window" first-game second-tool third-game
 "$mousectl" init "$work/program" >/dev/null
 session_link_profile "$work/program/config" 3 "$work/first-game"
 session_link_profile "$work/program/config" 2 "$work/third-game"

@@ -14,8 +14,7 @@ pid_window=$4
 
 session_begin
 session_copy_program "$program"
-cp "$pid_window" "$work/first-game"
-cp "$pid_window" "$work/second-tool"
+session_copy_games "$pid_window" first-game second-tool
 "$mousectl" init "$work/program" >/dev/null
 session_link_profile "$work/program/config" 3 "$work/first-game"
 "$mousectl" show "$work/program/config/Default3.pro" | grep -q "$work/first-game" || fail "profile 3 does not carry the link"

@@ -122,6 +122,15 @@ session_start_program() {
   session_pids+=("$program_pid")
 }
 
+# Copies of the X client pid-window ($1) in the work folder under the names
+# that follow ($2...): programs of their own, each with a window of its own
+# executable's name, for profiles to link.
+session_copy_games() {
+  local pid_window=$1 name
+  shift
+  for name in "$@"; do cp "$pid_window" "$work/$name"; done
+}
+
 # Links profile $2 (1-5) of the profile folder $1 to the program $3, as the
 # home page would: LinkedExePath, UTF-16LE at byte 42 (521 units), then the
 # additive checksum (seed 0x3851) over the 2287 bytes before it, in its last
