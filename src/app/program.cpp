@@ -89,7 +89,8 @@ void Program::WireFollower()
     QObject::connect(&Shell, &AppShell::ProfileChosen, &Follower, &ProfileFollower::UserChose);
     QObject::connect(&Shell, &AppShell::SwitchMayBeAllowed, &Follower, &ProfileFollower::LookAgain);
     Follower.SetTell([this](const QString& title, const QString& text) { Shell.ShowNotification(title, text); });
-    Follower.SetHint([this](const QString&) { Tray.RefreshToolTip(); });
+    // The tray's hint names the profile in use, whoever switched it.
+    QObject::connect(&Follower, &ProfileFollower::Switched, &Tray, [this] { Tray.RefreshToolTip(); });
     Tray.SetProfileInUse([this](int language) {
         const int profile = State.Settings.CurrentProfile;
         return profile >= 0 && profile < kProfileCount ? ProfileInUseText(State, profile, language) : QString();

@@ -117,8 +117,6 @@ void ProfileFollower::Written(int profile, const ApplyOutcome& outcome)
     const bool written = outcome.Device == SendResult::Acknowledged;
     if (written) {
         toldFailure_ = false;
-        if (hint_)
-            hint_(ProfileInUseText(state_, profile, Language()));
     } else if (!std::exchange(toldFailure_, true) && tell_) {
         // Once until a switch succeeds again: a game that keeps coming to the
         // front must not bury the desktop in notices.

@@ -37,7 +37,6 @@ class ProfileFollower : public QObject {
 public:
     static constexpr int kSettleMs = 500;
     using Tell = std::function<void(const QString& title, const QString& text)>;
-    using Hint = std::function<void(const QString& text)>;
 
     ProfileFollower(AppState& state, const InterfaceLanguage& language, ProfileSwitchHost& host,
                     QObject* parent = nullptr);
@@ -48,8 +47,6 @@ public:
     bool Available() const { return source_ != nullptr && source_->Available(); }
     // How a write that failed is told (a desktop notification, never a modal box).
     void SetTell(Tell tell) { tell_ = std::move(tell); }
-    // How the tray's hint says which profile is in use.
-    void SetHint(Hint hint) { hint_ = std::move(hint); }
 
     void SetEnabled(bool enabled);
     bool Enabled() const { return enabled_; }
@@ -92,7 +89,6 @@ private:
     std::optional<int> switchedTo_;
     bool toldFailure_ = false;
     Tell tell_;
-    Hint hint_;
 };
 
 // The tray's hint for the profile in use, in the interface language.
