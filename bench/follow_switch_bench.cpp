@@ -7,8 +7,8 @@
 
 #include "short_run.h"
 
-#include "app/app_settings.h"
-#include "app/program.h"
+#include "state/app_settings.h"
+#include "program/program.h"
 #include "device/desktop_mouse_settings.h"
 #include "device/receiver_identity.h"
 #include "focus/active_window_source.h"

@@ -7,7 +7,7 @@
 
 #include "short_run.h"
 
-#include "app/app_state.h"
+#include "state/app_state.h"
 #include "device/device_link.h"
 #include "device/receiver_identity.h"
 #include "profiles/factory_profile.h"

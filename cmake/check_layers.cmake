@@ -1,67 +1,61 @@
 cmake_minimum_required(VERSION 3.22)
-# Fails when a source file includes a header of a folder that its own
-# folder's layer may not use. Run as: cmake -DSOURCE_DIR=<src> -P check_layers.cmake
-#
-# Each folder may include itself and the folders listed for it.
-set(allowed_platform     "")
-set(allowed_profiles     "platform")
-set(allowed_macros       "profiles;platform")
-set(allowed_hid          "platform")
-set(allowed_device       "hid;macros;profiles;platform")
-set(allowed_skin         "platform")
-set(allowed_app          "device;hid;skin;macros;profiles;platform")
-set(allowed_virtualmouse "device;hid;macros;profiles;platform")
-set(allowed_mousectl     "app;device;hid;macros;profiles;platform")
-# The macro dialogs are windows: a layer of their own inside macros/, above app.
-set(allowed_macros/dialogs "app;device;hid;skin;macros;profiles;platform")
-set(allowed_pages        "app;device;hid;skin;macros;macros/dialogs;profiles;platform")
-set(allowed_focus        "app;device;hid;skin;macros;profiles;platform")
-set(layers platform profiles macros hid device skin app pages focus virtualmouse mousectl)
-set(sublayers macros/dialogs)
-# The program entry builds and wires the parts of every layer.
-set(composition_roots "app/main.cpp;app/program.h;app/program.cpp")
+# Fails when the layer rules point up (which would allow a cycle), when a
+# source folder has no layer, or when a source file includes a header of a
+# folder its own may not use or a header that does not exist. Run as:
+#   cmake -DSOURCE_DIR=<src> [-DRULES=<rules.cmake>] -P check_layers.cmake
 
 if(NOT SOURCE_DIR)
   message(FATAL_ERROR "SOURCE_DIR is not set")
 endif()
+if(NOT RULES)
+  set(RULES ${CMAKE_CURRENT_LIST_DIR}/layer_rules.cmake)
+endif()
+include(${RULES})
 
 set(violations "")
+
+# 1. Every rule points to a layer lower in the list.
+set(below "")
+foreach(layer IN LISTS layers)
+  foreach(used IN LISTS allowed_${layer})
+    if(NOT used IN_LIST below)
+      string(APPEND violations "  rule ${layer} -> ${used} points up or to no layer: the rules may form a cycle\n")
+    endif()
+  endforeach()
+  list(APPEND below ${layer})
+endforeach()
+
+# 2. Every folder is a layer.
 file(GLOB folders RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/*)
 foreach(folder IN LISTS folders)
-  if(NOT IS_DIRECTORY ${SOURCE_DIR}/${folder})
-    continue()
+  if(IS_DIRECTORY ${SOURCE_DIR}/${folder} AND NOT folder IN_LIST layers)
+    string(APPEND violations "  ${folder}/: a folder without a layer; add it to the layer rules\n")
   endif()
-  if(NOT folder IN_LIST layers)
-    string(APPEND violations "  ${folder}/: a folder without a layer; add it to check_layers.cmake\n")
-    continue()
-  endif()
-  file(GLOB_RECURSE sources ${SOURCE_DIR}/${folder}/*.h ${SOURCE_DIR}/${folder}/*.cpp)
+endforeach()
+
+# 3. Every include of a source folder's header is of its own layer or one it
+#    may use, and names a header that is there.
+foreach(layer IN LISTS layers)
+  file(GLOB_RECURSE sources ${SOURCE_DIR}/${layer}/*.h ${SOURCE_DIR}/${layer}/*.cpp ${SOURCE_DIR}/${layer}/*.c)
+  set(permitted ${layer} ${allowed_${layer}})
   foreach(source IN LISTS sources)
-    file(RELATIVE_PATH relative ${SOURCE_DIR} ${source})
-    if(relative IN_LIST composition_roots)
-      continue()
-    endif()
-    get_filename_component(directory ${relative} DIRECTORY)
-    set(layer ${folder})
-    if(directory IN_LIST sublayers)
-      set(layer ${directory})
-    endif()
-    set(permitted ${layer} ${allowed_${layer}})
+    file(RELATIVE_PATH shown ${SOURCE_DIR} ${source})
     file(STRINGS ${source} includes REGEX "^[ \t]*#[ \t]*include[ \t]+\"[a-z_]+/")
     foreach(line IN LISTS includes)
-      # The include's layer: its folder, or its sublayer.
-      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]+\"([a-z_/]+)/[^/]*\".*" "\\1" target ${line})
-      if(NOT target IN_LIST sublayers)
-        string(REGEX REPLACE "/.*" "" target ${target})
+      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]+\"([^\"]+)\".*" "\\1" header ${line})
+      string(REGEX REPLACE "/.*" "" target ${header})
+      if(NOT target IN_LIST layers)
+        continue()  # a generated or system header
       endif()
       if(NOT target IN_LIST permitted)
-        file(RELATIVE_PATH shown ${SOURCE_DIR} ${source})
         string(APPEND violations "  ${shown} includes ${target}/ (${layer}/ may use: ${permitted})\n")
+      elseif(NOT EXISTS ${SOURCE_DIR}/${header})
+        string(APPEND violations "  ${shown} includes ${header}, which is not there\n")
       endif()
     endforeach()
   endforeach()
 endforeach()
 
 if(violations)
-  message(FATAL_ERROR "Includes across layers:\n${violations}")
+  message(FATAL_ERROR "Layers broken:\n${violations}")
 endif()

@@ -2,7 +2,7 @@
 // in-process virtual mouse, each page in each language, written as PNG
 // files with the window's shape cut out.
 
-#include "app/program.h"
+#include "program/program.h"
 #include "device/desktop_mouse_settings.h"
 #include "profiles/profile_storage.h"
 #include "skin/skin_image_view.h"

@@ -1,7 +1,7 @@
 #include "focus/profile_follower.h"
 
-#include "app/app_state.h"
-#include "app/interface_language.h"
+#include "state/app_state.h"
+#include "texts/interface_language.h"
 #include "profiles/profile_set.h"
 
 #include <algorithm>

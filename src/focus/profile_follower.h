@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/apply_profile.h"
+#include "state/apply_profile.h"
 #include "focus/active_window_source.h"
 
 #include <QObject>

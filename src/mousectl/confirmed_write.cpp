@@ -1,7 +1,7 @@
 #include "mousectl/confirmed_write.h"
 
-#include "app/app_settings.h"
-#include "app/settings_keys.h"
+#include "state/app_settings.h"
+#include "state/settings_keys.h"
 #include "device/device_link.h"
 
 #include <QCoreApplication>

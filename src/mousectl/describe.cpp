@@ -1,6 +1,6 @@
 #include "mousectl/describe.h"
 
-#include "app/caption_table.h"
+#include "texts/caption_table.h"
 #include "device/battery_indicator.h"
 #include "macros/event_sequence.h"
 #include "macros/key_table.h"

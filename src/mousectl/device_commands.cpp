@@ -2,8 +2,8 @@
 
 #include "mousectl/confirmed_write.h"
 
-#include "app/app_state.h"
-#include "app/settings_keys.h"
+#include "state/app_state.h"
+#include "state/settings_keys.h"
 #include "device/device_link.h"
 #include "platform/file_io.h"
 

@@ -1,6 +1,6 @@
 #include "mousectl/commands.h"
 
-#include "app/app_settings.h"
+#include "state/app_settings.h"
 #include "macros/macro_library.h"
 #include "profiles/profile_storage.h"
 

@@ -2,10 +2,10 @@
 
 #include "mousectl/confirmed_write.h"
 
-#include "app/app_state.h"
-#include "app/confirmed_apply.h"
-#include "app/single_instance.h"
-#include "app/use_request.h"
+#include "state/app_state.h"
+#include "state/confirmed_apply.h"
+#include "instance/single_instance.h"
+#include "instance/use_request.h"
 #include "device/device_link.h"
 #include "device/kde_mouse_settings.h"
 #include "hid/hid_controllers.h"

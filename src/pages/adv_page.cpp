@@ -1,6 +1,6 @@
 #include "pages/adv_page.h"
 
-#include "app/app_state.h"
+#include "state/app_state.h"
 #include "pages/dpi_page.h"
 #include "pages/page_frame.h"
 #include "pages/page_values.h"

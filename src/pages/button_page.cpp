@@ -1,8 +1,8 @@
 #include "pages/button_page.h"
 
-#include "app/app_state.h"
-#include "app/interface_language.h"
-#include "app/user_dialogs.h"
+#include "state/app_state.h"
+#include "texts/interface_language.h"
+#include "pages/user_dialogs.h"
 #include "macros/slot_display_text.h"
 #include "pages/accessible_names.h"
 #include "pages/dpi_page.h"

@@ -1,9 +1,9 @@
 #include "pages/dpi_page.h"
 
-#include "app/accessible_texts.h"
-#include "app/app_state.h"
-#include "app/interface_language.h"
-#include "app/user_dialogs.h"
+#include "texts/accessible_texts.h"
+#include "state/app_state.h"
+#include "texts/interface_language.h"
+#include "pages/user_dialogs.h"
 #include "pages/accessible_names.h"
 #include "pages/page_frame.h"
 #include "pages/page_values.h"

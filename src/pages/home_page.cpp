@@ -1,10 +1,10 @@
 #include "pages/home_page.h"
 
-#include "app/app_settings.h"
-#include "app/app_state.h"
-#include "app/interface_language.h"
-#include "app/shell.h"
-#include "app/user_dialogs.h"
+#include "state/app_settings.h"
+#include "state/app_state.h"
+#include "texts/interface_language.h"
+#include "pages/page_host.h"
+#include "pages/user_dialogs.h"
 #include "device/battery_indicator.h"
 #include "device/device_link.h"
 #include "device/low_battery_alarm.h"
@@ -93,7 +93,7 @@ void Reset(PageFrame& pages, bool all)
     ProfileSet& profiles = pages.State().Profiles;
     ResetProfiles(profiles.Table, profiles.ProfileBusy, all ? -1 : profiles.ActiveProfile);
     pages.RefreshPages();
-    pages.Shell().ApplyProfile(false);
+    pages.Requests().ApplyProfile(false);
 }
 
 QString LinkedPathOf(const PageFrame& pages)
@@ -244,12 +244,12 @@ void CheckLowBattery(PageFrame& pages, LowBatteryAlarm& alarm)
     const bool due = alarm.Update(filled, battery.Charging(), warning);
     // Charged since: a figure still waiting for the window would mislead.
     if (!wasArmed && alarm.Armed())
-        pages.Shell().WithdrawHeldNotice();
+        pages.Requests().WithdrawHeldNotice();
     if (due && s.BatteryNotification != 0) {
         const int language = LanguageOf(pages);
         const int percent = BatteryPercent(battery.BatteryValue(), s.BatteryLowRaw, s.BatteryHighRaw);
         // Critical once the gauge reads empty, as a daemon then keeps it up.
-        pages.Shell().ShowUrgentNotice(LowBatteryTitle(language), LowBatteryMessage(language, percent),
+        pages.Requests().ShowUrgentNotice(LowBatteryTitle(language), LowBatteryMessage(language, percent),
                                        percent == 0 ? NoticeUrgency::Critical : NoticeUrgency::Normal);
     }
 }

@@ -1,8 +1,8 @@
 #include "pages/page_frame.h"
 
-#include "app/app_state.h"
-#include "app/interface_language.h"
-#include "app/user_dialogs.h"
+#include "state/app_state.h"
+#include "texts/interface_language.h"
+#include "pages/user_dialogs.h"
 #include "device/device_link.h"
 #include "pages/accessible_names.h"
 #include "pages/adv_page.h"
@@ -73,8 +73,9 @@ public:
 
 } // namespace
 
-PageFrame::PageFrame(AppShell& shell, DeviceLink& device, MainWindow& window, QString skinFolder)
-    : shell_(shell), device_(device), links_([this](const QUrl& target) { TellLinkFailed(target); }),
+PageFrame::PageFrame(PageRequests& requests, AppState& state, const InterfaceLanguage& language, DeviceLink& device,
+                     MainWindow& window, QString skinFolder)
+    : requests_(requests), state_(state), language_(language), device_(device), links_([this](const QUrl& target) { TellLinkFailed(target); }),
       window_(window), skinFolder_(std::move(skinFolder))
 {
     QObject::connect(&device_.Battery(), &BatteryIndicator::Changed, &window_, [this] { BatteryChanged(); });
@@ -91,9 +92,7 @@ PageFrame::PageFrame(AppShell& shell, DeviceLink& device, MainWindow& window, QS
 
 PageFrame::~PageFrame() = default;
 
-AppState& PageFrame::State() const { return shell_.State(); }
 
-const InterfaceLanguage& PageFrame::Language() const { return shell_.Language(); }
 
 UserDialogs& PageFrame::Dialogs() const
 {
@@ -262,7 +261,7 @@ void PageFrame::SetupFrame()
     int group = 0;
     SetupCommonControls(f, group);
     f.MakeToggleList(kPageNames, group++);
-    const AppSettings& s = shell_.State().Settings;
+    const AppSettings& s = state_.Settings;
     f.MakeLevelBar("Battery", s.BatteryLowRaw, s.BatteryHighRaw, device_.Battery().BatteryValue(), 0, true, false);
     f.MakePicture("BatteryImage");
     f.SetLabel("Language", {}, -1, 8, kWhite, false, false, {});
@@ -322,7 +321,7 @@ void PageFrame::SelectProfile(int profile)
         if (surface != nullptr && !surface->IsChecked(name))
             surface->SetChecked(name, true);
     }
-    shell_.State().Profiles.ActiveProfile = profile;
+    state_.Profiles.ActiveProfile = profile;
     selected_ = true;
     RefreshPages();
 }
@@ -345,7 +344,7 @@ void PageFrame::RefreshBattery()
     if (!frame_)
         return;
     const BatteryIndicator& battery = device_.Battery();
-    frame_->SetLevelWarning("Battery", BatteryWarningPercent(shell_.State().Profiles.Active().BatteryWarnLevel));
+    frame_->SetLevelWarning("Battery", BatteryWarningPercent(state_.Profiles.Active().BatteryWarnLevel));
     frame_->SetLevelValue("Battery", battery.BatteryValue());
     frame_->ShowPicture("BatteryImage", skinFolder_, QString::fromStdString(battery.BatteryImageName()));
     const TSkinButton* bar = frame_->FindControl("Battery");
@@ -361,13 +360,13 @@ void PageFrame::BatteryChanged()
 
 void PageFrame::ReloadPages()
 {
-    SelectProfile(shell_.State().Profiles.ActiveProfile);  // which refreshes the pages
+    SelectProfile(state_.Profiles.ActiveProfile);  // which refreshes the pages
     SwitchPage(ButtonPage);
 }
 
 void PageFrame::ShowActiveProfile()
 {
-    SelectProfile(shell_.State().Profiles.ActiveProfile);  // which refreshes the pages
+    SelectProfile(state_.Profiles.ActiveProfile);  // which refreshes the pages
 }
 
 void PageFrame::MouseLeave()
@@ -380,7 +379,7 @@ void PageFrame::MouseLeave()
 
 void PageFrame::ApplyCommonCaptions(TSkin& surface)
 {
-    const InterfaceLanguage& l = shell_.Language();
+    const InterfaceLanguage& l = language_;
     const std::pair<std::string_view, int> common[] = {{"BUTTON_OK", 85}, {"BUTTON_CANCEL", 86}, {"BUTTON_APPLY", 87},
                                                        {"Save", 81},      {"Load", 82},          {"Reset", 83},
                                                        {"Reset All", 84}};
@@ -393,7 +392,7 @@ void PageFrame::ApplyCommonCaptions(TSkin& surface)
 
 void PageFrame::ApplyCaptions()
 {
-    const InterfaceLanguage& l = shell_.Language();
+    const InterfaceLanguage& l = language_;
     captioned_ = true;
     // Each surface draws its changed controls once, when all texts are in.
     const auto surfaces = Surfaces();
@@ -425,7 +424,7 @@ void PageFrame::ApplyCaptions()
 
 void PageFrame::ApplyPageCaptions(int page, TSkin& surface)
 {
-    const InterfaceLanguage& l = shell_.Language();
+    const InterfaceLanguage& l = language_;
     switch (page) {
     case HomePage: ApplyHomeCaptions(*this); return;
     case ButtonPage:
@@ -456,7 +455,7 @@ void PageFrame::BuildLanguageMenu()
          {CaptionLanguage::English, CaptionLanguage::SimplifiedChinese, CaptionLanguage::TraditionalChinese}) {
         QAction* item = languageMenu_.addAction(InterfaceLanguage::TextIn(language, kCaptionLanguage));
         const int tag = static_cast<int>(language);
-        QObject::connect(item, &QAction::triggered, &window_, [this, tag] { shell_.ChangeLanguage(tag); });
+        QObject::connect(item, &QAction::triggered, &window_, [this, tag] { requests_.ChangeLanguage(tag); });
     }
 }
 
@@ -468,13 +467,13 @@ bool PageFrame::HandleCommonControl(TSkin&, TSkinButton& control)
     }
     switch (IndexOfName(control.Name, kFrameControlNames)) {
     case kOk:
-        shell_.ApplyProfile(true);
+        requests_.ApplyProfile(true);
         return true;
     case kApply:
-        shell_.ApplyProfile(false);
+        requests_.ApplyProfile(false);
         return false;
     case kCancel:
-        shell_.CloseMainWindow();
+        requests_.CloseMainWindow();
         return true;
     case kLoad:
         RunProfileAction(*this, ProfileAction::Load);
@@ -501,19 +500,19 @@ void PageFrame::FrameCallback(TSkin& surface, TSkinButton& control)
         SwitchPage(page);
         return;
     }
-    const AppSettings& s = shell_.State().Settings;
+    const AppSettings& s = state_.Settings;
     switch (IndexOfName(control.Name, kFrameControlNames)) {
     case kMinimise:
-        shell_.MinimizeMainWindow();
+        requests_.MinimizeMainWindow();
         break;
     case kExit:
-        shell_.CloseMainWindow();
+        requests_.CloseMainWindow();
         break;
     case kWww:
     case kHelp: {
         const std::string& link = control.Name == "WWW" ? s.WwwLink : s.HelpLink;
         const QUrl target = LinkTarget(QString::fromStdString(link),
-                                       QString::fromStdString(shell_.State().Folders.ExeFolder.string()));
+                                       QString::fromStdString(state_.Folders.ExeFolder.string()));
         links_.Open(target);
         break;
     }

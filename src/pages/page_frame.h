@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/main_window.h"
-#include "app/shell.h"
+#include "pages/main_window.h"
 #include "device/low_battery_alarm.h"
 #include "pages/button_page.h"
+#include "pages/page_host.h"
 #include "pages/link_opener.h"
 #include "skin/skin_geometry.h"
 
@@ -34,7 +34,8 @@ class PageFrame : public PageHost {
 public:
     enum Page { HomePage = 0, ButtonPage = 1, AdvPage = 2, DpiPage = 3 };
 
-    PageFrame(AppShell& shell, DeviceLink& device, MainWindow& window, QString skinFolder);
+    PageFrame(PageRequests& requests, AppState& state, const InterfaceLanguage& language, DeviceLink& device,
+              MainWindow& window, QString skinFolder);
     ~PageFrame() override;
 
     // The dialogs the pages open; until set, every dialog is cancelled.
@@ -79,10 +80,10 @@ public:
     int CurrentPage() const { return currentPage_; }
 
     // What the page controllers work with.
-    AppShell& Shell() const { return shell_; }
+    PageRequests& Requests() const { return requests_; }
     MainWindow& Window() const { return window_; }
-    AppState& State() const;
-    const InterfaceLanguage& Language() const;
+    AppState& State() const { return state_; }
+    const InterfaceLanguage& Language() const { return language_; }
     DeviceLink& Device() const { return device_; }
     UserDialogs& Dialogs() const;
 
@@ -115,7 +116,9 @@ private:
     // language, so the menu is built once.
     void BuildLanguageMenu();
 
-    AppShell& shell_;
+    PageRequests& requests_;
+    AppState& state_;
+    const InterfaceLanguage& language_;
     DeviceLink& device_;
     LinkOpener links_;
     MainWindow& window_;

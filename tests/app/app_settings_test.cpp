@@ -1,4 +1,4 @@
-#include "app/app_settings.h"
+#include "state/app_settings.h"
 
 #include "device/receiver_identity.h"
 #include "platform/ini_file.h"

@@ -1,4 +1,4 @@
-#include "app/caption_table.h"
+#include "texts/caption_table.h"
 
 #include <gtest/gtest.h>
 

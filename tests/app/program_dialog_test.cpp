@@ -1,7 +1,7 @@
 // The desktop's dialog for a profile's program: what it lists, where it
 // starts, and what it hands back.
 
-#include "app/user_dialogs.h"
+#include "pages/user_dialogs.h"
 #include "support/device_fixture.h"
 #include "support/temp_dir.h"
 

@@ -1,12 +1,12 @@
 // The program built from its parts on an in-process controller, with the
 // shipped skin, driven by clicks on its skinned controls.
 
-#include "app/confirmed_apply.h"
-#include "app/program.h"
+#include "state/confirmed_apply.h"
+#include "program/program.h"
 
-#include "app/settings_keys.h"
-#include "app/status_notifier_item.h"
-#include "app/startup_failure.h"
+#include "state/settings_keys.h"
+#include "shell/status_notifier_item.h"
+#include "program/startup_failure.h"
 #include "device/profile_commands.h"
 #include "platform/ini_file.h"
 #include "profiles/factory_profile.h"

@@ -1,7 +1,7 @@
-#include "app/single_instance.h"
+#include "instance/single_instance.h"
 
-#include "app/start_instance.h"
-#include "app/use_request.h"
+#include "program/start_instance.h"
+#include "instance/use_request.h"
 #include "platform/file_locks.h"
 #include "platform/unique_fd.h"
 #include "support/device_fixture.h"

@@ -1,4 +1,4 @@
-#include "app/startup_failure.h"
+#include "program/startup_failure.h"
 
 #include "support/temp_dir.h"
 

@@ -1,6 +1,6 @@
 // The tray menu as a D-Bus tray host reads and clicks it, called directly.
 
-#include "app/dbus_menu.h"
+#include "shell/dbus_menu.h"
 
 #include <QAction>
 #include <QCoreApplication>

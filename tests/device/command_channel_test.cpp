@@ -1,6 +1,6 @@
 #include "support/device_fixture.h"
 
-#include "app/cpi_level_reports.h"
+#include "state/cpi_level_reports.h"
 #include "device/receiver_identity.h"
 
 #include <QCoreApplication>

@@ -1,10 +1,10 @@
 // The program follows the program in front: a fake desktop reports active
 // windows, the in-process mouse shows what was written.
 
-#include "app/desktop_notifier.h"
-#include "app/program.h"
+#include "shell/desktop_notifier.h"
+#include "program/program.h"
 
-#include "app/settings_keys.h"
+#include "state/settings_keys.h"
 #include "platform/ini_file.h"
 #include "profiles/profile_storage.h"
 #include "support/expected_commands.h"

@@ -2,8 +2,8 @@
 
 #include "fuzz/fuzz_application.h"
 
-#include "app/app_state.h"
-#include "app/cpi_level_reports.h"
+#include "state/app_state.h"
+#include "state/cpi_level_reports.h"
 #include "device/device_link.h"
 #include "hid/virtual_device_protocol.h"
 #include "virtualmouse/in_process_hid_controller.h"

@@ -3,9 +3,9 @@
 // built as the X11 platform delivers them (the native scan code is the X
 // keycode, evdev code + 8).
 
-#include "macros/dialogs/setup_dialog.h"
+#include "dialogs/setup_dialog.h"
 
-#include "app/interface_language.h"
+#include "texts/interface_language.h"
 #include "macros/event_sequence.h"
 #include "macros/slot_display_text.h"
 #include "profiles/assignment_templates.h"

@@ -2,7 +2,7 @@
 // their controls as accessible children with roles, names in the interface
 // language, states and actions.
 
-#include "app/interface_language.h"
+#include "texts/interface_language.h"
 #include "pages/accessible_names.h"
 #include "pages/button_page.h"
 #include "pages/page_values.h"

@@ -2,7 +2,7 @@
 // looks and behaves as one built at start, and what reaches the built pages
 // passes the others by.
 
-#include "app/interface_language.h"
+#include "texts/interface_language.h"
 #include "skin/skin.h"
 #include "support/program_fixture.h"
 

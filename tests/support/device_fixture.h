@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/app_state.h"
-#include "app/apply_profile.h"
+#include "state/app_state.h"
+#include "state/apply_profile.h"
 #include "device/desktop_mouse_settings.h"
 #include "device/device_link.h"
 #include "support/event_loop.h"
