@@ -5,8 +5,8 @@
 // language and, where it acts, an action. Prints the share and the controls
 // that fall short.
 
-#include "program/program.h"
 #include "device/desktop_mouse_settings.h"
+#include "program/program.h"
 #include "skin/skin_image_view.h"
 #include "virtualmouse/in_process_hid_controller.h"
 

@@ -7,12 +7,12 @@
 
 #include "short_run.h"
 
-#include "state/app_settings.h"
-#include "program/program.h"
 #include "device/desktop_mouse_settings.h"
 #include "device/receiver_identity.h"
 #include "focus/active_window_source.h"
 #include "profiles/profile_storage.h"
+#include "program/program.h"
+#include "state/app_settings.h"
 #include "virtualmouse/in_process_hid_controller.h"
 
 #include <QApplication>

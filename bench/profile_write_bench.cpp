@@ -7,10 +7,10 @@
 
 #include "short_run.h"
 
-#include "state/app_state.h"
 #include "device/device_link.h"
 #include "device/receiver_identity.h"
 #include "profiles/factory_profile.h"
+#include "state/app_state.h"
 #include "virtualmouse/in_process_hid_controller.h"
 
 #include <QCoreApplication>

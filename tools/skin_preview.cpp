@@ -7,10 +7,10 @@
 //
 // LANGUAGE is 0 English (default), 1 Simplified or 2 Traditional Chinese.
 
-#include "texts/caption_table.h"
 #include "skin/skin.h"
 #include "skin/skin_check.h"
 #include "skin_generator/skin_layout.h"
+#include "texts/caption_table.h"
 
 #include <QDir>
 #include <QGuiApplication>

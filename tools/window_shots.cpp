@@ -2,9 +2,9 @@
 // in-process virtual mouse, each page in each language, written as PNG
 // files with the window's shape cut out.
 
-#include "program/program.h"
 #include "device/desktop_mouse_settings.h"
 #include "profiles/profile_storage.h"
+#include "program/program.h"
 #include "skin/skin_image_view.h"
 #include "virtualmouse/in_process_hid_controller.h"
 

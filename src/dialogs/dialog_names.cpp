@@ -1,9 +1,9 @@
 #include "dialogs/dialog_names.h"
 
-#include "texts/accessible_texts.h"
-#include "texts/interface_language.h"
 #include "dialogs/setup_dialog.h"
 #include "skin/skin.h"
+#include "texts/accessible_texts.h"
+#include "texts/interface_language.h"
 
 #include <QRegularExpression>
 

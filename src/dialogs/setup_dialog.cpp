@@ -1,6 +1,5 @@
 #include "dialogs/setup_dialog.h"
 
-#include "texts/interface_language.h"
 #include "dialogs/dialog_names.h"
 #include "dialogs/macro_name_validator.h"
 #include "macros/key_table.h"
@@ -9,6 +8,7 @@
 #include "skin/skin_focus.h"
 #include "skin/skin_image_view.h"
 #include "skin/spoken_notice.h"
+#include "texts/interface_language.h"
 
 #include <QApplication>
 #include <QGuiApplication>

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "dialogs/key_capture.h"
 #include "dialogs/key_field_edit.h"
 #include "macros/macro_library.h"
-#include "dialogs/key_capture.h"
 #include "profiles/button_slot.h"
 
 #include <QDialog>

@@ -1,9 +1,9 @@
 #include "focus/active_window_sources.h"
 
-#include "instance/single_instance.h"
 #include "focus/kwin_active_window_source.h"
 #include "focus/wlr_active_window_source.h"
 #include "focus/x11_active_window_source.h"
+#include "instance/single_instance.h"
 
 #include <QDBusConnection>
 

@@ -1,8 +1,8 @@
 #include "focus/profile_follower.h"
 
+#include "profiles/profile_set.h"
 #include "state/app_state.h"
 #include "texts/interface_language.h"
-#include "profiles/profile_set.h"
 
 #include <algorithm>
 #include <array>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "state/apply_profile.h"
 #include "focus/active_window_source.h"
+#include "state/apply_profile.h"
 
 #include <QObject>
 #include <QTimer>

@@ -1,8 +1,8 @@
 #include "mousectl/confirmed_write.h"
 
+#include "device/device_link.h"
 #include "state/app_settings.h"
 #include "state/settings_keys.h"
-#include "device/device_link.h"
 
 #include <QCoreApplication>
 #include <QTimer>

@@ -1,10 +1,10 @@
 #include "mousectl/describe.h"
 
-#include "texts/caption_table.h"
 #include "device/battery_indicator.h"
 #include "macros/event_sequence.h"
 #include "macros/key_table.h"
 #include "platform/name_text.h"
+#include "texts/caption_table.h"
 
 #include <sstream>
 

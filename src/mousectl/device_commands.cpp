@@ -2,10 +2,10 @@
 
 #include "mousectl/confirmed_write.h"
 
-#include "state/app_state.h"
-#include "state/settings_keys.h"
 #include "device/device_link.h"
 #include "platform/file_io.h"
+#include "state/app_state.h"
+#include "state/settings_keys.h"
 
 #include <QCoreApplication>
 #include <QTimer>

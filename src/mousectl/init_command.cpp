@@ -1,8 +1,8 @@
 #include "mousectl/commands.h"
 
-#include "state/app_settings.h"
 #include "macros/macro_library.h"
 #include "profiles/profile_storage.h"
+#include "state/app_settings.h"
 
 #include <ostream>
 

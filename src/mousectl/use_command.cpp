@@ -2,14 +2,14 @@
 
 #include "mousectl/confirmed_write.h"
 
-#include "state/app_state.h"
-#include "state/confirmed_apply.h"
-#include "instance/single_instance.h"
-#include "instance/use_request.h"
 #include "device/device_link.h"
 #include "device/kde_mouse_settings.h"
 #include "hid/hid_controllers.h"
+#include "instance/single_instance.h"
+#include "instance/use_request.h"
 #include "profiles/profile_storage.h"
+#include "state/app_state.h"
+#include "state/confirmed_apply.h"
 
 #include <QCoreApplication>
 #include <QProcessEnvironment>

@@ -1,12 +1,12 @@
 #include "pages/accessible_names.h"
 
-#include "texts/accessible_texts.h"
-#include "texts/interface_language.h"
 #include "pages/page_frame.h"
 #include "pages/page_values.h"
 #include "profiles/profile_record.h"
 #include "skin/skin.h"
 #include "skin/skin_geometry.h"
+#include "texts/accessible_texts.h"
+#include "texts/interface_language.h"
 
 #include <QColor>
 

@@ -1,10 +1,10 @@
 #include "pages/adv_page.h"
 
-#include "state/app_state.h"
 #include "pages/dpi_page.h"
 #include "pages/page_frame.h"
 #include "pages/page_values.h"
 #include "skin/skin.h"
+#include "state/app_state.h"
 
 namespace halcyrix {
 

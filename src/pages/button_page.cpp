@@ -1,14 +1,14 @@
 #include "pages/button_page.h"
 
-#include "state/app_state.h"
-#include "texts/interface_language.h"
-#include "pages/user_dialogs.h"
 #include "macros/slot_display_text.h"
 #include "pages/accessible_names.h"
 #include "pages/dpi_page.h"
 #include "pages/page_frame.h"
+#include "pages/user_dialogs.h"
 #include "profiles/assignment_templates.h"
 #include "skin/skin.h"
+#include "state/app_state.h"
+#include "texts/interface_language.h"
 
 #include <QAction>
 

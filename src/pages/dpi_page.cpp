@@ -1,14 +1,14 @@
 #include "pages/dpi_page.h"
 
-#include "texts/accessible_texts.h"
-#include "state/app_state.h"
-#include "texts/interface_language.h"
-#include "pages/user_dialogs.h"
 #include "pages/accessible_names.h"
 #include "pages/page_frame.h"
 #include "pages/page_values.h"
+#include "pages/user_dialogs.h"
 #include "skin/skin.h"
 #include "skin/spoken_notice.h"
+#include "state/app_state.h"
+#include "texts/accessible_texts.h"
+#include "texts/interface_language.h"
 
 namespace halcyrix {
 

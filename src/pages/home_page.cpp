@@ -1,18 +1,18 @@
 #include "pages/home_page.h"
 
-#include "state/app_settings.h"
-#include "state/app_state.h"
-#include "texts/interface_language.h"
-#include "pages/page_host.h"
-#include "pages/user_dialogs.h"
 #include "device/battery_indicator.h"
 #include "device/device_link.h"
 #include "device/low_battery_alarm.h"
 #include "pages/page_frame.h"
+#include "pages/page_host.h"
 #include "pages/page_values.h"
+#include "pages/user_dialogs.h"
 #include "profiles/factory_profile.h"
 #include "profiles/profile_storage.h"
 #include "skin/skin.h"
+#include "state/app_settings.h"
+#include "state/app_state.h"
+#include "texts/interface_language.h"
 
 #include <QDir>
 #include <QFileInfo>

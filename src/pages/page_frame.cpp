@@ -1,19 +1,19 @@
 #include "pages/page_frame.h"
 
-#include "state/app_state.h"
-#include "texts/interface_language.h"
-#include "pages/user_dialogs.h"
 #include "device/device_link.h"
 #include "pages/accessible_names.h"
 #include "pages/adv_page.h"
 #include "pages/dpi_page.h"
 #include "pages/home_page.h"
 #include "pages/link_target.h"
+#include "pages/user_dialogs.h"
 #include "skin/skin.h"
 #include "skin/skin_definition.h"
-#include "skin/skin_menu.h"
 #include "skin/skin_focus.h"
 #include "skin/skin_image_view.h"
+#include "skin/skin_menu.h"
+#include "state/app_state.h"
+#include "texts/interface_language.h"
 
 
 #include <algorithm>

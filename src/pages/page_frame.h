@@ -1,10 +1,10 @@
 #pragma once
 
-#include "pages/main_window.h"
 #include "device/low_battery_alarm.h"
 #include "pages/button_page.h"
-#include "pages/page_host.h"
 #include "pages/link_opener.h"
+#include "pages/main_window.h"
+#include "pages/page_host.h"
 #include "skin/skin_geometry.h"
 
 #include <QMenu>

@@ -2,14 +2,14 @@
 // mouse. It lives in the tray and opens its skinned window while the mouse's
 // receiver is plugged in.
 
-#include "program/program.h"
-#include "program/start_instance.h"
-#include "program/startup_failure.h"
-#include "shell/window_activation.h"
 #include "device/kde_mouse_settings.h"
 #include "focus/active_window_sources.h"
 #include "hid/hid_controllers.h"
 #include "platform/quit_on_signals.h"
+#include "program/program.h"
+#include "program/start_instance.h"
+#include "program/startup_failure.h"
+#include "shell/window_activation.h"
 
 #include <QApplication>
 #include <QFontDatabase>

@@ -1,12 +1,12 @@
 #include "program/program.h"
 
-#include "texts/accessible_texts.h"
-#include "state/cpi_level_reports.h"
-#include "program/desktop_key_legends.h"
 #include "macros/macro_library.h"
 #include "pages/home_page.h"
 #include "profiles/profile_storage.h"
+#include "program/desktop_key_legends.h"
 #include "skin/skin.h"
+#include "state/cpi_level_reports.h"
+#include "texts/accessible_texts.h"
 
 #include <cstdio>
 

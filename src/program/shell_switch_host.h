@@ -1,7 +1,7 @@
 #pragma once
 
-#include "shell/shell.h"
 #include "focus/profile_follower.h"
+#include "shell/shell.h"
 
 namespace halcyrix {
 

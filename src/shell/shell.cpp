@@ -1,17 +1,17 @@
 #include "shell/shell.h"
 
-#include "texts/accessible_texts.h"
-#include "state/app_state.h"
-#include "state/confirmed_apply.h"
-#include "shell/first_show_notice.h"
-#include "texts/interface_language.h"
-#include "pages/main_window.h"
-#include "shell/tray_icon.h"
-#include "shell/window_activation.h"
 #include "device/battery_indicator.h"
 #include "device/device_link.h"
+#include "pages/main_window.h"
 #include "profiles/profile_storage.h"
+#include "shell/first_show_notice.h"
+#include "shell/tray_icon.h"
+#include "shell/window_activation.h"
 #include "skin/spoken_notice.h"
+#include "state/app_state.h"
+#include "state/confirmed_apply.h"
+#include "texts/accessible_texts.h"
+#include "texts/interface_language.h"
 
 #include <QApplication>
 #include <QTimer>

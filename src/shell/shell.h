@@ -1,10 +1,10 @@
 #pragma once
 
-#include "pages/page_host.h"
-#include "state/apply_profile.h"
-#include "shell/desktop_notifier.h"
 #include "instance/single_instance.h"
+#include "pages/page_host.h"
 #include "profiles/profile_storage.h"
+#include "shell/desktop_notifier.h"
+#include "state/apply_profile.h"
 
 #include <QByteArray>
 #include <QObject>

@@ -1,7 +1,7 @@
 #include "shell/tray_icon.h"
 
-#include "shell/status_notifier_item.h"
 #include "platform/file_io.h"
+#include "shell/status_notifier_item.h"
 
 #include <QBuffer>
 #include <QDBusConnection>

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "state/app_settings.h"
 #include "device/battery_indicator.h"
 #include "device/profile_writer.h"
 #include "device/receiver_identity.h"
 #include "platform/data_folders.h"
 #include "profiles/profile_set.h"
+#include "state/app_settings.h"
 
 namespace halcyrix {
 

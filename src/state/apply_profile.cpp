@@ -1,9 +1,9 @@
 #include "state/apply_profile.h"
 
-#include "state/app_state.h"
 #include "device/desktop_mouse_settings.h"
 #include "device/profile_writer.h"
 #include "profiles/profile_storage.h"
+#include "state/app_state.h"
 
 namespace halcyrix {
 

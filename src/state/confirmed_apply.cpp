@@ -1,7 +1,7 @@
 #include "state/confirmed_apply.h"
 
-#include "state/app_state.h"
 #include "device/device_link.h"
+#include "state/app_state.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "state/apply_profile.h"
 #include "instance/use_answer.h"
+#include "state/apply_profile.h"
 
 #include <functional>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "state/app_settings.h"
 #include "platform/stored_file.h"
 #include "profiles/profile_storage.h"
+#include "state/app_settings.h"
 
 #include <QString>
 #include <QStringList>

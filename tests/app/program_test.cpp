@@ -1,17 +1,17 @@
 // The program built from its parts on an in-process controller, with the
 // shipped skin, driven by clicks on its skinned controls.
 
-#include "state/confirmed_apply.h"
 #include "program/program.h"
+#include "state/confirmed_apply.h"
 
-#include "state/settings_keys.h"
-#include "shell/status_notifier_item.h"
-#include "program/startup_failure.h"
 #include "device/profile_commands.h"
 #include "platform/ini_file.h"
 #include "profiles/factory_profile.h"
 #include "profiles/profile_storage.h"
+#include "program/startup_failure.h"
+#include "shell/status_notifier_item.h"
 #include "skin/skin.h"
+#include "state/settings_keys.h"
 #include "support/expected_commands.h"
 #include "support/program_fixture.h"
 

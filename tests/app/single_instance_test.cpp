@@ -1,9 +1,9 @@
 #include "instance/single_instance.h"
 
-#include "program/start_instance.h"
 #include "instance/use_request.h"
 #include "platform/file_locks.h"
 #include "platform/unique_fd.h"
+#include "program/start_instance.h"
 #include "support/device_fixture.h"
 #include "support/temp_dir.h"
 

@@ -1,12 +1,12 @@
 // The program follows the program in front: a fake desktop reports active
 // windows, the in-process mouse shows what was written.
 
-#include "shell/desktop_notifier.h"
 #include "program/program.h"
+#include "shell/desktop_notifier.h"
 
-#include "state/settings_keys.h"
 #include "platform/ini_file.h"
 #include "profiles/profile_storage.h"
+#include "state/settings_keys.h"
 #include "support/expected_commands.h"
 #include "support/program_fixture.h"
 

@@ -2,10 +2,10 @@
 
 #include "fuzz/fuzz_application.h"
 
-#include "state/app_state.h"
-#include "state/cpi_level_reports.h"
 #include "device/device_link.h"
 #include "hid/virtual_device_protocol.h"
+#include "state/app_state.h"
+#include "state/cpi_level_reports.h"
 #include "virtualmouse/in_process_hid_controller.h"
 #include "virtualmouse/mouse_firmware.h"
 

@@ -4,15 +4,14 @@
 #include "fuzz/focus_fuzz.h"
 #include "fuzz/skin_fuzz.h"
 #include "instance/single_instance.h"
-#include "shell/tray_icon.h"
 #include "mousectl/commands.h"
 #include "platform/ini_edit.h"
+#include "shell/tray_icon.h"
 
-#include "state/settings_keys.h"
+#include "hid/hid_report_descriptor.h"
 #include "macros/key_table.h"
 #include "macros/macro_library.h"
 #include "mousectl/describe.h"
-#include "hid/hid_report_descriptor.h"
 #include "platform/ini_file.h"
 #include "platform/utf8.h"
 #include "profiles/profile_record.h"
@@ -20,6 +19,7 @@
 #include "skin/skin_bitmap.h"
 #include "skin/skin_check.h"
 #include "skin/skin_definition.h"
+#include "state/settings_keys.h"
 
 #include <QFile>
 #include <QTemporaryDir>

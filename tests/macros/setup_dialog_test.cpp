@@ -5,7 +5,6 @@
 
 #include "dialogs/setup_dialog.h"
 
-#include "texts/interface_language.h"
 #include "macros/event_sequence.h"
 #include "macros/slot_display_text.h"
 #include "profiles/assignment_templates.h"
@@ -13,6 +12,7 @@
 #include "skin/skin_focus.h"
 #include "skin/skin_image_view.h"
 #include "support/temp_dir.h"
+#include "texts/interface_language.h"
 
 #include <QAccessible>
 #include <QApplication>

@@ -2,13 +2,13 @@
 // their controls as accessible children with roles, names in the interface
 // language, states and actions.
 
-#include "texts/interface_language.h"
 #include "pages/accessible_names.h"
 #include "pages/button_page.h"
 #include "pages/page_values.h"
 #include "skin/skin.h"
 #include "skin/skin_image_view.h"
 #include "support/program_fixture.h"
+#include "texts/interface_language.h"
 
 #include <QAccessible>
 #include <QDialog>

@@ -2,9 +2,9 @@
 // looks and behaves as one built at start, and what reaches the built pages
 // passes the others by.
 
-#include "texts/interface_language.h"
 #include "skin/skin.h"
 #include "support/program_fixture.h"
+#include "texts/interface_language.h"
 
 #include <QImage>
 #include <QSignalSpy>

@@ -1,7 +1,7 @@
 #include "support/device_fixture.h"
 
-#include "state/cpi_level_reports.h"
 #include "profiles/factory_profile.h"
+#include "state/cpi_level_reports.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "state/app_state.h"
-#include "state/apply_profile.h"
 #include "device/desktop_mouse_settings.h"
 #include "device/device_link.h"
+#include "state/app_state.h"
+#include "state/apply_profile.h"
 #include "support/event_loop.h"
 #include "support/temp_dir.h"
 #include "virtualmouse/in_process_hid_controller.h"

@@ -4,8 +4,8 @@
 // shipped skin, driven by clicks on its skinned controls; its dialogs are
 // answered by the test.
 
-#include "program/program.h"
 #include "pages/user_dialogs.h"
+#include "program/program.h"
 #include "support/device_fixture.h"
 #include "support/temp_dir.h"
 
