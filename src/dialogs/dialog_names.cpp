@@ -1,10 +1,11 @@
 #include "dialogs/dialog_names.h"
 
-#include "dialogs/setup_dialog.h"
 #include "skin/skin.h"
 #include "texts/accessible_texts.h"
 #include "texts/interface_language.h"
 
+#include <QLineEdit>
+#include <QListWidget>
 #include <QRegularExpression>
 
 namespace halcyrix {
@@ -16,40 +17,34 @@ constexpr int kCaptionSingleKey = 107, kCaptionMacroList = 108, kCaptionKeySeque
 
 QString Text(const InterfaceLanguage& l, AccessibleText text) { return AccessibleTextIn(l.Current(), text); }
 
-void NameManager(TFormSetup& d, TSkin& s, const InterfaceLanguage& l)
+} // namespace
+
+void NameCloseControl(TSkin& surface, const InterfaceLanguage& language)
+{
+    surface.SetAccessibleName("BUTTON_EXIT", Text(language, AccessibleText::Close));
+}
+
+void NameKeyDialogControls(const InterfaceLanguage& l, bool combination, QLineEdit& keyField, QLineEdit& repeatField,
+                           QLineEdit& speedField)
+{
+    // "(Single key)" is a hint beside the field; its name goes without the brackets.
+    QString name = l.Text(combination ? kCaptionSingleKey : kCaptionButton);
+    name.remove(QRegularExpression(QStringLiteral("[()（）]")));
+    keyField.setAccessibleName(name.trimmed());
+    repeatField.setAccessibleName(l.Text(kCaptionRepeat));
+    speedField.setAccessibleName(l.Text(kCaptionRepeatDelay));
+}
+
+void NameManagerControls(const InterfaceLanguage& l, TSkin& s, const ManagerControls& controls)
 {
     s.SetAccessibleName("BUTTON_Delay_ON_OFF", Text(l, AccessibleText::RecordDelays));
     s.SetAccessibleName("BUTTON_LoopTimes_ON_OFF", l.Text(kCaptionRepeatTimes));
     // The chosen macro's name, shown above the list, reads as what it is.
     s.SetAccessibleRole("Macro", QAccessible::StaticText);
-    d.MacroList().setAccessibleName(l.Text(kCaptionMacroList));
-    d.EventList().setAccessibleName(l.Text(kCaptionKeySequence));
-    d.NameEditor().setAccessibleName(Text(l, AccessibleText::MacroName));
-    d.RepeatField().setAccessibleName(l.Text(kCaptionRepeatTimes));
-}
-
-void NameKeyDialog(TFormSetup& d, const InterfaceLanguage& l)
-{
-    // "(Single key)" is a hint beside the field; its name goes without the brackets.
-    QString name = l.Text(d.Kind() == TFormSetup::ComboKey ? kCaptionSingleKey : kCaptionButton);
-    name.remove(QRegularExpression(QStringLiteral("[()（）]")));
-    d.KeyField().setAccessibleName(name.trimmed());
-    d.RepeatField().setAccessibleName(l.Text(kCaptionRepeat));
-    d.SpeedField().setAccessibleName(l.Text(kCaptionRepeatDelay));
-}
-
-} // namespace
-
-void NameDialogControls(TFormSetup& dialog, const InterfaceLanguage& language)
-{
-    TSkin* surface = dialog.Surface();
-    if (surface == nullptr)
-        return;
-    surface->SetAccessibleName("BUTTON_EXIT", Text(language, AccessibleText::Close));
-    if (dialog.Kind() == TFormSetup::MacroManager)
-        NameManager(dialog, *surface, language);
-    else
-        NameKeyDialog(dialog, language);
+    controls.Macros.setAccessibleName(l.Text(kCaptionMacroList));
+    controls.Events.setAccessibleName(l.Text(kCaptionKeySequence));
+    controls.Name.setAccessibleName(Text(l, AccessibleText::MacroName));
+    controls.Repeat.setAccessibleName(l.Text(kCaptionRepeatTimes));
 }
 
 } // namespace halcyrix

@@ -1,17 +1,19 @@
-// The macro manager: the library's macros, their names and their events.
+#include "dialogs/macro_manager.h"
 
-#include "dialogs/event_icons.h"
-#include "dialogs/setup_dialog.h"
-
+#include "dialogs/dialog_names.h"
+#include "dialogs/event_rows.h"
+#include "dialogs/macro_name_validator.h"
+#include "dialogs/number_field.h"
 #include "macros/event_sequence.h"
-#include "macros/key_table.h"
 #include "macros/slot_display_text.h"
 #include "profiles/assignment_templates.h"
 #include "skin/skin.h"
 #include "skin/skin_focus.h"
 
+#include <QKeyEvent>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QToolTip>
 
 #include <algorithm>
 #include <array>
@@ -20,9 +22,8 @@ namespace halcyrix {
 
 namespace {
 
-constexpr int kPressBit = 0x100;
 constexpr int kMaxRows = static_cast<int>(kMaxEvents);
-constexpr int kMenuLimitRows = 39;  // from here on the menu only deletes
+constexpr int kNamePasteUnits = 1024;
 constexpr SkinColour kRecordingColour = 0x0000B4;  // red 180
 
 // The caption table has no words for a library that was not saved; the
@@ -37,106 +38,64 @@ constexpr std::array<const char*, 3> kLibraryNotSaved{
     "宏无法保存到数据文件夹，在宏管理器中所做的更改将会丢失。",
     "巨集無法儲存到資料夾，在巨集管理器中所做的變更將會遺失。",
 };
-
-struct MouseButtonCode {
-    const char* Name;  // the row's text, English in every language
-    const char* Item;  // the edit menu's submenu
-    int Caption;
-    KeyCode Code;
-};
-constexpr MouseButtonCode kMouseButtons[] = {
-    {"Left", "Left", 129, 135},     {"Right", "Right", 130, 136},         {"Middle", "Middle", 131, 137},
-    {"Forward", "Forward", 132, 139}, {"Backward", "Backward", 133, 138},
-};
-
-const MouseButtonCode* MouseButtonOfCode(int code)
-{
-    for (const MouseButtonCode& b : kMouseButtons) {
-        if (b.Code == code)
-            return &b;
-    }
-    return nullptr;
-}
-
-QListWidgetItem* MakeRow(const QString& name, int code, bool press)
-{
-    const bool mouse = MouseButtonOfCode(code) != nullptr;
-    const EventIcon icon = mouse ? (press ? EventIcon::MousePress : EventIcon::MouseRelease)
-                                 : (press ? EventIcon::KeyPress : EventIcon::KeyRelease);
-    auto* item = new QListWidgetItem(EventIconOf(icon), name);  // owned by the list it is put in
-    item->setData(Qt::UserRole, code | (press ? kPressBit : 0));
-    return item;
-}
-
-void InsertRow(QListWidget& list, int index, QListWidgetItem* item)
-{
-    if (index < 0 || index >= list.count())
-        list.addItem(item);
-    else
-        list.insertItem(index, item);
-}
+// Said where the name is typed when a paste held line breaks and the like.
+constexpr std::array<const char*, 3> kControlsLeftOut{
+    "Line breaks, tabs and other control characters cannot be part of a name; they were left out.",
+    "名称中不能包含换行、制表符等控制字符，已将其略去。",
+    "名稱中不能包含換行、定位字元等控制字元，已將其略去。"};
 
 } // namespace
 
-QAction* TFormSetup::EditMenuItem(std::string_view name) const
+MacroManager::MacroManager(SetupHost& host)
+    : host_(host), editMenu_([this](const QString& item) { EditMenuChosen(item); })
 {
-    return editMenu_.findChild<QAction*>(QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())));
+    macroList_.setFrameShape(QFrame::NoFrame);
+    macroList_.setUniformItemSizes(true);
+    // A click reloads the macro even when it was already chosen; arrow keys,
+    // Home and End, type-ahead and a press dragged to another row choose
+    // another without a click.
+    connect(&macroList_, &QListWidget::itemClicked, this, [this] { ReloadFromSelection(); });
+    connect(&macroList_, &QListWidget::itemSelectionChanged, this, [this] { MacroSelectionChanged(); });
+    nameEditor_.setFrame(false);
+    // The validator cuts a name to 15 units at a whole character; the
+    // editor's own limit would cut a pasted one inside a character first.
+    nameEditor_.setMaxLength(kNamePasteUnits);
+    nameEditor_.setValidator(new MacroNameValidator([this] { TellControlsLeftOut(); }, &nameEditor_));
+    nameEditor_.installEventFilter(this);
+    eventList_.setFrameShape(QFrame::NoFrame);
+    eventList_.setEditTriggers(QAbstractItemView::NoEditTriggers);
+    eventList_.setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(&eventList_, &QListWidget::customContextMenuRequested, this,
+            [this](const QPoint& position) { OpenEditMenu(position); });
 }
 
-void TFormSetup::BuildEditMenu()
+QAction* MacroManager::EditMenuItem(std::string_view name) const { return editMenu_.Item(name); }
+
+void MacroManager::ApplyLabels()
 {
-    const auto add = [this](QMenu& menu, const QString& name) {
-        QAction* action = menu.addAction(name);
-        action->setObjectName(name);
-        connect(action, &QAction::triggered, this, [this, name] { EditMenuChosen(name); });
-        return action;
-    };
-    add(editMenu_, QStringLiteral("StartRecordBefore"));
-    add(editMenu_, QStringLiteral("StartRecordAfter"));
-    add(editMenu_, QStringLiteral("InsertDelay"))->setVisible(false);
-    QMenu* mouse = editMenu_.addMenu(QStringLiteral("InsertMouseEvent"));  // owned by the edit menu
-    mouse->menuAction()->setObjectName(QStringLiteral("InsertMouseEvent"));
-    for (const MouseButtonCode& b : kMouseButtons) {
-        QMenu* sub = mouse->addMenu(QString::fromLatin1(b.Item));
-        sub->menuAction()->setObjectName(QString::fromLatin1(b.Item));
-        for (const char* action : {"Down", "Up", "Click"})
-            add(*sub, QString::fromLatin1(b.Item) + QString::fromLatin1(action));
-    }
-    add(editMenu_, QStringLiteral("EditDelay"))->setVisible(false);
-    add(editMenu_, QStringLiteral("Delete"));
+    editMenu_.ApplyCaptions([this](int index) { return host_.Caption(index); });
 }
 
-void TFormSetup::ApplyManagerMenuCaptions()
+void MacroManager::NameControls(const InterfaceLanguage& language)
 {
-    const std::pair<const char*, int> captions[] = {{"StartRecordBefore", 123}, {"StartRecordAfter", 124},
-                                                    {"InsertDelay", 125},       {"InsertMouseEvent", 126},
-                                                    {"EditDelay", 127},         {"Delete", 128}};
-    for (const auto& [name, caption] : captions)
-        EditMenuItem(name)->setText(Caption(caption));
-    for (const MouseButtonCode& b : kMouseButtons) {
-        EditMenuItem(b.Item)->setText(Caption(b.Caption));
-        const std::pair<const char*, int> actions[] = {{"Down", 134}, {"Up", 135}, {"Click", 136}};
-        for (const auto& [action, caption] : actions)
-            EditMenuItem(std::string(b.Item) + action)->setText(Caption(caption));
-    }
+    NameManagerControls(language, host_.Skin(), {macroList_, eventList_, nameEditor_, host_.Repeat()});
 }
 
-void TFormSetup::SetupManager()
+void MacroManager::Setup(int)
 {
-    // 1. The edit menu's texts come with the other captions (ApplyCaptions).
+    // 1. The edit menu's texts come with the other captions (ApplyLabels).
     // 2-3. The toggles.
-    TSkin& s = *surface_;
+    TSkin& s = host_.Skin();
     s.MakeToggle("BUTTON_Delay_ON_OFF", -1);
     s.MakeToggle("BUTTON_LoopTimes_ON_OFF", -1);
     s.MakeToggle("BUTTON_Start_Record", -1);
     s.SetChecked("BUTTON_LoopTimes_ON_OFF", true);
     // 4-5. The lists and the repeat field, white on black.
-    PlaceOn(macroList_, "BUTTON_List_MacroName");
-    PlaceOn(eventList_, "BUTTON_List_key_sequence");
-    PlaceOn(repeatField_, "Edit_Times");
-    repeatField_.setReadOnly(s.FindControl("Edit_Times") == nullptr);
-    repeatMin_ = 1;
-    repeatMax_ = 255;
+    host_.PlaceOn(macroList_, "BUTTON_List_MacroName");
+    host_.PlaceOn(eventList_, "BUTTON_List_key_sequence");
+    host_.PlaceOn(host_.Repeat(), "Edit_Times");
+    host_.Repeat().setReadOnly(s.FindControl("Edit_Times") == nullptr);
+    host_.Repeat().SetRange(1, 255);
     for (QListWidget* list : {&macroList_, &eventList_}) {
         QPalette palette = list->palette();
         palette.setColor(QPalette::Base, Qt::black);
@@ -145,13 +104,18 @@ void TFormSetup::SetupManager()
     }
     // 6. Not recording.
     macroList_.setEnabled(true);
-    recording_ = false;
-    insertPosition_ = -1;
+    recorder_.Stop();
 }
 
-void TFormSetup::OpenManagerLibrary()
+void MacroManager::Fill()
 {
-    library_.Load(env_.ProfileFolder);
+    OpenLibrary();
+    FillFromWorkingSlot();
+}
+
+void MacroManager::OpenLibrary()
+{
+    library_.Load(host_.ProfileFolder());
     {
         // Filling the list chooses nothing yet: the working slot still
         // names the macro to choose.
@@ -160,21 +124,21 @@ void TFormSetup::OpenManagerLibrary()
         for (const std::u16string& name : library_.Names())
             macroList_.addItem(QString::fromStdU16String(name));
     }
-    const int row = library_.FindMacroByName(working_.Head.MacroName.text());
-    surface_->SetCaption("Macro", row >= 0 ? macroList_.item(row)->text() : QString());
-    surface_->Present(false);
+    const int row = library_.FindMacroByName(host_.Working().Head.MacroName.text());
+    host_.Skin().SetCaption("Macro", row >= 0 ? macroList_.item(row)->text() : QString());
+    host_.Skin().Present(false);
     SelectMacro(row);
     ReloadFromSelection();
-    surface_->SetEnabled("BUTTON_New", library_.Count() < kMaxMacros);
+    host_.Skin().SetEnabled("BUTTON_New", library_.Count() < kMaxMacros);
 }
 
-int TFormSetup::SelectedMacro() const
+int MacroManager::SelectedMacro() const
 {
     const QList<QListWidgetItem*> selected = macroList_.selectedItems();
     return selected.isEmpty() ? -1 : macroList_.row(selected.front());
 }
 
-void TFormSetup::SelectMacro(int row)
+void MacroManager::SelectMacro(int row)
 {
     // The manager's own choice: its caller reloads when it should, so the
     // list's signals would only reload too early.
@@ -186,13 +150,13 @@ void TFormSetup::SelectMacro(int row)
     }
 }
 
-void TFormSetup::RemoveMacroRow(int row)
+void MacroManager::RemoveMacroRow(int row)
 {
     const QSignalBlocker quiet(macroList_);  // the list must not choose a neighbour by itself
     delete macroList_.takeItem(row);
 }
 
-void TFormSetup::MacroSelectionChanged()
+void MacroManager::MacroSelectionChanged()
 {
     // Whatever chose another macro, the working slot becomes that one, so that
     // OK and the end of a recording store each macro's own events in it.
@@ -200,11 +164,12 @@ void TFormSetup::MacroSelectionChanged()
         ReloadFromSelection();
 }
 
-void TFormSetup::FillFromWorkingSlot()
+void MacroManager::FillFromWorkingSlot()
 {
+    const ButtonSlot& working = host_.Working();
     eventList_.setUpdatesEnabled(false);
     eventList_.clear();
-    const AssignmentTemplate& t = working_.Template;
+    const AssignmentTemplate& t = working.Template;
     for (int k = 0; k < EventCountOf(t); ++k) {
         const KeyCode code = t.EventCodes[static_cast<std::size_t>(k)];
         QString name = KeyNameText(code);
@@ -214,60 +179,50 @@ void TFormSetup::FillFromWorkingSlot()
                 continue;  // a code without a name has no row
             name = QString::fromLatin1(button->Name);
         }
-        eventList_.addItem(MakeRow(name, code, IsPress(t, k)));
+        eventList_.addItem(MakeEventRow(name, code, IsPress(t, k)));
     }
     eventList_.setUpdatesEnabled(true);
     eventList_.scrollToBottom();
-    repeatField_.setText(QString::number(working_.Head.RepeatCount == 0 ? 1 : working_.Head.RepeatCount));
-    surface_->SetChecked("BUTTON_Delay_ON_OFF", working_.Head.DelayFlag != 0);
+    host_.Repeat().setText(QString::number(working.Head.RepeatCount == 0 ? 1 : working.Head.RepeatCount));
+    host_.Skin().SetChecked("BUTTON_Delay_ON_OFF", working.Head.DelayFlag != 0);
     const char* modes[] = {"repeat1", "repeat2", "repeat3"};
     for (std::size_t i = 0; i < 3; ++i)
-        surface_->SetChecked(modes[i], working_.Head.RepeatMode[i] != 0);
-    surface_->Present(false);
+        host_.Skin().SetChecked(modes[i], working.Head.RepeatMode[i] != 0);
+    host_.Skin().Present(false);
 }
 
-void TFormSetup::ReloadFromSelection()
+void MacroManager::ReloadFromSelection()
 {
+    ButtonSlot& working = host_.Working();
     const int row = SelectedMacro();
-    const auto repeatMode = working_.Head.RepeatMode;
-    working_ = row >= 0 ? library_.MacroAt(row) : NewMacroSlot();
+    const auto repeatMode = working.Head.RepeatMode;
+    working = row >= 0 ? library_.MacroAt(row) : NewMacroSlot();
     shownMacro_ = row;
     // The button's own repeat mode stays, also across a moment without a
     // chosen macro, so that the macro finally given to it has it. A slot
     // without one (the manager opened on its own) takes the macro's.
     if (std::count(repeatMode.begin(), repeatMode.end(), 1) == 1)
-        working_.Head.RepeatMode = repeatMode;
+        working.Head.RepeatMode = repeatMode;
     FillFromWorkingSlot();
-    surface_->SetEnabled("BUTTON_Delete", row >= 0);
-    repeatField_.setEnabled(row >= 0);
-    surface_->SetEnabled("BUTTON_Delay_ON_OFF", row >= 0);
+    host_.Skin().SetEnabled("BUTTON_Delete", row >= 0);
+    host_.Repeat().setEnabled(row >= 0);
+    host_.Skin().SetEnabled("BUTTON_Delay_ON_OFF", row >= 0);
 }
 
-void TFormSetup::ManagerCallback(TSkinButton& control)
+void MacroManager::Clicked(TSkinButton& control)
 {
     const std::string_view name = control.Name;
-    if (name == "BUTTON_New") {
+    if (name == "BUTTON_New")
         NewMacro();
-    } else if (name == "BUTTON_Delete") {
+    else if (name == "BUTTON_Delete")
         DeleteSelectedMacro();
-    } else if (name == "BUTTON_Start_Record") {
-        if (!recording_ && (macroList_.count() == 0 || SelectedMacro() < 0 || nameEditor_.isVisible())) {
-            surface_->SetChecked(name, false);
-            if (env_.MessageBox)
-                env_.MessageBox(QStringLiteral("skin_message_hint.ini"), Caption(105), {}, {});
-            return;
-        }
-        insertPosition_ = -1;
-        if (recording_)
-            StopRecording();
-        else
-            StartRecording(-1);
-    } else if (name == "BUTTON_Delay_ON_OFF") {
-        working_.Head.DelayFlag = control.Checked ? 1 : 0;
-    }
+    else if (name == "BUTTON_Start_Record")
+        ToggleRecording(control);
+    else if (name == "BUTTON_Delay_ON_OFF")
+        host_.Working().Head.DelayFlag = control.Checked ? 1 : 0;
 }
 
-void TFormSetup::NewMacro()
+void MacroManager::NewMacro()
 {
     const int index = library_.AddMacro(NewMacroSlot());
     if (index < 0)
@@ -276,10 +231,10 @@ void TFormSetup::NewMacro()
         const QSignalBlocker quiet(macroList_);
         macroList_.addItem(QString());
     }
-    working_ = NewMacroSlot();
+    host_.Working() = NewMacroSlot();
     SelectMacro(index);
     ReloadFromSelection();
-    EnableManager(false);
+    EnableControls(false);
     const QRect row = macroList_.visualItemRect(macroList_.item(index));
     nameEditor_.setGeometry(row.translated(macroList_.geometry().topLeft() + macroList_.viewport()->pos()));
     nameEditor_.clear();
@@ -289,15 +244,16 @@ void TFormSetup::NewMacro()
     nameEditor_.setFocus();
 }
 
-void TFormSetup::FinishNaming(bool accept)
+void MacroManager::FinishNaming(bool accept)
 {
     const int index = SelectedMacro();
     const std::u16string name = nameEditor_.text().toStdU16String();
     if (accept && !name.empty()) {
         const int existing = library_.FindMacroByName(name);
         if (existing < 0) {
-            library_.RenameMacro(index, name, working_);
-            macroList_.item(index)->setText(QString::fromStdU16String(working_.Head.MacroName.text()));
+            ButtonSlot& working = host_.Working();
+            library_.RenameMacro(index, name, working);
+            macroList_.item(index)->setText(QString::fromStdU16String(working.Head.MacroName.text()));
         } else {
             // The name is taken: the macro that has it is chosen, the new one goes.
             SelectMacro(existing);
@@ -315,16 +271,33 @@ void TFormSetup::FinishNaming(bool accept)
     // The keyboard goes back to New, not wherever hiding the editor sends it.
     const bool typing = nameEditor_.hasFocus();
     nameEditor_.hide();
-    EnableManager(true);
-    if (typing) {
-        imageMain_->setFocus(Qt::OtherFocusReason);
-        surface_->SetKeyFocus("BUTTON_New");
-    }
+    EnableControls(true);
+    if (typing)
+        host_.FocusControl("BUTTON_New");
 }
 
-void TFormSetup::DeleteSelectedMacro()
+void MacroManager::TellControlsLeftOut()
 {
-    if (!env_.MessageBox || env_.MessageBox(QStringLiteral("skin_message.ini"), Caption(106), {}, {}) != 1)
+    const QString text = host_.OwnText(kControlsLeftOut);
+    controlsLeftOutTold_ = text;
+    QToolTip::showText(nameEditor_.mapToGlobal(QPoint(0, nameEditor_.height())), text, &nameEditor_);
+}
+
+bool MacroManager::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == &nameEditor_ && event->type() == QEvent::KeyPress && nameEditor_.isVisible()) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape) {
+            FinishNaming(key != Qt::Key_Escape);
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void MacroManager::DeleteSelectedMacro()
+{
+    if (host_.ShowMessage(QStringLiteral("skin_message.ini"), host_.Caption(106)) != 1)
         return;
     const int index = SelectedMacro();
     if (index < 0)
@@ -333,115 +306,155 @@ void TFormSetup::DeleteSelectedMacro()
     RemoveMacroRow(index);
     SelectMacro(select);
     ReloadFromSelection();
-    surface_->SetEnabled("BUTTON_New", library_.Count() < kMaxMacros);
+    host_.Skin().SetEnabled("BUTTON_New", library_.Count() < kMaxMacros);
 }
 
-void TFormSetup::EnableManager(bool enable)
+void MacroManager::EnableControls(bool enable)
 {
+    TSkin& s = host_.Skin();
     macroList_.setEnabled(enable);
     eventList_.setEnabled(enable);
     const bool selected = SelectedMacro() >= 0;
-    surface_->SetEnabled("BUTTON_Delete", enable && selected);
-    surface_->SetEnabled("BUTTON_New", enable && library_.Count() < kMaxMacros);
-    repeatField_.setEnabled(enable);
-    surface_->SetEnabled("BUTTON_Delay_ON_OFF", enable);
-    surface_->SetEnabled("OK", enable);
-    surface_->SetEnabled("BUTTON_OK", enable);
+    s.SetEnabled("BUTTON_Delete", enable && selected);
+    s.SetEnabled("BUTTON_New", enable && library_.Count() < kMaxMacros);
+    host_.Repeat().setEnabled(enable);
+    s.SetEnabled("BUTTON_Delay_ON_OFF", enable);
+    s.SetEnabled("OK", enable);
+    s.SetEnabled("BUTTON_OK", enable);
 }
 
-void TFormSetup::SetRecordLook()
+void MacroManager::End()
 {
-    surface_->SetLabel("BUTTON_Start_Record", Caption(recording_ ? 70 : 69), 0, 10,
-                       recording_ ? kRecordingColour : kWhite, false, false, {});
-    surface_->SetChecked("BUTTON_Start_Record", recording_);
-    surface_->Present(false);
+    // A recording ends with the dialog and is not committed.
+    recorder_.Stop();
+    nameEditor_.hide();
+    EnableControls(true);
 }
 
-void TFormSetup::StartRecording(int insertPosition)
+void MacroManager::SetRecordLook()
 {
-    // 1. The record control says so.
-    recording_ = true;
-    escapeStops_ = KeyboardMode(*this);
-    pressedInRecording_.clear();
-    insertPosition_ = insertPosition;
-    SetRecordLook();
-    // 2. A fresh recording replaces the macro's events.
+    const bool recording = Recording();
+    host_.Skin().SetLabel("BUTTON_Start_Record", host_.Caption(recording ? 70 : 69), 0, 10,
+                          recording ? kRecordingColour : kWhite, false, false, {});
+    host_.Skin().SetChecked("BUTTON_Start_Record", recording);
+    host_.Skin().Present(false);
+}
+
+void MacroManager::ToggleRecording(TSkinButton& control)
+{
+    if (!Recording() && (macroList_.count() == 0 || SelectedMacro() < 0 || nameEditor_.isVisible())) {
+        host_.Skin().SetChecked(control.Name, false);
+        host_.ShowMessage(QStringLiteral("skin_message_hint.ini"), host_.Caption(105));
+        return;
+    }
+    if (Recording())
+        StopRecording();
+    else
+        StartRecording(-1);
+}
+
+void MacroManager::StartRecording(int insertPosition)
+{
+    // 1. A fresh recording replaces the macro's events.
+    ButtonSlot& working = host_.Working();
     if (insertPosition < 0) {
-        working_.Template = TemplateOf(kTemplateMacro);
+        working.Template = TemplateOf(kTemplateMacro);
         FillFromWorkingSlot();
     }
+    // 2. The record control says so.
+    recorder_.Start(eventList_.count(), insertPosition, working.Head.DelayFlag != 0, KeyboardMode(eventList_));
+    SetRecordLook();
     // 3. Only the event list stays usable.
-    EnableManager(false);
+    EnableControls(false);
     eventList_.setEnabled(true);
     // 4. Keys from now on.
-    SetKeyboardHook(true, true);
+    host_.CaptureKeys(true);
 }
 
-void TFormSetup::StopRecording()
+void MacroManager::StopRecording()
 {
-    recording_ = false;
-    insertPosition_ = -1;
+    recorder_.Stop();
     SetRecordLook();
-    SetKeyboardHook(false, true);
-    EnableManager(true);
+    host_.CaptureKeys(false);
+    EnableControls(true);
     if (eventList_.count() > 0)
-        CommitManager();
+        Commit();
     ReloadFromSelection();
 }
 
-void TFormSetup::RecordKey(const QString& name, int code, bool press)
+std::optional<bool> MacroManager::OwnKey(int vk, bool press)
 {
-    const bool append = insertPosition_ < 0 || insertPosition_ >= eventList_.count();
-    QListWidgetItem* row = MakeRow(name, code, press);
-    InsertRow(eventList_, append ? -1 : insertPosition_, row);
-    if (insertPosition_ < 0) {
-        eventList_.scrollToBottom();
-    } else {
+    // Esc ends a recording begun from the keyboard, and goes no further.
+    if (!recorder_.EndsOn(vk))
+        return std::nullopt;
+    if (press)
+        StopRecording();
+    return true;
+}
+
+bool MacroManager::TakeKey(KeyCode code, bool press)
+{
+    const MacroRecorder::Step step = recorder_.Take(code, press);
+    if (step.What == MacroRecorder::Outcome::Recorded)
+        RecordRow(code, press, step);
+    return step.What == MacroRecorder::Outcome::Refused;
+}
+
+void MacroManager::RecordRow(KeyCode code, bool press, const MacroRecorder::Step& step)
+{
+    QListWidgetItem* row = MakeEventRow(KeyNameText(code), code, press);  // in the user's layout
+    InsertEventRow(eventList_, step.Row, row);
+    if (step.Inserted) {
         eventList_.setCurrentItem(row);
-        ++insertPosition_;
         eventList_.scrollToItem(row, QAbstractItemView::PositionAtCenter);
+    } else {
+        eventList_.scrollToBottom();
     }
-    const int limit = working_.Head.DelayFlag != 0 ? kMaxRows - 1 : kMaxRows;
-    if (eventList_.count() >= limit)
+    if (step.Full)
         StopRecording();
 }
 
-bool TFormSetup::CommitManager()
+bool MacroManager::Commit()
 {
+    ButtonSlot& working = host_.Working();
     const int index = SelectedMacro();
     // The working slot holds the macro it was loaded from; stored under
     // another row it would replace that macro.
     if (eventList_.count() > kMaxRows || index < 0 || index != shownMacro_)
         return false;
-    ClearEvents(working_.Template);
+    ClearEvents(working.Template);
     for (int i = 0; i < eventList_.count(); ++i) {
         const int value = eventList_.item(i)->data(Qt::UserRole).toInt();
-        AppendEvent(working_.Template, static_cast<std::uint8_t>(value & 0xFF), (value & kPressBit) != 0);
+        AppendEvent(working.Template, static_cast<std::uint8_t>(value & 0xFF), (value & kPressBit) != 0);
     }
-    return library_.StoreMacro(index, working_);
+    return library_.StoreMacro(index, working);
 }
 
-void TFormSetup::SaveLibrary()
+bool MacroManager::Accept()
+{
+    const bool committed = Commit();
+    SaveLibrary();  // OK saves the library, whatever the commit did
+    return committed;
+}
+
+void MacroManager::SaveLibrary()
 {
     // Told as OK ends: what was edited lives on only in memory, until the
     // manager opens again.
-    if (library_.Save(env_.ProfileFolder) || !env_.MessageBox)
+    if (library_.Save(host_.ProfileFolder()))
         return;
-    env_.MessageBox(QStringLiteral("skin_message_hint.ini"),
-                    OwnText(library_.KeepsUnreadFile() ? kLibraryUnread : kLibraryNotSaved), {}, {});
+    host_.ShowMessage(QStringLiteral("skin_message_hint.ini"),
+                      host_.OwnText(library_.KeepsUnreadFile() ? kLibraryUnread : kLibraryNotSaved));
 }
 
-void TFormSetup::OpenEditMenu(const QPoint& position)
+void MacroManager::OpenEditMenu(const QPoint& position)
 {
-    if (recording_ || eventList_.currentRow() < 0 || eventList_.selectedItems().isEmpty())
+    if (Recording() || eventList_.currentRow() < 0 || eventList_.selectedItems().isEmpty())
         return;
-    const bool room = eventList_.count() < kMenuLimitRows;
-    for (const char* item : {"StartRecordBefore", "StartRecordAfter", "InsertMouseEvent"})
-        EditMenuItem(item)->setVisible(room);
-    editMenu_.popup(eventList_.viewport()->mapToGlobal(position));
+    editMenu_.Open(eventList_.viewport()->mapToGlobal(position), eventList_.count());
 }
 
-void TFormSetup::EditMenuChosen(const QString& item)
+void MacroManager::EditMenuChosen(const QString& item)
 {
     const int row = eventList_.currentRow();
     if (row < 0)
@@ -458,9 +471,9 @@ void TFormSetup::EditMenuChosen(const QString& item)
             const QString action = item.mid(stem.size());
             const QString name = QString::fromLatin1(b.Name);
             if (action == "Down" || action == "Click")
-                eventList_.insertItem(row, MakeRow(name, b.Code, true));
+                eventList_.insertItem(row, MakeEventRow(name, b.Code, true));
             if (action == "Up" || action == "Click")
-                eventList_.insertItem(action == "Click" ? row + 1 : row, MakeRow(name, b.Code, false));
+                eventList_.insertItem(action == "Click" ? row + 1 : row, MakeEventRow(name, b.Code, false));
             return;
         }
     }
