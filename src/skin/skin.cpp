@@ -5,6 +5,7 @@
 #include "skin/skin_definition.h"
 #include "skin/skin_focus.h"
 #include "skin/value_controls.h"
+#include "skin/window_mask.h"
 
 #include <QApplication>
 #include <QCursor>

@@ -3,7 +3,8 @@
 #include "skin/control_state.h"
 #include "skin/device_pictures.h"
 #include "skin/look_parts.h"
-#include "skin/skin_bitmap.h"
+#include "skin/bitmap_file.h"
+#include "skin/pixel_copy.h"
 #include "skin/skin_button.h"
 #include "skin/skin_image_view.h"
 

@@ -17,7 +17,9 @@
 #include "platform/utf8.h"
 #include "profiles/profile_record.h"
 #include "skin/look_parts.h"
-#include "skin/skin_bitmap.h"
+#include "skin/bitmap_file.h"
+#include "skin/pixel_copy.h"
+#include "skin/window_mask.h"
 #include "skin/skin_check.h"
 #include "skin/skin_definition.h"
 
