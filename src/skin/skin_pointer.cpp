@@ -112,6 +112,7 @@ bool SkinPointer::UpdateControls(const PointerState& pointer)
 
 bool SkinPointer::FireClicks(int x, int y, bool held)
 {
+    // 6: the completed clicks, in the controls' order.
     bool calledBack = false;
     for (std::size_t i = 0; i < controls_.size(); ++i) {
         TSkinButton& c = *controls_[i];
