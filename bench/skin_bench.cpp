@@ -8,6 +8,7 @@
 
 #include "skin/skin_image_view.h"
 #include "skin/skin.h"
+#include "skin/window_mask.h"
 
 #include <QApplication>
 #include <QPainter>

@@ -1,6 +1,7 @@
 #include "skin/look_parts.h"
 
-#include "skin/skin_bitmap.h"
+#include "skin/bitmap_file.h"
+#include "skin/pixel_copy.h"
 
 #include <algorithm>
 

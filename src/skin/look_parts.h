@@ -1,6 +1,7 @@
 #pragma once
 
-#include "skin/skin_bitmap.h"
+#include "skin/bitmap_file.h"
+#include "skin/pixel_copy.h"
 #include "skin/skin_geometry.h"
 
 #include <QImage>

@@ -14,7 +14,6 @@
 #include <QWidget>
 #include <QWindow>
 
-#include <cstdlib>
 #include <utility>
 #include <vector>
 
@@ -23,13 +22,6 @@ namespace halcyrix {
 namespace {
 
 constexpr int kHoverIntervalMs = 100;
-
-// Where the platform knows the cursor anywhere on the screen; on Wayland a
-// client learns it only while the pointer is over one of its windows.
-bool CursorKnownEverywhere()
-{
-    return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
-}
 
 // Where a control may draw from the looks: its place, and the centre of its
 // ring, from which a round slider's fill reaches out.
@@ -59,7 +51,7 @@ TSkin::TSkin(const QString& skinFolder, const QString& fileName, int left, int t
     const auto file = [&](const std::string& name) {
         return name.empty() ? QString() : skinFolder + QString::fromStdString(name);
     };
-    maskPath_ = skinFolder + QString::fromStdString(definition.Mask);
+    shape_.SetMaskFile(skinFolder + QString::fromStdString(definition.Mask));
     lookFiles_[static_cast<int>(Look::Normal)] = file(definition.Normal);
     lookFiles_[static_cast<int>(Look::Over)] = file(definition.Over);
     lookFiles_[static_cast<int>(Look::Down)] = file(definition.Down);
@@ -166,8 +158,7 @@ void TSkin::SetDeviceRatio(double windowRatio)
     }
     if (targetImage_ != nullptr)
         targetImage_->ShowImage(&workImage_);
-    if (shapeColour_)
-        ApplyWindowShape(*shapeColour_);
+    shape_.Reapply(ratio_);
     PaintAll();
 }
 
@@ -213,64 +204,9 @@ void TSkin::Present(bool force)
     dirtyArea_ = {};
 }
 
-namespace {
+QRegion TSkin::WindowRegion(SkinColour transparent) const { return shape_.Region(ratio_, transparent); }
 
-// The mask's runs from the file of picture set `set`; nothing when that file
-// gives no picture.
-std::optional<std::vector<SkinRect>> MaskRuns(const QString& path, int set, SkinColour transparent)
-{
-    if (const auto file = BitmapFile::Open(path, kMaxImagePixels)) {
-        if (auto runs = OpaqueRuns(*file, transparent, set))
-            return runs;
-    }
-    const QImage mask = LoadSkinImage(path);
-    if (mask.isNull())
-        return std::nullopt;
-    return OpaqueRuns(mask, transparent, set);
-}
-
-} // namespace
-
-QRegion TSkin::WindowRegion(SkinColour transparent) const
-{
-    // A window is shaped in skin pixels; a finer mask gives every skin pixel
-    // that any of its own pixels covers. The picture sets are tried as
-    // LoadPictureOfSet tries them.
-    const int set = PictureSetFor(ratio_);
-    auto runs = set > 1 ? MaskRuns(PictureSetFile(maskPath_, set), set, transparent) : std::nullopt;
-    if (!runs)
-        runs = MaskRuns(maskPath_, 1, transparent);
-    if (!runs)
-        return {};
-    std::vector<QRect> rects;
-    rects.reserve(runs->size());
-    for (const SkinRect& r : *runs)
-        rects.emplace_back(r.Left, r.Top, r.Width(), r.Height());
-    QRegion region;
-    region.setRects(rects.data(), static_cast<int>(rects.size()));
-    return region;
-}
-
-bool TSkin::ApplyWindowShape(SkinColour transparent)
-{
-    if (ownerForm_ == nullptr)
-        return false;
-    shapeColour_ = transparent;
-    // A mask limits only input on Wayland: the cut-away pixels must also be
-    // transparent for the shape to be seen, which a window can only be told
-    // before it first shows.
-    if (!CursorKnownEverywhere() && !ownerForm_->testAttribute(Qt::WA_WState_Created))
-        ownerForm_->setAttribute(Qt::WA_TranslucentBackground);
-    const QRegion region = WindowRegion(transparent);
-    // No mask: the window is its full rectangle, whatever shape it had before.
-    if (region.isEmpty())
-        ownerForm_->clearMask();
-    else
-        ownerForm_->setMask(region);
-    if (targetImage_ != nullptr)
-        targetImage_->SetVisibleRegion(region);
-    return true;
-}
+bool TSkin::ApplyWindowShape(SkinColour transparent) { return shape_.Apply(ratio_, transparent); }
 
 void TSkin::BringToFront()
 {
@@ -278,7 +214,9 @@ void TSkin::BringToFront()
         targetImage_->raise();
 }
 
-void TSkin::MouseLeave() { ProcessMouse(0, 0, false, false); }
+void TSkin::MouseLeave() { pointer_.Leave(); }
+
+void TSkin::ProcessMouse(int x, int y, bool foreground, bool leftDown) { pointer_.Update(x, y, foreground, leftDown); }
 
 void TSkin::HandleMouse(int x, int y, bool leftDown, bool press)
 {
@@ -288,36 +226,24 @@ void TSkin::HandleMouse(int x, int y, bool leftDown, bool press)
     const bool foreground = ownerForm_ != nullptr;
     if (press && foreground && !ownerForm_->isActiveWindow())
         ownerForm_->activateWindow();
-    // A press while an earlier one still holds the surface: that one's
-    // release went elsewhere (the window system keeps it after moving the
-    // window itself), so the surface starts afresh.
-    if (press && (dragging_ || captured_ != nullptr || backgroundPress_))
-        MouseLeave();
+    if (press)
+        pointer_.StartAfresh();
     // The mouse is back: focus rings go until the keyboard is used again.
     if (press && targetImage_ != nullptr)
         SetKeyboardMode(*targetImage_, false);
-    leftDown_ = leftDown;
-    ProcessMouse(x, y, foreground, leftDown);
+    pointer_.ViewEvent(x, y, foreground, leftDown);
 }
 
 void TSkin::PointerEntered(int x, int y)
 {
     // Only the hover: a press under way goes on with the motions that come,
     // and the enter's idea of the buttons may be one a window move kept.
-    if (captured_ != nullptr || dragging_ || backgroundPress_)
+    if (pointer_.Busy())
         return;
     HandleMouse(x, y, false, false);
 }
 
-void TSkin::PointerLeft()
-{
-    hoverTimer_.stop();
-    pointerHere_ = false;
-    // A control pressed or a window dragged keeps the pointer until the
-    // release, wherever the pointer goes.
-    if (captured_ == nullptr && !dragging_ && !backgroundPress_)
-        MouseLeave();
-}
+void TSkin::PointerLeft() { pointer_.ViewLeft(); }
 
 void TSkin::Repaint(TSkinButton& c)
 {
@@ -344,119 +270,51 @@ void TSkin::Fire(TSkinButton& c)
         callback_(*this, c);
 }
 
+bool TSkin::FireClick(TSkinButton& c)
+{
+    // A click moves the keyboard's control too, where the surface has the focus.
+    if (targetImage_ != nullptr && targetImage_->hasFocus() && TakesKeyboardFocus(c))
+        SetKeyFocus(c.Name);
+    Fire(c);
+    return callback_ != nullptr;
+}
+
+void TSkin::SetHoverPolling(bool wanted)
+{
+    // The timer keeps its 100 ms rhythm while it is wanted.
+    if (!wanted)
+        hoverTimer_.stop();
+    else if (!hoverTimer_.isActive())
+        hoverTimer_.start();
+}
+
+bool TSkin::PointerCovered() const
+{
+    // Only where the cursor is known everywhere can a window be seen to
+    // have come between it and the view.
+    return CursorKnownEverywhere() && QApplication::widgetAt(QCursor::pos()) != targetImage_;
+}
+
+int TSkin::DragDistance() const { return QGuiApplication::styleHints()->startDragDistance(); }
+
+SkinPoint TSkin::CursorPosition() const
+{
+    const QPoint cursor = QCursor::pos();
+    return {cursor.x(), cursor.y()};
+}
+
 bool TSkin::StartSystemMove()
 {
     QWindow* window = ownerForm_ != nullptr ? ownerForm_->windowHandle() : nullptr;
     return window != nullptr && window->startSystemMove();
 }
 
-void TSkin::BeginWindowMove()
+bool TSkin::MoveWindowBy(int dx, int dy)
 {
-    backgroundPress_.reset();
-    // The window system moves it where it can, and then keeps the release,
-    // so there is no drag to end here; elsewhere the surface moves it with
-    // the cursor, from where the press was.
-    if (StartSystemMove())
-        return;
-    dragging_ = true;
-    MoveOwnerWithCursor();
-}
-
-void TSkin::MoveOwnerWithCursor()
-{
-    const QPoint cursor = QCursor::pos();
-    if (ownerForm_ == nullptr || (cursor.x() == dragLast_.X && cursor.y() == dragLast_.Y))
-        return;
-    ownerForm_->move(ownerForm_->pos() + QPoint(cursor.x() - dragLast_.X, cursor.y() - dragLast_.Y));
-    dragLast_ = {cursor.x(), cursor.y()};
-}
-
-void TSkin::ProcessMouse(int x, int y, bool foreground, bool leftDown)
-{
-    const PointerState pointer{x, y, leftDown, foreground};
-    const bool held = pointer.Held();
-    pointerHere_ = foreground;
-
-    // 1-2: dragging the window by its background.
-    if (!held) {
-        dragging_ = false;
-        backgroundPress_.reset();
-    }
-    if (dragging_) {
-        MoveOwnerWithCursor();
-        hoverTimer_.stop();
-        return;
-    }
-    if (backgroundPress_) {
-        const int distance = std::abs(x - backgroundPress_->X) + std::abs(y - backgroundPress_->Y);
-        if (distance >= QGuiApplication::styleHints()->startDragDistance())
-            BeginWindowMove();
-        hoverTimer_.stop();
-        return;
-    }
-
-    bool wantHover = false;
-    if (captured_ != nullptr) {
-        // 3: the control holding the mouse gets every update alone.
-        if (UpdateControl(*captured_, pointer)) {
-            PaintControl(*captured_);
-            captured_->Changed = false;
-        }
-        if (!captured_->MainZone.Held)
-            captured_ = nullptr;
-    } else {
-        // 4: every control; those that lost the hover are drawn before
-        // those that gained it.
-        for (auto& c : controls_) {
-            if (UpdateControl(*c, pointer) && !c->MainZone.Hover) {
-                PaintControl(*c);
-                c->Changed = false;
-            }
-            if (c->Visible && c->MainZone.Hover && !c->MainZone.Clicked && !c->MainZone.Held)
-                wantHover = true;
-            if (captured_ == nullptr && c->MainZone.Held)
-                captured_ = c.get();
-        }
-        for (auto& c : controls_) {
-            if (std::exchange(c->Changed, false))
-                PaintControl(*c);
-        }
-        // A press on the background moves the window once the pointer moves
-        // with the button held. Not on the press itself: a window system
-        // that begins a move then may miss a release that comes with the
-        // press (a tap, a busy moment) and leave the window stuck to the
-        // pointer.
-        if (held && captured_ == nullptr) {
-            backgroundPress_ = SkinPoint{x, y};
-            const QPoint cursor = QCursor::pos();
-            dragLast_ = {cursor.x(), cursor.y()};
-        }
-    }
-
-    Present(false);  // 5
-
-    // 6: fire the completed actions.
-    bool calledBack = false;
-    for (std::size_t i = 0; i < controls_.size(); ++i) {
-        TSkinButton& c = *controls_[i];
-        if (!std::exchange(c.MainZone.Clicked, false) || !c.Enabled)
-            continue;
-        if (!FireCounts(c, x, y, held))
-            continue;
-        // A click moves the keyboard's control too, where the surface has the focus.
-        if (targetImage_ != nullptr && targetImage_->hasFocus() && TakesKeyboardFocus(c))
-            SetKeyFocus(c.Name);
-        Fire(c);
-        calledBack = callback_ != nullptr;
-    }
-    if (calledBack && !held)
-        MouseLeave();
-
-    // 7: the timer keeps its 100 ms rhythm while it is wanted.
-    if (!wantHover)
-        hoverTimer_.stop();
-    else if (!hoverTimer_.isActive())
-        hoverTimer_.start();
+    if (ownerForm_ == nullptr)
+        return false;
+    ownerForm_->move(ownerForm_->pos() + QPoint(dx, dy));
+    return true;
 }
 
 bool TSkin::FireCounts(TSkinButton& c, int x, int y, bool held)
@@ -491,15 +349,7 @@ void TSkin::HoverTick()
         hoverTimer_.stop();
         return;
     }
-    if (leftDown_)
-        return;
-    // The pointer has left the view, or (where the cursor is known
-    // everywhere) a window has come between it and the view.
-    const bool covered = CursorKnownEverywhere() && QApplication::widgetAt(QCursor::pos()) != targetImage_;
-    if (!pointerHere_ || covered) {
-        ProcessMouse(0, 0, false, false);
-        hoverTimer_.stop();
-    }
+    pointer_.PollHover();
 }
 
 int IndexOfName(std::string_view name, const std::vector<std::string_view>& table)

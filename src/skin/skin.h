@@ -3,9 +3,12 @@
 #include "skin/control_state.h"
 #include "skin/device_pictures.h"
 #include "skin/look_parts.h"
-#include "skin/skin_bitmap.h"
+#include "skin/bitmap_file.h"
+#include "skin/pixel_copy.h"
 #include "skin/skin_button.h"
 #include "skin/skin_image_view.h"
+#include "skin/skin_pointer.h"
+#include "skin/window_shape.h"
 
 #include <QAccessible>
 #include <QImage>
@@ -38,14 +41,15 @@ using PageCallback = std::function<void(TSkin& surface, TSkinButton& control)>;
 
 // One skinned surface: the looks and controls of one skin definition file,
 // composed into a work image shown in a SkinImageView of a borderless
-// window. It turns mouse events into control states, repaints what changed,
-// lets the user drag the window by its background, notices when the mouse
-// has left, and reports completed actions through its callback.
+// window. It hands mouse events to its pointer (control states, dragging
+// the window by its background, noticing that the mouse has left), repaints
+// what changed, shapes its window by its mask, and reports completed
+// actions through its callback.
 //
 // Controls are placed in skin pixels; the work image has as many device
 // pixels per skin pixel as the window's screen (its drawing ratio), drawn
 // from the skin's pictures for that ratio, its texts at full resolution.
-class TSkin : public QObject, private SkinViewClient {
+class TSkin : public QObject, private SkinViewClient, private PointerHost {
     Q_OBJECT
 
 public:
@@ -139,7 +143,7 @@ public:
     std::int64_t KeptLookPixels() const;
     const std::vector<std::unique_ptr<TSkinButton>>& Controls() const { return controls_; }
     SkinPoint StartPoint() const { return startPoint_; }
-    bool Dragging() const { return dragging_; }
+    bool Dragging() const { return pointer_.Dragging(); }
     bool HoverTimerRunning() const { return hoverTimer_.isActive(); }
     QWidget* OwnerForm() const { return ownerForm_; }
     SkinImageView* TargetImage() const { return targetImage_; }
@@ -159,7 +163,17 @@ private:
     const QImage& OwnImage(TSkinButton& c, Look look);
     bool DrawPicture(TSkinButton& c);
     SkinRect Device(const SkinRect& r) const;
-    bool StartSystemMove();
+    // What the pointer asks of the surface.
+    void DrawControl(TSkinButton& c) override { PaintControl(c); }
+    void ShowDrawn() override { Present(false); }
+    bool ClickCounts(TSkinButton& c, int x, int y, bool held) override { return FireCounts(c, x, y, held); }
+    bool FireClick(TSkinButton& c) override;
+    void SetHoverPolling(bool wanted) override;
+    bool PointerCovered() const override;
+    int DragDistance() const override;
+    SkinPoint CursorPosition() const override;
+    bool StartSystemMove() override;
+    bool MoveWindowBy(int dx, int dy) override;
     // Copies `device` of a look into the work image.
     void CopyLook(Look look, const SkinRect& device);
     const LookParts& PartsOf(Look look) const;
@@ -177,10 +191,6 @@ private:
     bool FireCounts(TSkinButton& c, int x, int y, bool held);
     void ApplyChecked(TSkinButton& c, bool checked);
     void HoverTick();
-    void MoveOwnerWithCursor();
-    // The window starts to move with the pointer (the window system's move
-    // where it has one, else the surface's own).
-    void BeginWindowMove();
     // A picture part for a control's own looks, decoded once however many
     // controls show it (the controls share its pixels).
     QImage StateImage(const QString& path, const SkinRect& rect, Resample how);
@@ -201,21 +211,13 @@ private:
     QWidget* ownerForm_ = nullptr;
     SkinImageView* targetImage_ = nullptr;
     std::vector<std::unique_ptr<TSkinButton>> controls_;
-    TSkinButton* captured_ = nullptr;
-    SkinPoint dragLast_;
-    bool dragging_ = false;
-    // A press on the background, where it was in the view, until the pointer
-    // goes past the drag distance with the button held or the button is let go.
-    std::optional<SkinPoint> backgroundPress_;
-    bool pointerHere_ = false;  // between an event of the view and the pointer leaving
-    bool leftDown_ = false;     // as the last event of the view said
-    std::optional<SkinColour> shapeColour_;  // the shape applied, to apply again at another ratio
+    WindowShape shape_{ownerForm_, targetImage_};
+    SkinPointer pointer_{*this, controls_};
     bool dirty_ = false;
     SkinRect dirtyArea_;  // what changed since the last present
     bool holding_ = false;
     std::vector<TSkinButton*> held_;       // to draw when the hold ends, in the order of their last change
     std::vector<TSkinButton*> announced_;  // drawn by a PaintAll meanwhile, still to announce
-    QString maskPath_;
     std::map<QString, QImage> stateImages_;
     QImage workImage_;
     SkinPoint startPoint_{-1, -1};

@@ -1,7 +1,7 @@
 #include "skin/skin_check.h"
 
 #include "platform/file_io.h"
-#include "skin/skin_bitmap.h"
+#include "skin/bitmap_file.h"
 #include "skin/skin_definition.h"
 
 #include <QBuffer>

@@ -1,7 +1,6 @@
 #include "skin/skin_menu.h"
 
 #include "skin/skin.h"
-#include "skin/skin_bitmap.h"
 #include "skin/skin_image_view.h"
 
 #include <QFontMetrics>

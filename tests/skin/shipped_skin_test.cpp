@@ -2,7 +2,9 @@
 // lies inside its surface, and every picture the program loads is there.
 
 #include "skin/device_pictures.h"
-#include "skin/skin_bitmap.h"
+#include "skin/bitmap_file.h"
+#include "skin/pixel_copy.h"
+#include "skin/window_mask.h"
 #include "skin/skin_definition.h"
 
 #include <QDir>

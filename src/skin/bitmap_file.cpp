@@ -1,8 +1,9 @@
-#include "skin/skin_bitmap.h"
+#include "skin/bitmap_file.h"
 
 #include "platform/file_io.h"
 #include "platform/unique_fd.h"
 #include "skin/jpeg_decoder.h"
+#include "skin/pixel_copy.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -15,7 +16,6 @@
 #include <vector>
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -28,13 +28,6 @@ constexpr std::size_t kMaxImageFileBytes = 256u * 1024 * 1024;
 // Parts of a bitmap file are read through a buffer of this many bytes.
 constexpr std::int64_t kBandBytes = 64 * 1024;
 static_assert(kBandBytes >= 3 * std::int64_t{kMaxImageSide} + 3, "a band holds at least one row");
-
-const std::uint8_t* PixelPointer(const QImage& image, int x, int y) { return image.constScanLine(y) + 3 * x; }
-
-SkinColour ColourOfBytes(const std::uint8_t* p)
-{
-    return static_cast<SkinColour>(p[2]) | (static_cast<SkinColour>(p[1]) << 8) | (static_cast<SkinColour>(p[0]) << 16);
-}
 
 bool EndsWith(const QString& text, const char* suffix)
 {
@@ -134,23 +127,6 @@ std::optional<BitmapFile> BitmapFile::Open(const QString& path, std::int64_t max
                       layout.stride, layout.offset, layout.bottomUp);
 }
 
-QImage NewSkinImage(QSize size)
-{
-    QImage image(size, kSkinFormat);
-    // A large image is about to be written whole: its pages are mapped in
-    // one call rather than one fault each. A kernel that cannot is no error.
-    constexpr std::uintptr_t kPage = 4096;
-    constexpr qsizetype kWorthIt = 256 * 1024;
-    if (image.sizeInBytes() < kWorthIt)
-        return image;
-    const auto start = reinterpret_cast<std::uintptr_t>(image.bits());
-    const auto begin = (start + kPage - 1) & ~(kPage - 1);
-    const auto end = (start + static_cast<std::uintptr_t>(image.sizeInBytes())) & ~(kPage - 1);
-    if (end > begin)
-        ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
-    return image;
-}
-
 QImage BitmapFile::Read(const SkinRect& area) const
 {
     if (area.Empty() || area.Left < 0 || area.Top < 0 || area.Right > size_.width() || area.Bottom > size_.height())
@@ -215,13 +191,6 @@ QImage DecodeBitmap(std::span<const std::uint8_t> data, std::int64_t maxPixels)
 
 } // namespace
 
-SkinColour PixelAt(const QImage& image, int x, int y)
-{
-    if (image.isNull() || x < 0 || y < 0 || x >= image.width() || y >= image.height())
-        return 0;
-    return ColourOfBytes(PixelPointer(image, x, y));
-}
-
 QImage DecodeSkinImage(std::span<const std::uint8_t> data, bool jpeg, std::int64_t maxPixels)
 {
     QImage image = jpeg ? DecodeJpeg(data, maxPixels) : DecodeBitmap(data, maxPixels);
@@ -263,178 +232,6 @@ QImage LoadImagePart(const QString& path, const SkinRect& rect, PixelBudget* bud
     if (rect.Empty())
         return {};
     return TopLeftPart(LoadSkinImage(path, budget), QSize(rect.Width(), rect.Height()));
-}
-
-QImage TopLeftPart(const QImage& image, QSize size)
-{
-    if (image.isNull() || size.isEmpty())
-        return {};
-    QImage part(size, kSkinFormat);
-    if (part.isNull())
-        return {};
-    part.fill(Qt::black);
-    part.setDevicePixelRatio(image.devicePixelRatio());
-    const int w = std::min(size.width(), image.width());
-    const int h = std::min(size.height(), image.height());
-    for (int y = 0; y < h; ++y)
-        std::copy_n(image.constScanLine(y), 3 * w, part.scanLine(y));
-    return part;
-}
-
-void CopyRect(QImage& dest, const QImage& src, const SkinRect& rect)
-{
-    if (dest.isNull() || src.isNull())
-        return;
-    const int left = std::max({rect.Left, 0});
-    const int top = std::max({rect.Top, 0});
-    const int right = std::min({rect.Right, dest.width(), src.width()});
-    const int bottom = std::min({rect.Bottom, dest.height(), src.height()});
-    if (right <= left)
-        return;
-    for (int y = top; y < bottom; ++y)
-        std::copy_n(src.constScanLine(y) + 3 * left, 3 * (right - left), dest.scanLine(y) + 3 * left);
-}
-
-void CopyBlock(QImage& dest, const QImage& src, SkinPoint at, SkinPoint size)
-{
-    if (dest.isNull() || src.isNull())
-        return;
-    // In 64 bits: positions come from skin files.
-    const auto clip = [](std::int64_t v, std::int64_t lo, std::int64_t hi) { return std::clamp(v, lo, hi); };
-    const std::int64_t w = std::min<std::int64_t>(size.X, src.width());
-    const std::int64_t h = std::min<std::int64_t>(size.Y, src.height());
-    const std::int64_t left = clip(at.X, 0, dest.width()), right = clip(std::int64_t{at.X} + w, 0, dest.width());
-    const std::int64_t top = clip(at.Y, 0, dest.height()), bottom = clip(std::int64_t{at.Y} + h, 0, dest.height());
-    if (right <= left)
-        return;
-    for (std::int64_t y = top; y < bottom; ++y) {
-        const std::int64_t sx = left - at.X, sy = y - at.Y;
-        std::copy_n(src.constScanLine(static_cast<int>(sy)) + 3 * sx, 3 * (right - left),
-                    dest.scanLine(static_cast<int>(y)) + 3 * left);
-    }
-}
-
-namespace {
-
-// CopyKeyed for a key no pixel has.
-void CopyUnkeyed(QImage& dest, const QImage& src, const SkinRect& rect)
-{
-    if (src.size() == dest.size()) {
-        CopyRect(dest, src, rect);
-        return;
-    }
-    // From the source's top-left corner, as CopyKeyed places it.
-    const int left = std::max(rect.Left, 0);
-    const int top = std::max(rect.Top, 0);
-    const int right = std::min({rect.Right, dest.width(), rect.Left + src.width()});
-    const int bottom = std::min({rect.Bottom, dest.height(), rect.Top + src.height()});
-    if (right <= left)
-        return;
-    const auto bytes = static_cast<std::size_t>(3 * (right - left));
-    for (int y = top; y < bottom; ++y)
-        std::memcpy(dest.scanLine(y) + 3 * left, src.constScanLine(y - rect.Top) + 3 * (left - rect.Left), bytes);
-}
-
-} // namespace
-
-void CopyKeyed(QImage& dest, const QImage& src, const SkinRect& rect, SkinColour keyColour, const QImage* mask,
-               SkinPoint maskOrigin)
-{
-    if (dest.isNull() || src.isNull() || rect.Empty())
-        return;
-    if (mask == nullptr && keyColour > 0xFFFFFF) {
-        // No pixel can be the key: the rows go over whole.
-        CopyUnkeyed(dest, src, rect);
-        return;
-    }
-    const bool srcAligned = src.size() == dest.size();
-    const bool maskAligned = mask != nullptr && mask->size() == dest.size();
-    for (int y = std::max(rect.Top, 0); y < std::min(rect.Bottom, dest.height()); ++y) {
-        const int sy = srcAligned ? y : y - rect.Top;
-        const int my = maskAligned ? y : maskOrigin.Y + (y - rect.Top);
-        if (sy < 0 || sy >= src.height())
-            continue;
-        if (mask != nullptr && (my < 0 || my >= mask->height()))
-            continue;
-        // Rows and widths once per row: the inner loop calls nothing.
-        std::uint8_t* out = dest.scanLine(y);
-        const std::uint8_t* srcRow = src.constScanLine(sy);
-        const std::uint8_t* maskRow = mask != nullptr ? mask->constScanLine(my) : nullptr;
-        const int srcWidth = src.width();
-        const int maskWidth = mask != nullptr ? mask->width() : 0;
-        const int end = std::min(rect.Right, dest.width());
-        for (int x = std::max(rect.Left, 0); x < end; ++x) {
-            const int sx = srcAligned ? x : x - rect.Left;
-            if (sx < 0 || sx >= srcWidth)
-                continue;
-            const std::uint8_t* pixel = srcRow + 3 * sx;
-            SkinColour key = ColourOfBytes(pixel);
-            if (maskRow != nullptr) {
-                const int mx = maskAligned ? x : maskOrigin.X + (x - rect.Left);
-                if (mx < 0 || mx >= maskWidth)
-                    continue;
-                key = ColourOfBytes(maskRow + 3 * mx);
-            }
-            if (key == keyColour)
-                continue;
-            std::copy_n(pixel, 3, out + 3 * x);
-        }
-    }
-}
-
-std::vector<SkinRect> OpaqueRuns(const QImage& mask, SkinColour transparent, int scale)
-{
-    std::vector<SkinRect> runs;
-    if (mask.isNull() || scale < 1)
-        return runs;
-    const int maskWidth = mask.width();
-    const int maskHeight = mask.height();
-    const int width = (maskWidth + scale - 1) / scale;
-    const int height = (maskHeight + scale - 1) / scale;
-    // Per row of cells: whether any mask pixel in each cell is opaque.
-    std::vector<std::uint8_t> opaque(static_cast<std::size_t>(width));
-    for (int y = 0; y < height; ++y) {
-        std::fill(opaque.begin(), opaque.end(), std::uint8_t{0});
-        for (int my = y * scale; my < std::min((y + 1) * scale, maskHeight); ++my) {
-            const std::uint8_t* row = mask.constScanLine(my);
-            for (int mx = 0; mx < maskWidth; ++mx) {
-                if (ColourOfBytes(row + 3 * mx) != transparent)
-                    opaque[static_cast<std::size_t>(mx / scale)] = 1;
-            }
-        }
-        for (int x = 0; x < width;) {
-            while (x < width && opaque[static_cast<std::size_t>(x)] == 0)
-                ++x;
-            const int start = x;
-            while (x < width && opaque[static_cast<std::size_t>(x)] != 0)
-                ++x;
-            if (x > start)
-                runs.push_back({start, y, x, y + 1});
-        }
-    }
-    return runs;
-}
-
-std::optional<std::vector<SkinRect>> OpaqueRuns(const BitmapFile& mask, SkinColour transparent, int scale)
-{
-    if (scale < 1)
-        return std::vector<SkinRect>{};
-    // Whole cells of skin pixels per band, and bands small enough to stay in cache.
-    const int band = scale * std::max(1, 32 / scale);
-    const QSize size = mask.Size();
-    std::vector<SkinRect> runs;
-    for (int top = 0; top < size.height(); top += band) {
-        const int bottom = std::min(top + band, size.height());
-        const QImage rows = mask.Read({0, top, size.width(), bottom});
-        if (rows.isNull())
-            return std::nullopt;
-        for (SkinRect run : OpaqueRuns(rows, transparent, scale)) {
-            run.Top += top / scale;
-            run.Bottom += top / scale;
-            runs.push_back(run);
-        }
-    }
-    return runs;
 }
 
 } // namespace halcyrix

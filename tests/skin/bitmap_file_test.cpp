@@ -1,4 +1,5 @@
-#include "skin/skin_bitmap.h"
+#include "skin/bitmap_file.h"
+#include "skin/pixel_copy.h"
 
 #include "support/skin_fixture.h"
 
@@ -249,89 +250,6 @@ TEST(LoadSkinImage, DamagedOrHostileFilesGiveNoImage)
         for (auto& b : noise)
             b = static_cast<std::uint8_t>(rng());
         DecodeSkinImage(noise, round % 2 == 0);
-    }
-}
-
-TEST(CopyKeyed, SkipsTheKeyColourAndReadsSmallSourcesFromTheirCorner)
-{
-    QImage dest(10, 10, kSkinFormat);
-    dest.fill(Qt::black);
-    QImage src(4, 4, kSkinFormat);
-    src.fill(Qt::white);
-    std::uint8_t* p = src.scanLine(0);
-    p[0] = 0, p[1] = 0, p[2] = 255;  // (0,0) red: the key
-    CopyKeyed(dest, src, {5, 5, 9, 9}, 0x0000FF);
-    EXPECT_EQ(PixelAt(dest, 5, 5), 0u) << "keyed pixel skipped";
-    EXPECT_EQ(PixelAt(dest, 6, 5), kWhite);
-    EXPECT_EQ(PixelAt(dest, 4, 5), 0u);
-    CopyKeyed(dest, src, {8, 8, 20, 20}, kNoColour);  // clipped, never out of bounds
-}
-
-// With no key the rows are copied whole; the result must be what the
-// pixel-by-pixel copy gives with a key no pixel has.
-TEST(CopyKeyed, WithoutAKeyCopiesAsWithAnAbsentKey)
-{
-    std::mt19937 rng(11);
-    const auto noise = [&](int w, int h) {
-        QImage image(w, h, kSkinFormat);
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < 3 * w; ++x)
-                image.scanLine(y)[x] = static_cast<std::uint8_t>(rng() % 200);  // never 0xFFFFFF
-        return image;
-    };
-    const QImage big = noise(12, 9);
-    const QImage small = noise(5, 4);
-    const std::vector<std::pair<const QImage*, SkinRect>> cases = {
-        {&big, {2, 3, 8, 7}},      // same size as the destination: same place
-        {&big, {-3, -2, 20, 20}},  // clipped on every side
-        {&small, {4, 2, 10, 8}},   // from the source's corner, cut to its size
-        {&small, {-2, -1, 2, 3}},  // partly off the destination
-        {&small, {9, 7, 15, 15}},  // running off the far edges
-        {&small, {3, 3, 3, 9}},    // empty
-    };
-    for (const auto& [src, rect] : cases) {
-        QImage fast(12, 9, kSkinFormat), slow(12, 9, kSkinFormat);
-        fast.fill(Qt::white);
-        slow.fill(Qt::white);
-        CopyKeyed(fast, *src, rect, kNoColour);
-        CopyKeyed(slow, *src, rect, kWhite);
-        EXPECT_EQ(fast, slow) << rect.Left << "," << rect.Top << " " << src->width();
-    }
-}
-
-TEST(OpaqueRuns, RowByRowRunsOfNonTransparentPixels)
-{
-    QImage mask(5, 2, kSkinFormat);
-    mask.fill(Qt::white);
-    for (const auto& [x, y] : std::vector<std::pair<int, int>>{{1, 0}, {2, 0}, {4, 0}, {0, 1}})
-        std::fill_n(mask.scanLine(y) + 3 * x, 3, 0);
-    const auto runs = OpaqueRuns(mask, kWhite);
-    EXPECT_EQ(runs, (std::vector<SkinRect>{{1, 0, 3, 1}, {4, 0, 5, 1}, {0, 1, 1, 2}}));
-    // In cells of 2 x 2 (a mask drawn at twice the window's pixels): a cell is
-    // opaque when any pixel in it is, and the odd last column is a cell too.
-    EXPECT_EQ(OpaqueRuns(mask, kWhite, 2), (std::vector<SkinRect>{{0, 0, 3, 1}}));
-    std::fill_n(mask.scanLine(0) + 3 * 4, 3, 255);
-    std::fill_n(mask.scanLine(0) + 3 * 2, 3, 255);
-    EXPECT_EQ(OpaqueRuns(mask, kWhite, 2), (std::vector<SkinRect>{{0, 0, 1, 1}}));
-}
-
-// A mask read from its file a band of rows at a time gives the runs the
-// whole picture gives, whatever its height and cell size.
-TEST(OpaqueRuns, FromAFileAsFromThePicture)
-{
-    TempDir dir;
-    std::mt19937 rng(5);
-    QImage mask(23, 71, kSkinFormat);  // bands of 32 rows: two whole, one cut
-    mask.fill(Qt::white);
-    for (int i = 0; i < 400; ++i)
-        std::fill_n(mask.scanLine(static_cast<int>(rng() % 71)) + 3 * (rng() % 23), 3, 0);
-    SkinFixture::Save(mask, dir / "mask.bmp");
-    const auto file = BitmapFile::Open(QString::fromStdString((dir / "mask.bmp").string()), kMaxSkinPixels);
-    ASSERT_TRUE(file);
-    for (const int scale : {1, 2, 3}) {
-        const auto runs = OpaqueRuns(*file, kWhite, scale);
-        ASSERT_TRUE(runs) << scale;
-        EXPECT_EQ(*runs, OpaqueRuns(mask, kWhite, scale)) << "cells of " << scale;
     }
 }
 
