@@ -1,10 +1,12 @@
 #include "pages/adv_page.h"
 
+#include "pages/common_controls.h"
 #include "pages/dpi_page.h"
 #include "pages/page_frame.h"
 #include "pages/page_values.h"
 #include "skin/skin.h"
 #include "state/app_state.h"
+#include "texts/interface_language.h"
 
 namespace halcyrix {
 
@@ -18,6 +20,19 @@ const Names kCaptionNames{"ReportRateCaption", "Lower Power", "Moderate Power", 
                           "EnhancePointCaption", "PointSpeedCaption", "DoubleClickSpeedCaption",
                           "ScrollSpeedCaption", "RadioOnePageCaption", "PointVisibilityCaption",
                           "DisplayPointTrailsCaption", "ResetCaption", "ResetCaption1", "DPIModeCaption"};
+
+// The caption controls and the caption each shows.
+struct CaptionOf {
+    std::string_view control;
+    int caption;
+};
+constexpr CaptionOf kCaptions[] = {
+    {"ReportRateCaption", 92}, {"ScrollSpeedCaption", 90}, {"RadioOnePageCaption", 120},
+    {"DoubleClickSpeedCaption", 88}, {"EnhancePointCaption", 91}, {"PointSpeedCaption", 89},
+    {"Lower Power", 110}, {"Moderate Power", 111}, {"High Power", 112}, {"ResetCaption", 118},
+    {"ResetCaption1", 119}, {"PointVisibilityCaption", 121}, {"DisplayPointTrailsCaption", 122},
+    {"DPIModeCaption", 93},
+};
 
 constexpr int kDefaultScrollLines = 3;
 constexpr int kMaxTrails = 6;
@@ -115,6 +130,28 @@ void RefreshAdvancedPage(PageFrame& pages)
     ShowScrollLines(*adv, p.WheelScrollLines.value());
     adv->SetChecked("Display Pointer Trails", p.PointerTrailsOn != 0);
     adv->SetSliderValue("Slider Pointer Visibility", p.PointerTrails.value());
+}
+
+void AdvancedSettingsPage::Build(TSkin& surface)
+{
+    int group = 0;
+    SetupCommonControls(surface, group);
+    BuildAdvancedPage(surface);
+}
+
+void AdvancedSettingsPage::ApplyCaptions(TSkin& surface)
+{
+    const InterfaceLanguage& l = pages_.Language();
+    ApplyCommonCaptions(surface, l);
+    for (const CaptionOf& c : kCaptions)
+        surface.SetCaption(c.control, l.Text(c.caption));
+    surface.PaintAll();
+}
+
+void AdvancedSettingsPage::Refresh()
+{
+    RefreshReportRate(pages_);
+    RefreshAdvancedPage(pages_);
 }
 
 } // namespace halcyrix

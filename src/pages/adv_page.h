@@ -1,5 +1,7 @@
 #pragma once
 
+#include "pages/page.h"
+
 namespace halcyrix {
 
 class PageFrame;
@@ -16,5 +18,20 @@ void AdvancedPageCallback(PageFrame& pages, TSkin& surface, TSkinButton& control
 void RefreshAdvancedPage(PageFrame& pages);
 // The report-rate radio, then the CPI controls of both pages.
 void RefreshReportRate(PageFrame& pages);
+
+// The advanced page as the frame shows it, with the common controls.
+class AdvancedSettingsPage final : public Page {
+public:
+    explicit AdvancedSettingsPage(PageFrame& pages) : pages_(pages) {}
+
+    const char* SkinFile() const override { return "skin_adv_control.ini"; }
+    void Build(TSkin& surface) override;
+    void ApplyCaptions(TSkin& surface) override;
+    void Refresh() override;
+    void Control(TSkin& surface, TSkinButton& control) override { AdvancedPageCallback(pages_, surface, control); }
+
+private:
+    PageFrame& pages_;
+};
 
 } // namespace halcyrix

@@ -2,6 +2,7 @@
 
 #include "macros/slot_display_text.h"
 #include "pages/accessible_names.h"
+#include "pages/common_controls.h"
 #include "pages/dpi_page.h"
 #include "pages/page_frame.h"
 #include "pages/user_dialogs.h"
@@ -39,7 +40,7 @@ const std::vector<Submenu> kSubmenus{
 };
 const std::vector<std::string_view> kTopItemsAfter{"DpiCycle", "DpiInc", "DpiDec", "FireKey", "KeyDisable"};
 
-constexpr int kCaptionMacroManagement = 54, kCaptionMacroSelect = 55, kCaptionClickNeeded = 99;
+constexpr int kCaptionMacroManagement = 54, kCaptionMacroSelect = 55, kCaptionClickNeeded = 99, kCaptionMacroEdit = 116;
 constexpr int kCpiCycleButton = 6;  // "CPI cycle" is offered for Btn7 only
 constexpr int kLabelRightInset = 22;
 
@@ -93,7 +94,11 @@ QString NameText(std::string_view name)
 
 } // namespace
 
-ButtonAssignmentPage::ButtonAssignmentPage(PageFrame& pages) : pages_(pages) { BuildMenu(); }
+ButtonAssignmentPage::ButtonAssignmentPage(PageFrame& pages, QString skinFolder)
+    : pages_(pages), skinFolder_(std::move(skinFolder))
+{
+    BuildMenu();
+}
 
 void ButtonAssignmentPage::BuildMenu()
 {
@@ -130,7 +135,7 @@ QAction* ButtonAssignmentPage::MenuItem(std::string_view name) const
     return menu_.findChild<QAction*>(NameText(name));
 }
 
-void ButtonAssignmentPage::ApplyCaptions()
+void ButtonAssignmentPage::ApplyOwnCaptions()
 {
     const InterfaceLanguage& l = pages_.Language();
     for (const Submenu& s : kSubmenus)
@@ -143,11 +148,20 @@ void ButtonAssignmentPage::ApplyCaptions()
     setItems(kTopItemsAfter);
     for (const Submenu& s : kSubmenus)
         setItems(s.Items);
-    RefreshButtonLabels(-1);
 }
 
-void ButtonAssignmentPage::Build(TSkin& button, const QString& skinFolder)
+void ButtonAssignmentPage::ApplyCaptions(TSkin& button)
 {
+    RefreshButtonLabels(-1);
+    ApplyCommonCaptions(button, pages_.Language());
+    button.SetCaption("Macro Edit", pages_.Language().Text(kCaptionMacroEdit));
+    button.PaintAll();
+}
+
+void ButtonAssignmentPage::Build(TSkin& button)
+{
+    int group = 0;
+    SetupCommonControls(button, group);
     for (int j = 0; j < kButtonCount; ++j) {
         const std::string_view name = kButtonNames[static_cast<std::size_t>(j)];
         const TSkinButton* c = button.FindControl(name);
@@ -161,7 +175,7 @@ void ButtonAssignmentPage::Build(TSkin& button, const QString& skinFolder)
     if (TSkinButton* picture = button.FindControl("MouseImage")) {
         picture->Visible = false;
         const SkinRect rect = picture->MainZone.Bounds;
-        const QString folder = skinFolder + QStringLiteral("MouseImage/");
+        const QString folder = skinFolder_ + QStringLiteral("MouseImage/");
         for (int j = 0; j < kButtonCount; ++j) {
             const QString highlighted = QStringLiteral("MouseImage%1.jpg").arg(j + 1);
             button.SetStateImages(kButtonNames[static_cast<std::size_t>(j)], folder,
@@ -172,7 +186,7 @@ void ButtonAssignmentPage::Build(TSkin& button, const QString& skinFolder)
     button.MakeSwatch("BreathLightColor");
 }
 
-void ButtonAssignmentPage::Callback(TSkin& surface, TSkinButton& control)
+void ButtonAssignmentPage::Control(TSkin& surface, TSkinButton& control)
 {
     if (const int j = IndexOfName(control.Name, kButtonNames); j >= 0) {
         if (OtherButtonHasClick(j)) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "pages/page.h"
+
 #include <QMenu>
 #include <QString>
 
@@ -14,12 +16,18 @@ struct TSkinButton;
 // The button page: the thirteen buttons over a picture of the mouse, their
 // labels, and the menu of functions that gives a button its function. At
 // least one button keeps the left click.
-class ButtonAssignmentPage {
+class ButtonAssignmentPage final : public Page {
 public:
-    explicit ButtonAssignmentPage(PageFrame& pages);
+    ButtonAssignmentPage(PageFrame& pages, QString skinFolder);
 
-    void Build(TSkin& button, const QString& skinFolder);
-    void Callback(TSkin& surface, TSkinButton& control);
+    const char* SkinFile() const override { return "skin_button_control.ini"; }
+    void Build(TSkin& button) override;
+    // The menu's items.
+    void ApplyOwnCaptions() override;
+    // The button labels, then the page's captions.
+    void ApplyCaptions(TSkin& button) override;
+    void Refresh() override { RefreshButtonLabels(-1); }
+    void Control(TSkin& surface, TSkinButton& control) override;
 
     // The label of button 0..12, or of all thirteen for -1, from the shown profile.
     void RefreshButtonLabels(int button);
@@ -27,7 +35,6 @@ public:
     bool OtherButtonHasClick(int button) const;
     // A function chosen in the menu (its template number) for the menu's button.
     void ButtonFunctionChosen(int templateNumber);
-    void ApplyCaptions();
 
     // The function menu and its items by name, for the caption texts and tests.
     QMenu& Menu() { return menu_; }
@@ -42,6 +49,7 @@ private:
     bool OpenAssignment(int number, int button);
 
     PageFrame& pages_;
+    QString skinFolder_;
     QMenu menu_;
     int menuButton_ = 0;  // the button the menu was opened for
 };

@@ -1,6 +1,7 @@
 #include "pages/dpi_page.h"
 
 #include "pages/accessible_names.h"
+#include "pages/common_controls.h"
 #include "pages/page_frame.h"
 #include "pages/page_values.h"
 #include "pages/user_dialogs.h"
@@ -24,6 +25,15 @@ const Names kSwatchCaptionNames{"DPIColorMode1", "DPIColorMode2", "DPIColorMode3
 const Names kBrightnessNames{"LightLv0", "LightLv1", "LightLv2", "LightLv3"};
 const Names kBreathSpeedNames{"BreathSpeed0", "BreathSpeed1", "BreathSpeed2", "BreathSpeed3"};
 const Names kBreathModeNames{"Standard Mode", "Breath Mode"};
+
+// The caption controls and the caption each shows.
+struct CaptionOf {
+    std::string_view control;
+    int caption;
+};
+constexpr CaptionOf kCaptions[] = {
+    {"DPIModeCaption", 93}, {"BrightnessCaption", 96}, {"BreathingCaption", 97}, {"BreathLighFuncCaption", 98},
+};
 
 constexpr int kCaptionProfile = 80, kCaptionCpi = 93, kCaptionProfileColour = 94, kCaptionCpiColour = 95;
 constexpr int kLightSteps = 4;  // brightness and breathing speed 0..3
@@ -257,6 +267,23 @@ bool EditColour(PageFrame& pages, int index)
     RefreshColourSwatches(pages);
     pages.MouseLeave();
     return true;
+}
+
+void CpiLightPage::ApplyCaptions(TSkin& surface)
+{
+    const InterfaceLanguage& l = pages_.Language();
+    ApplyCommonCaptions(surface, l);
+    for (const CaptionOf& c : kCaptions)
+        surface.SetCaption(c.control, l.Text(c.caption));
+    RefreshColourSwatches(pages_);  // the colour captions follow the indicator
+    surface.PaintAll();
+}
+
+void CpiLightPage::Refresh()
+{
+    RefreshCpiValues(pages_);
+    RefreshColourSwatches(pages_);
+    RefreshLighting(pages_);
 }
 
 } // namespace halcyrix

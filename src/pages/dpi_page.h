@@ -1,5 +1,7 @@
 #pragma once
 
+#include "pages/page.h"
+
 namespace halcyrix {
 
 class PageFrame;
@@ -29,5 +31,20 @@ void ShowBreathSpeed(TSkin* surface, int value);
 // The colour dialog on swatch `index` (0..5, or -1 for the light colour);
 // true when a colour was chosen and stored.
 bool EditColour(PageFrame& pages, int index);
+
+// The CPI and light page as the frame shows it, with the common captions.
+class CpiLightPage final : public Page {
+public:
+    explicit CpiLightPage(PageFrame& pages) : pages_(pages) {}
+
+    const char* SkinFile() const override { return "skin_dpi_control.ini"; }
+    void Build(TSkin& surface) override { BuildDpiPage(surface); }
+    void ApplyCaptions(TSkin& surface) override;
+    void Refresh() override;
+    void Control(TSkin& surface, TSkinButton& control) override { DpiPageCallback(pages_, surface, control); }
+
+private:
+    PageFrame& pages_;
+};
 
 } // namespace halcyrix

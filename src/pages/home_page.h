@@ -1,5 +1,7 @@
 #pragma once
 
+#include "pages/page.h"
+
 #include <QString>
 
 namespace halcyrix {
@@ -33,5 +35,20 @@ void CheckLowBattery(PageFrame& pages, LowBatteryAlarm& alarm);
 // Traditional Chinese): its title, and its message for a percentage.
 QString LowBatteryTitle(int language);
 QString LowBatteryMessage(int language, int percent);
+
+// The home page as the frame shows it.
+class HomeSettingsPage final : public Page {
+public:
+    explicit HomeSettingsPage(PageFrame& pages) : pages_(pages) {}
+
+    const char* SkinFile() const override { return "skin_home_control.ini"; }
+    void Build(TSkin& surface) override { BuildHomePage(surface); }
+    void ApplyCaptions(TSkin&) override { ApplyHomeCaptions(pages_); }
+    void Refresh() override { RefreshHomePage(pages_); }
+    void Control(TSkin& surface, TSkinButton& control) override { HomePageCallback(pages_, surface, control); }
+
+private:
+    PageFrame& pages_;
+};
 
 } // namespace halcyrix

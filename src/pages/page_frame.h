@@ -1,8 +1,10 @@
 #pragma once
 
-#include "device/low_battery_alarm.h"
+#include "pages/adv_page.h"
 #include "pages/button_page.h"
-#include "pages/link_opener.h"
+#include "pages/dpi_page.h"
+#include "pages/frame_controls.h"
+#include "pages/home_page.h"
 #include "pages/main_window.h"
 #include "pages/page_host.h"
 #include "skin/skin_geometry.h"
@@ -27,9 +29,9 @@ struct TSkinButton;
 
 // The main window's five skinned surfaces: the frame with its page tabs,
 // profile buttons, common buttons, language menu and battery, and the four
-// pages (home, button, advanced, CPI and light) inside it. A page is built
-// the first time it is shown or asked for, in the state of that moment;
-// until then captions and refreshes pass it by.
+// pages (home, button, advanced, CPI and light) inside it, each a `Page`.
+// A page is built the first time it is shown or asked for, in the state of
+// that moment; until then captions and refreshes pass it by.
 class PageFrame : public PageHost {
 public:
     enum Page { HomePage = 0, ButtonPage = 1, AdvPage = 2, DpiPage = 3 };
@@ -75,7 +77,7 @@ public:
     TSkin* Page(int page);
     // The page if it is built, else null.
     TSkin* BuiltPage(int page) const;
-    QMenu& LanguageMenu() { return languageMenu_; }
+    QMenu& LanguageMenu() { return frameControls_.LanguageMenu(); }
     ButtonAssignmentPage& Buttons() { return buttonPage_; }
     int CurrentPage() const { return currentPage_; }
 
@@ -86,9 +88,10 @@ public:
     const InterfaceLanguage& Language() const { return language_; }
     DeviceLink& Device() const { return device_; }
     UserDialogs& Dialogs() const;
+    const QString& SkinFolder() const { return skinFolder_; }
 
     // What opens the WWW and Help links.
-    LinkOpener& Links() { return links_; }
+    LinkOpener& Links() { return frameControls_.Links(); }
 
 private:
     // The frame, then the pages in page order; null where none was built.
@@ -101,26 +104,15 @@ private:
     void CatchUpFrame();
     TSkin& BuildPage(int page);
     // A page built late takes what the others were given before it.
-    void CatchUp(int page, TSkin& surface);
-    void ApplyPageCaptions(int page, TSkin& surface);
+    void CatchUp(halcyrix::Page& page, TSkin& surface);
     void ShowView(int page);
-    void SetupCommonControls(TSkin& surface, int& group);
-    void SetupFrame();
-    bool HandleCommonControl(TSkin& surface, TSkinButton& control);
-    void FrameCallback(TSkin& surface, TSkinButton& control);
-    void PageCallback(int page, TSkin& surface, TSkinButton& control);
-    void ApplyCommonCaptions(TSkin& surface);
-    void BatteryChanged();
-    void TellLinkFailed(const QUrl& target);
-    // The language items keep their own names whatever the interface
-    // language, so the menu is built once.
-    void BuildLanguageMenu();
+    void FrameControl(TSkin& surface, TSkinButton& control);
+    void PageControl(halcyrix::Page& page, TSkin& surface, TSkinButton& control);
 
     PageRequests& requests_;
     AppState& state_;
     const InterfaceLanguage& language_;
     DeviceLink& device_;
-    LinkOpener links_;
     MainWindow& window_;
     QString skinFolder_;
     std::unique_ptr<TSkin> frame_;
@@ -129,10 +121,15 @@ private:
     // What has reached the built surfaces so far, for a page built later.
     bool captioned_ = false, selected_ = false, refreshed_ = false, switched_ = false;
     bool frameDeferred_ = false;
-    QMenu languageMenu_;
-    ButtonAssignmentPage buttonPage_{*this};
+    FrameControls frameControls_{*this};
+    HomeSettingsPage homePage_{*this};
+    ButtonAssignmentPage buttonPage_{*this, skinFolder_};
+    AdvancedSettingsPage advPage_{*this};
+    CpiLightPage dpiPage_{*this};
+    // In page order.
+    const std::array<halcyrix::Page*, MainWindow::kPageCount> contents_{&homePage_, &buttonPage_, &advPage_,
+                                                                         &dpiPage_};
     UserDialogs* dialogs_ = nullptr;
-    LowBatteryAlarm lowBattery_;
     int currentPage_ = ButtonPage;
     QShortcut nextPage_{&window_};
     QShortcut previousPage_{&window_};
