@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/apply_profile.h"
-#include "app/use_answer.h"
+#include "instance/use_answer.h"
 
 #include <functional>
 

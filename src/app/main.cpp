@@ -10,6 +10,7 @@
 #include "focus/active_window_sources.h"
 #include "hid/hid_controllers.h"
 #include "platform/quit_on_signals.h"
+#include "platform/runtime_folder.h"
 
 #include <QApplication>
 #include <QFontDatabase>
@@ -51,7 +52,7 @@ int Run(const QStringList& arguments, const QByteArray& launchToken, std::string
     using namespace halcyrix;
     const StartMode mode = StartModeOf(arguments);
     step = "checking for a running copy";
-    SingleInstance instance(SingleInstance::DefaultFolder());
+    SingleInstance instance(DefaultRuntimeFolder());
     if (const auto exit = StartInstance(instance, mode, launchToken))
         return Report(*exit);
     // The window's texts need the font database, which Qt fills from every

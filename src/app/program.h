@@ -7,7 +7,7 @@
 #include "app/main_window.h"
 #include "app/qt_translations.h"
 #include "app/shell.h"
-#include "app/single_instance.h"
+#include "instance/single_instance.h"
 #include "app/tray_icon.h"
 #include "app/user_dialogs.h"
 #include "device/device_link.h"

@@ -2,7 +2,7 @@
 
 #include "app/apply_profile.h"
 #include "app/desktop_notifier.h"
-#include "app/single_instance.h"
+#include "instance/single_instance.h"
 #include "profiles/profile_storage.h"
 
 #include <QByteArray>

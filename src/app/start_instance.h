@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/single_instance.h"
+#include "instance/single_instance.h"
 #include "app/startup_failure.h"
 
 #include <optional>

@@ -1,9 +1,9 @@
 #include "focus/active_window_sources.h"
 
-#include "app/single_instance.h"
 #include "focus/kwin_active_window_source.h"
 #include "focus/wlr_active_window_source.h"
 #include "focus/x11_active_window_source.h"
+#include "platform/runtime_folder.h"
 
 #include <QDBusConnection>
 
@@ -22,7 +22,7 @@ std::unique_ptr<ActiveWindowSource> WaylandSource(const QString& display)
     // KDE Plasma answers on the session bus; wlroots compositors list their
     // windows on the display.
     if (auto kwin = IfAvailable(std::make_unique<KWinActiveWindowSource>(QDBusConnection::sessionBus(),
-                                                                         SingleInstance::DefaultFolder())))
+                                                                         DefaultRuntimeFolder())))
         return kwin;
     return IfAvailable(std::make_unique<WlrActiveWindowSource>(display.toLocal8Bit()));
 }

@@ -4,11 +4,12 @@
 
 #include "app/app_state.h"
 #include "app/confirmed_apply.h"
-#include "app/single_instance.h"
-#include "app/use_request.h"
+#include "instance/single_instance.h"
+#include "instance/use_request.h"
 #include "device/device_link.h"
 #include "device/kde_mouse_settings.h"
 #include "hid/hid_controllers.h"
+#include "platform/runtime_folder.h"
 #include "profiles/profile_storage.h"
 
 #include <QCoreApplication>
@@ -213,7 +214,7 @@ std::optional<int> ParseUseArguments(const std::vector<std::string_view>& argume
 
 int RunUse(int profile, std::ostream& out, std::ostream& err)
 {
-    SingleInstance instance(SingleInstance::DefaultFolder());
+    SingleInstance instance(DefaultRuntimeFolder());
     if (!instance.CopyRunning())
         return ApplyItself(profile, out, err);
     return AskTheRunningProgram(instance, profile, out, err);

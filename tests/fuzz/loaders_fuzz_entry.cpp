@@ -3,7 +3,7 @@
 #include "fuzz/device_fuzz.h"
 #include "fuzz/focus_fuzz.h"
 #include "fuzz/skin_fuzz.h"
-#include "app/single_instance.h"
+#include "instance/single_instance.h"
 #include "app/tray_icon.h"
 #include "mousectl/commands.h"
 #include "platform/ini_edit.h"

@@ -1,4 +1,4 @@
-#include "app/use_answer.h"
+#include "instance/use_answer.h"
 
 #include <array>
 

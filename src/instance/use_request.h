@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/use_answer.h"
+#include "instance/use_answer.h"
 #include "platform/local_stream.h"
 
 #include <QElapsedTimer>
