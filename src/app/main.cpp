@@ -2,6 +2,7 @@
 // mouse. It lives in the tray and opens its skinned window while the mouse's
 // receiver is plugged in.
 
+#include "app/mouse_status_of.h"
 #include "app/program.h"
 #include "app/start_instance.h"
 #include "app/startup_failure.h"
@@ -9,6 +10,7 @@
 #include "device/kde_mouse_settings.h"
 #include "focus/active_window_sources.h"
 #include "hid/hid_controllers.h"
+#include "instance/status_publisher.h"
 #include "platform/quit_on_signals.h"
 #include "platform/runtime_folder.h"
 
@@ -90,6 +92,12 @@ int Run(const QStringList& arguments, const QByteArray& launchToken, std::string
                          });
                      });
     QObject::connect(&instance, &SingleInstance::ExitRequested, &program.Shell, &AppShell::Exit);
+    // halcyrix-mousectl status: answered from what the program knows.
+    StatusPublisher statuses;
+    StatusFeed statusFeed(program.State, program.Device, statuses);
+    QObject::connect(&program.Shell, &AppShell::ProfileChosen, &statusFeed, &StatusFeed::Refresh);
+    QObject::connect(&program.Follower, &ProfileFollower::Switched, &statusFeed, &StatusFeed::Refresh);
+    instance.SetStatusPublisher(&statuses);
     // This event loop returns once, when the program ends (Exit, a signal):
     // a command that waits for the mouse ends then, and nothing more is sent.
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, [&program] {

@@ -25,6 +25,8 @@ int FieldLength(const QByteArray& bytes)
         | (static_cast<std::uint8_t>(bytes[kInstanceMessageSize + 1]) << 8);
 }
 
+QByteArray StatusField(bool follow) { return follow ? QByteArrayLiteral("follow") : QByteArrayLiteral("once"); }
+
 } // namespace
 
 QByteArray InstanceWord(std::uint32_t word)
@@ -89,6 +91,11 @@ std::optional<InstanceRequest> ParseInstanceRequest(const QByteArray& bytes)
             return std::nullopt;
         request.Profile = field[0] - '1';
         break;
+    case kInstanceStatusMessage:
+        if (field != StatusField(false) && field != StatusField(true))
+            return std::nullopt;
+        request.Follow = field == StatusField(true);
+        break;
     default:
         return std::nullopt;
     }
@@ -105,6 +112,8 @@ QByteArray EncodeInstanceRequest(const InstanceRequest& request)
         field = request.ActivationToken;
     else if (request.Message == kInstanceUseMessage && request.Profile >= 0 && request.Profile < kProfileCount)
         field = QByteArray(1, static_cast<char>('1' + request.Profile));
+    else if (request.Message == kInstanceStatusMessage)
+        field = StatusField(request.Follow);
     if (!field.isEmpty()) {
         bytes.append(static_cast<char>(field.size() & 0xFF));
         bytes.append(static_cast<char>(field.size() >> 8));

@@ -9,11 +9,12 @@
 namespace halcyrix {
 
 // The requests a second start (show, end) or halcyrix-mousectl (use a
-// profile) sends to the running copy, each signed by a fixed parameter pair;
+// profile, the mouse's status) sends to the running copy, each signed by a fixed parameter pair;
 // a message whose pair does not match is ignored.
 inline constexpr std::uint32_t kInstanceExitMessage = 0x046F;
 inline constexpr std::uint32_t kInstanceShowMessage = 0x0471;
 inline constexpr std::uint32_t kInstanceUseMessage = 0x0472;
+inline constexpr std::uint32_t kInstanceStatusMessage = 0x0473;
 inline constexpr std::uint32_t kInstanceWordParam = 0x48414C43;  // "HALC"
 inline constexpr std::uint32_t kInstanceLongParam = 0x59524958;  // "YRIX"
 
@@ -22,8 +23,8 @@ inline constexpr std::uint32_t kInstanceLongParam = 0x59524958;  // "YRIX"
 // kMaxInstanceFieldSize, then that many bytes of UTF-8 text without control
 // characters (spaces and any script are fine). A
 // show request may carry the launcher's activation token there; a use
-// request must carry the profile's number, "1" to "5"; an end request has
-// none. A copy that knows no field reads the first 12 bytes and drops the
+// request must carry the profile's number, "1" to "5"; a status request
+// "once" or "follow"; an end request has none. A copy that knows no field reads the first 12 bytes and drops the
 // rest, so old and new copies still show each other's windows.
 inline constexpr int kInstanceMessageSize = 12;
 inline constexpr int kMaxInstanceFieldSize = 256;
@@ -36,6 +37,8 @@ struct InstanceRequest {
     QByteArray ActivationToken;
     // Use: the profile, 0 to 4.
     int Profile = -1;
+    // Status: keep the connection and send each change.
+    bool Follow = false;
 };
 
 // The request `bytes` hold, all of them; nullopt unless they are exactly

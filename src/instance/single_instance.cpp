@@ -2,6 +2,7 @@
 
 #include "instance/single_instance.h"
 
+#include "instance/status_publisher.h"
 #include "platform/file_locks.h"
 #include "platform/private_folder.h"
 
@@ -136,6 +137,18 @@ void SingleInstance::Read(LocalStream* socket)
     }
     // The echo tells the sender that the request was taken; a few bytes
     // on a fresh connection leave at once.
+    if (request->Message == kInstanceStatusMessage) {
+        if (!statuses_) {
+            socket->Abort();
+            return;
+        }
+        // No longer idle: only its own end or the publisher ends it.
+        std::erase(pending_, QPointer<LocalStream>(socket));
+        delete socket->findChild<QTimer*>(DeadlineName(), Qt::FindDirectChildrenOnly);
+        socket->Write(received.left(4));
+        statuses_->Serve(socket, request->Follow);
+        return;
+    }
     if (request->Message == kInstanceUseMessage) {
         // A sender that has closed its end has given up waiting (it timed
         // out while this copy was stopped, or was interrupted): applying

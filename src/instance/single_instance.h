@@ -1,6 +1,7 @@
 #pragma once
 
 #include "instance/instance_protocol.h"
+#include "instance/status_publisher.h"
 #include "instance/use_answer.h"
 #include "platform/local_listener.h"
 #include "platform/local_stream.h"
@@ -37,7 +38,8 @@ inline constexpr int kMaxPendingInstanceConnections = 8;
 // start finds the lock taken and sends its request over the socket, which
 // the running copy answers by echoing the message word once it has taken
 // it. A use request stays connected after the echo until the running copy
-// sends its UseAnswer (see UseRequest). Messages from processes of other users are ignored.
+// sends its UseAnswer (see UseRequest), a status request for its
+// StatusPublisher's records. Messages from processes of other users are ignored.
 // A lock whose holder has ended is free, whatever its file holds.
 class SingleInstance : public QObject {
     Q_OBJECT
@@ -71,6 +73,10 @@ public:
     // UseRequested); the connection closes after it. A sender that has gone
     // meanwhile is no error.
     void AnswerUse(quint64 request, const UseAnswer& answer);
+
+    // Who answers status requests; without one they are refused as an
+    // unknown request is. It must outlive this copy's connections.
+    void SetStatusPublisher(StatusPublisher* publisher) { statuses_ = publisher; }
 
     // Why the last Claim, RequestShow or RequestExit failed.
     const std::string& Problem() const { return problem_; }
@@ -114,6 +120,7 @@ private:
     std::deque<QPointer<LocalStream>> pending_;
     std::map<quint64, QPointer<LocalStream>> answering_;
     quint64 nextRequest_ = 1;
+    QPointer<StatusPublisher> statuses_;
     std::string problem_;
 };
 
