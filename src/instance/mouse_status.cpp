@@ -119,7 +119,8 @@ int StatusRecordSize(QByteArrayView received)
 
 std::optional<MouseStatus> ParseStatusRecord(QByteArrayView record)
 {
-    if (StatusRecordSize(record) != record.size())
+    const int size = StatusRecordSize(record);
+    if (size <= 0 || size != record.size())
         return std::nullopt;
     std::string_view body(record.data() + kStatusRecordLengthSize,
                           static_cast<std::size_t>(record.size() - kStatusRecordLengthSize));
