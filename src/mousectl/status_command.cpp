@@ -15,11 +15,8 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QFileInfo>
-#include <QFileSystemWatcher>
 #include <QTimer>
 
-#include <memory>
 #include <ostream>
 
 namespace halcyrix {
@@ -54,7 +51,8 @@ int ReadTheReceiver(bool json, std::ostream& out, std::ostream& err)
 {
     AppState state = ReadOnlyStatusState();
     const auto controller = MakeSystemHidController();
-    controller->AwaitPendingDevices(QDeadlineTimer::Forever);
+    // Virtual receivers say who they are over their sockets at once.
+    controller->AwaitPendingDevices(QDeadlineTimer(kStatusReportWaitMs));
     DeviceLink device(*controller, ReceiverIdentityOf(state.Settings), BatteryThresholdsOf(state.Settings),
                       AppliedProfileOf(state));
     device.SetCpiLevelTaker([&state](std::uint8_t level) {

@@ -5,7 +5,6 @@
 #include "platform/runtime_folder.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFileInfo>
 #include <QTimer>
 
@@ -20,8 +19,12 @@ StatusFollower::StatusFollower(QString folder, std::function<void(const std::opt
 {
     // The folder's own changes (the socket made, the lock taken) and, while
     // it is not there yet, its parent's.
-    connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, [this] {
-        refused_ = false;
+    connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, [this](const QString& path) {
+        // A copy that could not be followed is asked again once its own
+        // folder changes (it was started again), not at every change of
+        // the user's runtime folder, so that it is not told about again and again.
+        if (path == folder_)
+            refused_ = false;
         Watch();
         Look();
     });
