@@ -121,9 +121,10 @@ TEST_F(StatusRequestTest, AFollowerThatStopsReadingIsLetGoAndTheOthersStillGetEv
     ASSERT_EQ(::send(stalled.get(), request.constData(), static_cast<std::size_t>(request.size()), 0), request.size());
     ASSERT_TRUE(PumpUntil([&] { return publisher.Followers() == 2; }, 10000));
 
-    // Far more than the socket's buffers hold.
+    // More than the socket's buffers hold, but far less than a stream lets
+    // wait before it gives a peer up by itself.
     MouseStatus status = Battery(0);
-    for (int i = 0; i < 20000 && publisher.Followers() == 2; ++i) {
+    for (int i = 0; i < 4000 && publisher.Followers() == 2; ++i) {
         status.Percentage = i % 101;
         status.ProfileName = std::string(40, static_cast<char>('a' + i % 26));
         publisher.Publish(status);
