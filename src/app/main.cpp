@@ -2,7 +2,7 @@
 // mouse. It lives in the tray and opens its skinned window while the mouse's
 // receiver is plugged in.
 
-#include "app/mouse_status_of.h"
+#include "app/status_feed.h"
 #include "app/program.h"
 #include "app/start_instance.h"
 #include "app/startup_failure.h"

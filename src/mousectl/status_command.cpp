@@ -4,7 +4,7 @@
 #include "mousectl/status_text.h"
 
 #include "app/app_state.h"
-#include "app/mouse_status_of.h"
+#include "app/status_feed.h"
 #include "device/device_link.h"
 #include "hid/hid_controllers.h"
 #include "instance/single_instance.h"

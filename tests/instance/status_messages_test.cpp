@@ -31,6 +31,17 @@ std::string With(const std::string& key, const std::string& line)
     return body.replace(at, end - at, line.empty() ? "" : line + "\n");
 }
 
+TEST(StatusRecord, IsItsLengthThenOneLinePerKey)
+{
+    const MouseStatus status{true, 41, false, true, 1, "Game", 2, 3000, true};
+    EXPECT_EQ(EncodeStatusRecord(status), Framed(kGood));
+    EXPECT_EQ(EncodeStatusRecord(status).left(2), QByteArray("\x6B\x00", 2)) << "107 bytes follow";
+    MouseStatus unknown;
+    EXPECT_EQ(EncodeStatusRecord(unknown), Framed("connected=0\npercentage=-1\nlow=0\ncharging=0\nprofile=1\n"
+                                                  "profile_name=\ncpi_level=0\ncpi=0\ncpi_reported=0\n"))
+        << "an unknown level travels as 0";
+}
+
 TEST(StatusRecord, TravelsWholeAndUnchanged)
 {
     MouseStatus unknown;

@@ -1,7 +1,7 @@
 // A status request between the running copy's side and halcyrix-mousectl's,
 // both in this process on the event loop, over a real local socket.
 
-#include "app/mouse_status_of.h"
+#include "app/status_feed.h"
 #include "instance/single_instance.h"
 #include "instance/status_publisher.h"
 #include "instance/status_request.h"

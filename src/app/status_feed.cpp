@@ -1,4 +1,4 @@
-#include "app/mouse_status_of.h"
+#include "app/status_feed.h"
 
 #include "device/device_link.h"
 #include "instance/status_publisher.h"
