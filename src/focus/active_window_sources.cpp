@@ -4,6 +4,7 @@
 #include "focus/wlr_active_window_source.h"
 #include "focus/x11_active_window_source.h"
 #include "instance/single_instance.h"
+#include "platform/runtime_folder.h"
 
 #include <QDBusConnection>
 
@@ -22,7 +23,7 @@ std::unique_ptr<ActiveWindowSource> WaylandSource(const QString& display)
     // KDE Plasma answers on the session bus; wlroots compositors list their
     // windows on the display.
     if (auto kwin = IfAvailable(std::make_unique<KWinActiveWindowSource>(QDBusConnection::sessionBus(),
-                                                                         SingleInstance::DefaultFolder())))
+                                                                         DefaultRuntimeFolder())))
         return kwin;
     return IfAvailable(std::make_unique<WlrActiveWindowSource>(display.toLocal8Bit()));
 }

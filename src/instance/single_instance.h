@@ -1,11 +1,12 @@
 #pragma once
 
+#include "instance/instance_protocol.h"
+#include "instance/status_publisher.h"
 #include "instance/use_answer.h"
 #include "platform/local_listener.h"
 #include "platform/local_stream.h"
 #include "platform/unique_fd.h"
 
-#include <QByteArrayView>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -17,57 +18,6 @@
 #include <string>
 
 namespace halcyrix {
-
-// The requests a second start (show, end) or halcyrix-mousectl (use a
-// profile) sends to the running copy, each signed by a fixed parameter pair;
-// a message whose pair does not match is ignored.
-inline constexpr std::uint32_t kInstanceExitMessage = 0x046F;
-inline constexpr std::uint32_t kInstanceShowMessage = 0x0471;
-inline constexpr std::uint32_t kInstanceUseMessage = 0x0472;
-inline constexpr std::uint32_t kInstanceWordParam = 0x48414C43;  // "HALC"
-inline constexpr std::uint32_t kInstanceLongParam = 0x59524958;  // "YRIX"
-
-// A request is 12 bytes: the message word, then the pair, little-endian.
-// One field may follow: its length in two bytes, little-endian, 1 to
-// kMaxInstanceFieldSize, then that many bytes of UTF-8 text without control
-// characters (spaces and any script are fine). A
-// show request may carry the launcher's activation token there; a use
-// request must carry the profile's number, "1" to "5"; an end request has
-// none. A copy that knows no field reads the first 12 bytes and drops the
-// rest, so old and new copies still show each other's windows.
-inline constexpr int kInstanceMessageSize = 12;
-inline constexpr int kMaxInstanceFieldSize = 256;
-inline constexpr int kMaxInstanceRequestSize = kInstanceMessageSize + 2 + kMaxInstanceFieldSize;
-
-struct InstanceRequest {
-    std::uint32_t Message = 0;
-    // Show: XDG_ACTIVATION_TOKEN or DESKTOP_STARTUP_ID of the second start's
-    // launcher; empty when it had none.
-    QByteArray ActivationToken;
-    // Use: the profile, 0 to 4.
-    int Profile = -1;
-};
-
-// The request `bytes` hold, all of them; nullopt unless they are exactly
-// one signed request of a known message with a well-formed field where
-// that message takes one. A field that is too long, cut short, followed by
-// more bytes, not UTF-8 or with a control character refuses the whole
-// request: only a sender that is not this program writes one, and no part
-// of it is trusted.
-std::optional<InstanceRequest> ParseInstanceRequest(const QByteArray& bytes);
-// The bytes of a request; a field that a request may not carry is left out.
-QByteArray EncodeInstanceRequest(const InstanceRequest& request);
-// Whether `received`, the start of a request, is all of it or enough to
-// refuse it; false while the announced field is still on its way.
-bool InstanceRequestComplete(const QByteArray& received);
-// Whether `field` may travel in a request: 1 to kMaxInstanceFieldSize bytes
-// of well-formed UTF-8 with no control character (C0, DEL or C1).
-bool IsInstanceField(QByteArrayView field);
-
-// What the running copy writes in place of the echo when it lets a
-// connection go because too many wait: no message has this word, so a
-// sender can tell it from the echo and try again.
-inline constexpr std::uint32_t kInstanceCrowdedWord = 0;
 
 // What the command line asks for: exactly one argument, exact case.
 enum class StartMode { Normal, Hide, Destroy };
@@ -88,7 +38,8 @@ inline constexpr int kMaxPendingInstanceConnections = 8;
 // start finds the lock taken and sends its request over the socket, which
 // the running copy answers by echoing the message word once it has taken
 // it. A use request stays connected after the echo until the running copy
-// sends its UseAnswer (see UseRequest). Messages from processes of other users are ignored.
+// sends its UseAnswer (see UseRequest), a status request for its
+// StatusPublisher's records. Messages from processes of other users are ignored.
 // A lock whose holder has ended is free, whatever its file holds.
 class SingleInstance : public QObject {
     Q_OBJECT
@@ -123,14 +74,14 @@ public:
     // meanwhile is no error.
     void AnswerUse(quint64 request, const UseAnswer& answer);
 
+    // Who answers status requests; without one they are refused as an
+    // unknown request is. It must outlive this copy's connections.
+    void SetStatusPublisher(StatusPublisher* publisher) { statuses_ = publisher; }
+
     // Why the last Claim, RequestShow or RequestExit failed.
     const std::string& Problem() const { return problem_; }
     // Connections accepted and still waiting for their message.
     int PendingConnections() const;
-
-    // $XDG_RUNTIME_DIR/halcyrix-mouse, or without a runtime folder
-    // halcyrix-mouse-<uid> in the temporary folder.
-    static QString DefaultFolder();
 
     // Where the running copy listens.
     std::string SocketPath() const;
@@ -169,6 +120,7 @@ private:
     std::deque<QPointer<LocalStream>> pending_;
     std::map<quint64, QPointer<LocalStream>> answering_;
     quint64 nextRequest_ = 1;
+    QPointer<StatusPublisher> statuses_;
     std::string problem_;
 };
 

@@ -8,18 +8,6 @@
 
 namespace halcyrix {
 
-namespace {
-
-QByteArray Word(std::uint32_t word)
-{
-    QByteArray bytes;
-    for (int shift = 0; shift < 32; shift += 8)
-        bytes.append(static_cast<char>((word >> shift) & 0xFF));
-    return bytes;
-}
-
-} // namespace
-
 UseRequest::UseRequest(const SingleInstance& instance, int profile, QObject* parent)
     : QObject(parent), instance_(instance), profile_(profile)
 {
@@ -89,13 +77,13 @@ void UseRequest::Received()
         if (socket_.Available() < 4)
             return;
         const QByteArray word = socket_.Read(4);
-        if (word == Word(kInstanceCrowdedWord)) {
+        if (word == InstanceWord(kInstanceCrowdedWord)) {
             crowded_ = true;
             retry_.start();  // first: the close below is no refusal
             socket_.Abort();
             return;
         }
-        if (word != Word(kInstanceUseMessage))
+        if (word != InstanceWord(kInstanceUseMessage))
             return Fail("the running copy, " + instance_.Holder() + ", gave an answer to " + Request()
                         + " that this command does not know");
         stage_ = Stage::Taken;

@@ -52,6 +52,32 @@ inline constexpr int kUseBusy = 4;      // the running program is busy (a dialog
 // mouse's confirmation, and a signal ends the wait at once.
 int RunUse(int profile, std::ostream& out, std::ostream& err);
 
+// The options after `status`: --json and --follow, each at most once, in
+// any order; nullopt for anything else.
+struct StatusOptions {
+    bool Json = false;
+    bool Follow = false;
+};
+std::optional<StatusOptions> ParseStatusArguments(const std::vector<std::string_view>& arguments);
+
+// Exit statuses of `status`.
+inline constexpr int kStatusShown = 0;      // the state, with the receiver connected (or a follow ended by a signal)
+inline constexpr int kStatusNoReceiver = 1;  // the state, without a receiver; or interrupted
+inline constexpr int kStatusUsage = 2;
+// The running program did not answer, does not know the request, or sent
+// an answer this command cannot read.
+inline constexpr int kStatusNoAnswer = 3;
+// How long a status without the program waits for the mouse's first report.
+inline constexpr int kStatusReportWaitMs = 3000;
+
+// `status`: the mouse's state from the running program, or, when none runs,
+// from the receiver itself; printed once as a line or a JSON object.
+int RunStatus(const StatusOptions& options, std::ostream& out, std::ostream& err);
+// `status --follow`: the running program's state and each change of it,
+// never opening the receiver: without the program, a not-running state,
+// and the program's again once it runs. Ends on a signal.
+int FollowStatus(bool json, std::ostream& out, std::ostream& err);
+
 // `watch`: prints battery, charging and CPI-level reports as they come, until
 // the receiver goes away or the program is interrupted.
 int RunWatch(HidController& controller, std::ostream& out, std::ostream& err);

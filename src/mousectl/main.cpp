@@ -41,6 +41,20 @@ constexpr std::string_view kUsage =
     "               interrupted, 2 no profile number, 3 the running program\n"
     "               did not take the request or tell the outcome, 4 the\n"
     "               running program is busy (a dialog is open)\n"
+    "  status [--json] [--follow]\n"
+    "               print the mouse's state: receiver connected, battery as the\n"
+    "               window shows it (or unknown), charging, the profile in use and\n"
+    "               its CPI level. The running halcyrix-mouse answers; when none\n"
+    "               runs, the command opens the receiver and waits up to 3 s for\n"
+    "               the mouse's first report. --json: one JSON object per line\n"
+    "               (keys for a waybar custom module). --follow: a new line at\n"
+    "               each change, pushed by the running program; never opens the\n"
+    "               receiver, prints a not-running state while no program runs\n"
+    "               and waits for one. Exit status: 0 shown (receiver connected;\n"
+    "               --follow: ended by a signal), 1 no receiver or interrupted,\n"
+    "               2 wrong arguments, 3 the running program did not answer, does\n"
+    "               not know the request (started before this command was\n"
+    "               installed) or sent an unreadable answer\n"
     "  watch        print battery, charging and CPI-level reports as they come\n"
     "  --help       show this text\n"
     "\n"
@@ -87,6 +101,17 @@ int main(int argc, char** argv)
         QCoreApplication app(argc, argv);
         halcyrix::QuitOnSignals({SIGINT, SIGTERM});
         return halcyrix::RunUse(*profile, std::cout, std::cerr);
+    }
+
+    if (command == "status") {
+        const auto options = halcyrix::ParseStatusArguments({args.begin() + 1, args.end()});
+        if (!options) {
+            std::cerr << "halcyrix-mousectl: status takes --json and --follow, each at most once\n";
+            return halcyrix::kStatusUsage;
+        }
+        QCoreApplication app(argc, argv);
+        halcyrix::QuitOnSignals({SIGINT, SIGTERM});
+        return halcyrix::RunStatus(*options, std::cout, std::cerr);
     }
 
     const bool apply = command == "apply" && (args.size() == 2 || args.size() == 3);

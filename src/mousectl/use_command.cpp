@@ -7,9 +7,10 @@
 #include "hid/hid_controllers.h"
 #include "instance/single_instance.h"
 #include "instance/use_request.h"
-#include "profiles/profile_storage.h"
+#include "platform/runtime_folder.h"
 #include "state/app_state.h"
 #include "state/confirmed_apply.h"
+#include "profiles/profile_storage.h"
 
 #include <QCoreApplication>
 #include <QProcessEnvironment>
@@ -213,7 +214,7 @@ std::optional<int> ParseUseArguments(const std::vector<std::string_view>& argume
 
 int RunUse(int profile, std::ostream& out, std::ostream& err)
 {
-    SingleInstance instance(SingleInstance::DefaultFolder());
+    SingleInstance instance(DefaultRuntimeFolder());
     if (!instance.CopyRunning())
         return ApplyItself(profile, out, err);
     return AskTheRunningProgram(instance, profile, out, err);

@@ -52,6 +52,8 @@ public:
     // Sends `bytes`, keeping what the peer does not take yet; false when not
     // connected. A peer found gone here is reported from the event loop.
     bool Write(const QByteArray& bytes);
+    // Bytes written that the peer has not taken yet.
+    qsizetype Unsent() const { return out_.size(); }
     // Waits up to `ms` until more bytes are kept (without ReadyRead) or the
     // peer has gone; true when more bytes came.
     bool WaitForReadable(int ms);

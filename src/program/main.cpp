@@ -2,14 +2,17 @@
 // mouse. It lives in the tray and opens its skinned window while the mouse's
 // receiver is plugged in.
 
-#include "device/kde_mouse_settings.h"
-#include "focus/active_window_sources.h"
-#include "hid/hid_controllers.h"
-#include "platform/quit_on_signals.h"
 #include "program/program.h"
 #include "program/start_instance.h"
 #include "program/startup_failure.h"
+#include "state/status_feed.h"
 #include "shell/window_activation.h"
+#include "device/kde_mouse_settings.h"
+#include "focus/active_window_sources.h"
+#include "hid/hid_controllers.h"
+#include "instance/status_publisher.h"
+#include "platform/quit_on_signals.h"
+#include "platform/runtime_folder.h"
 
 #include <QApplication>
 #include <QFontDatabase>
@@ -51,7 +54,7 @@ int Run(const QStringList& arguments, const QByteArray& launchToken, std::string
     using namespace halcyrix;
     const StartMode mode = StartModeOf(arguments);
     step = "checking for a running copy";
-    SingleInstance instance(SingleInstance::DefaultFolder());
+    SingleInstance instance(DefaultRuntimeFolder());
     if (const auto exit = StartInstance(instance, mode, launchToken))
         return Report(*exit);
     // The window's texts need the font database, which Qt fills from every
@@ -89,6 +92,12 @@ int Run(const QStringList& arguments, const QByteArray& launchToken, std::string
                          });
                      });
     QObject::connect(&instance, &SingleInstance::ExitRequested, &program.Shell, &AppShell::Exit);
+    // halcyrix-mousectl status: answered from what the program knows.
+    StatusPublisher statuses;
+    StatusFeed statusFeed(program.State, program.Device, statuses);
+    QObject::connect(&program.Shell, &AppShell::ProfileChosen, &statusFeed, &StatusFeed::Refresh);
+    QObject::connect(&program.Follower, &ProfileFollower::Switched, &statusFeed, &StatusFeed::Refresh);
+    instance.SetStatusPublisher(&statuses);
     // This event loop returns once, when the program ends (Exit, a signal):
     // a command that waits for the mouse ends then, and nothing more is sent.
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, [&program] {

@@ -1,21 +1,21 @@
 #pragma once
 
-#include "device/device_link.h"
-#include "dialogs/setup_dialog.h"
-#include "focus/profile_follower.h"
 #include "instance/single_instance.h"
 #include "pages/main_window.h"
-#include "pages/page_frame.h"
 #include "pages/user_dialogs.h"
-#include "program/shell_switch_host.h"
 #include "shell/first_show_notice.h"
 #include "shell/shell.h"
 #include "shell/tray_icon.h"
-#include "skin/message_box.h"
 #include "state/app_state.h"
 #include "state/load_notices.h"
 #include "texts/interface_language.h"
 #include "texts/qt_translations.h"
+#include "device/device_link.h"
+#include "dialogs/setup_dialog.h"
+#include "focus/profile_follower.h"
+#include "pages/page_frame.h"
+#include "program/shell_switch_host.h"
+#include "skin/message_box.h"
 
 #include <QLocale>
 

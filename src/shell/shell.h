@@ -2,9 +2,9 @@
 
 #include "instance/single_instance.h"
 #include "pages/page_host.h"
-#include "profiles/profile_storage.h"
 #include "shell/desktop_notifier.h"
 #include "state/apply_profile.h"
+#include "profiles/profile_storage.h"
 
 #include <QByteArray>
 #include <QObject>

@@ -3,6 +3,8 @@
 #include "device/profile_commands.h"
 #include "device/receiver_identity.h"
 #include "hid/virtual_device_protocol.h"
+#include "instance/instance_protocol.h"
+#include "instance/mouse_status.h"
 #include "macros/macro_library.h"
 #include "profiles/factory_profile.h"
 #include "virtualmouse/mouse_firmware.h"
@@ -19,6 +21,14 @@ std::vector<std::uint8_t> Seed(std::uint8_t selector, std::string_view body)
     bytes[0] = selector;
     std::copy(body.begin(), body.end(), bytes.begin() + 1);
     return bytes;
+}
+
+// A status request's echo and two records, as a follower reads them.
+QByteArray StatusAnswer()
+{
+    const MouseStatus first{true, -1, false, false, 0, "Default1", 1, 1600, false};
+    const MouseStatus second{true, 41, false, true, 2, "射击 Game", 3, 5000, true};
+    return InstanceWord(kInstanceStatusMessage) + EncodeStatusRecord(first) + EncodeStatusRecord(second);
 }
 
 std::vector<std::uint8_t> Seed(std::uint8_t selector, const QByteArray& body)
@@ -125,6 +135,8 @@ std::vector<std::pair<std::string, std::vector<std::uint8_t>>> FuzzSeeds()
         {"instance-use", Seed(13, "\x72\x04\0\0CLAHXIRY\x01\0002"sv)},
         // A use answer: not confirmed, the factory profile.
         {"instance-use-answer", Seed(13, "\x06\0\x02"sv)},
+        {"instance-status-follow", Seed(13, "\x73\x04\0\0CLAHXIRY\x06\0follow"sv)},
+        {"instance-status-records", Seed(13, StatusAnswer())},
         // GNOME Shell's token: the menu entry's name with its spaces, and one translated.
         {"instance-show-gnome-token",
          Seed(13, "\x71\x04\0\0CLAHXIRY\x3F\0gnome-shell/HALCYRIX Wireless Gaming Mouse/9962-3-vm_TIME830072"sv)},

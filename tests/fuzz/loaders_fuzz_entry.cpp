@@ -3,15 +3,17 @@
 #include "fuzz/device_fuzz.h"
 #include "fuzz/focus_fuzz.h"
 #include "fuzz/skin_fuzz.h"
+#include "instance/mouse_status.h"
 #include "instance/single_instance.h"
+#include "shell/tray_icon.h"
 #include "mousectl/commands.h"
 #include "platform/ini_edit.h"
-#include "shell/tray_icon.h"
 
 #include "hid/hid_report_descriptor.h"
 #include "macros/key_table.h"
 #include "macros/macro_library.h"
 #include "mousectl/describe.h"
+#include "mousectl/status_text.h"
 #include "platform/ini_file.h"
 #include "platform/utf8.h"
 #include "profiles/profile_record.h"
@@ -24,6 +26,7 @@
 #include "state/settings_keys.h"
 
 #include <QFile>
+#include <QJsonDocument>
 #include <QTemporaryDir>
 
 #include <cstdlib>
@@ -93,10 +96,30 @@ void FuzzIniWriter(std::string_view bytes)
     (void)sink;
 }
 
-// A request as the running copy reads it, and the bytes a use request's
-// sender reads back.
+// The records that answer a status request, one after another as the
+// sender reads them, and what the command prints of each.
+void FuzzStatusRecords(QByteArrayView bytes)
+{
+    for (int size = StatusRecordSize(bytes); size > 0; size = StatusRecordSize(bytes)) {
+        if (const auto status = ParseStatusRecord(bytes.first(size))) {
+            if (ParseStatusRecord(EncodeStatusRecord(*status)) != status)  // what a copy would send of it
+                std::abort();
+            const std::string json = StatusJson(status, StatusSource::RunningProgram);
+            if (!QJsonDocument::fromJson(QByteArray::fromStdString(json)).isObject())
+                std::abort();
+            volatile std::size_t sink = StatusLine(status, StatusSource::Receiver).size();
+            (void)sink;
+        }
+        bytes = bytes.sliced(size);
+    }
+}
+
+// A request as the running copy reads it, and the bytes a use or status
+// request's sender reads back.
 void FuzzInstanceRequest(const QByteArray& bytes)
 {
+    FuzzStatusRecords(bytes);
+    FuzzStatusRecords(QByteArrayView(bytes).sliced(std::min<qsizetype>(4, bytes.size())));  // after an echo
     if (InstanceRequestComplete(bytes)) {
         if (const auto request = ParseInstanceRequest(bytes)) {
             // What was taken is what a sender would have written.

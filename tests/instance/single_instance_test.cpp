@@ -1,9 +1,10 @@
 #include "instance/single_instance.h"
 
+#include "program/start_instance.h"
 #include "instance/use_request.h"
 #include "platform/file_locks.h"
+#include "platform/runtime_folder.h"
 #include "platform/unique_fd.h"
-#include "program/start_instance.h"
 #include "support/device_fixture.h"
 #include "support/temp_dir.h"
 
@@ -648,10 +649,10 @@ TEST(InstanceFolder, IsTheRuntimeFolderOrAFolderOfTheUsersOwnInTheTemporaryFolde
     const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
     const QByteArray temp = qgetenv("TMPDIR");
     qputenv("XDG_RUNTIME_DIR", "/run/user/1234");
-    EXPECT_EQ(SingleInstance::DefaultFolder(), "/run/user/1234/halcyrix-mouse");
+    EXPECT_EQ(DefaultRuntimeFolder(), "/run/user/1234/halcyrix-mouse");
     qunsetenv("XDG_RUNTIME_DIR");
     qputenv("TMPDIR", "/var/tmp");
-    EXPECT_EQ(SingleInstance::DefaultFolder(), QStringLiteral("/var/tmp/halcyrix-mouse-%1").arg(::geteuid()));
+    EXPECT_EQ(DefaultRuntimeFolder(), QStringLiteral("/var/tmp/halcyrix-mouse-%1").arg(::geteuid()));
     runtime.isNull() ? qunsetenv("XDG_RUNTIME_DIR") : qputenv("XDG_RUNTIME_DIR", runtime);
     temp.isNull() ? qunsetenv("TMPDIR") : qputenv("TMPDIR", temp);
 }
