@@ -1,5 +1,6 @@
 #include "skin/skin_accessible.h"
 
+#include "skin/item_view_parts.h"
 #include "skin/skin.h"
 #include "skin/skin_focus.h"
 #include "skin/skin_image_view.h"
@@ -357,6 +358,7 @@ void InstallSkinAccessibility()
 {
     static const bool installed = [] {
         QAccessible::installFactory(SkinAccessibleFactory);
+        KeepItemViewPartsUnannounced();
         return true;
     }();
     (void)installed;

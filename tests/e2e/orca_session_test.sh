@@ -127,6 +127,23 @@ heard "$mark" "^Middle Button" || ofail "Button 4's menu never offered Middle Bu
 say Return "^Button 4: Middle Button push button\.$"
 no_panel_since "$mark" "after the menu closed"
 
+# The macro manager: a macro made and named from the keyboard (its lists
+# are disabled while the name is typed), then the manager cancelled. Its
+# lists' inner widgets announced nothing a screen reader cannot place.
+tab_to "^Macro Setting push button\.$"
+say Return "^OK push button\.$"
+tab_to "^New push button\.$"
+say Return "^Macro name text\.$"
+mark=$(log_lines)
+xdotool type --delay 150 abc
+wait_for 50 heard "$mark" "^c ?$" || ofail "the macro's name was not echoed as typed"
+say Return "^New push button\.$"
+tab_to "^Macro definitions\.$"
+say Escape "^Macro Setting push button\.$"
+no_panel_since "$mark" "after the macro manager"
+grep -q "Fix my children\|Accessible invalid" "$work/program.log" &&
+  ofail "the macro manager announced objects outside the accessible tree: $(grep -c "Fix my children\|Accessible invalid" "$work/program.log") warnings"
+
 # 3. A spin box says the number it shows, also after a step.
 # The page tabs are one stop; the arrows go along them.
 tab_to "page tab\.$"
