@@ -138,6 +138,9 @@ mark=$(log_lines)
 xdotool type --delay 150 abc
 wait_for 50 heard "$mark" "^c ?$" || ofail "the macro's name was not echoed as typed"
 say Return "^New push button\.$"
+# A second macro's name is asked for as the first one's was; Esc drops it.
+say Return "^Macro name text\.$"
+say Escape "^New push button\.$"
 tab_to "^Macro definitions\.$"
 say Escape "^Macro Setting push button\.$"
 no_panel_since "$mark" "after the macro manager"
