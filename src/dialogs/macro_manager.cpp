@@ -271,6 +271,9 @@ void MacroManager::FinishNaming(bool accept)
     // The keyboard goes back to New, not wherever hiding the editor sends it.
     const bool typing = nameEditor_.hasFocus();
     nameEditor_.hide();
+    // Emptied while unseen: emptied as it next shows, its caret moving made
+    // a screen reader take it for focused already and leave its focus unsaid.
+    nameEditor_.clear();
     EnableControls(true);
     if (typing)
         host_.FocusControl("BUTTON_New");

@@ -1,5 +1,6 @@
 #include "skin/skin_accessible.h"
 
+#include "skin/item_view_parts.h"
 #include "skin/skin.h"
 #include "skin/skin_focus.h"
 #include "skin/skin_image_view.h"
@@ -45,13 +46,11 @@ std::vector<TSkinButton*> ShownControls(const SkinImageView* view)
     return shown;
 }
 
-// Whether the view's window is locked, or a modal window other than the one
-// `view` lies in (or one of its parents) holds the input: then the view's
-// controls neither act nor say they could, as for the mouse and the keyboard.
-bool BlockedByModal(const QWidget* view)
+// Whether a modal window other than the one `view` lies in (or one of its
+// parents) holds the input: then the view's controls neither act nor say
+// they could, as for the mouse and the keyboard.
+bool BehindModal(const QWidget* view)
 {
-    if (view != nullptr && InputLocked(*view))
-        return true;
     const QWidget* modal = QApplication::activeModalWidget();
     if (modal == nullptr || view == nullptr)
         return false;
@@ -61,6 +60,12 @@ bool BlockedByModal(const QWidget* view)
     }
     return true;
 }
+
+// Whether the view's controls refuse to act: behind a modal window, or while
+// the window is locked for a write. A write greys nothing on the screen, so
+// it says nothing of being disabled: a screen reader coming back to a
+// control during one (as a box closes) would call it unavailable.
+bool Refusing(const QWidget* view) { return (view != nullptr && InputLocked(*view)) || BehindModal(view); }
 
 bool HasValue(const TSkinButton& c)
 {
@@ -122,9 +127,9 @@ public:
             return s;
         }
         const bool acts = Acts(*c);
-        const bool blocked = BlockedByModal(view_);
-        s.disabled = (!c->Enabled || blocked) && acts;
-        s.focusable = TakesKeyboardFocus(*c) && !blocked;
+        const bool behindModal = BehindModal(view_);
+        s.disabled = (!c->Enabled || behindModal) && acts;
+        s.focusable = TakesKeyboardFocus(*c) && !behindModal;
         s.focused = s.focusable && view_->hasFocus() && view_->Surface()->KeyFocus() == c->Name;
         s.checkable = c->Kind == ckToggle;
         s.checked = c->Kind == ckToggle && c->Checked;
@@ -156,7 +161,7 @@ public:
     QStringList actionNames() const override
     {
         const TSkinButton* c = Control();
-        if (c == nullptr || !c->Enabled || !Acts(*c) || BlockedByModal(view_))
+        if (c == nullptr || !c->Enabled || !Acts(*c) || Refusing(view_))
             return {};
         if (c->Kind == ckSpin || c->Kind == ckSlider)
             return {increaseAction(), decreaseAction()};
@@ -223,7 +228,7 @@ public:
     {
         TSkinButton* c = Control();
         TSkin* surface = view_ != nullptr ? view_->Surface() : nullptr;
-        if (c != nullptr && surface != nullptr && c->Enabled && c->Kind != ckLevel && !BlockedByModal(view_))
+        if (c != nullptr && surface != nullptr && c->Enabled && c->Kind != ckLevel && !Refusing(view_))
             surface->SetValueOf(*c, c->Kind == ckSpin ? SpinStepNearest(*c, value.toInt()) : value.toInt() - c->SliderSpokenOffset);
     }
     QVariant maximumValue() const override
@@ -353,6 +358,7 @@ void InstallSkinAccessibility()
 {
     static const bool installed = [] {
         QAccessible::installFactory(SkinAccessibleFactory);
+        KeepItemViewPartsUnannounced();
         return true;
     }();
     (void)installed;

@@ -89,6 +89,30 @@ no_panel_since "$mark" "in the box"
 say Escape "^Reset push button\.$"
 no_panel_since "$mark" "when the box closed"
 
+# 5. Reset's and Restore All's OK write the factory profile and say so once;
+# the keyboard comes back to the control that opened the box, named as
+# available (the write going on then refuses keys but greys nothing), and
+# the next Tab goes on from there.
+reset_with_ok() {
+  local control=$1 after=$2 before box_mark
+  before=$(session_command_lines)
+  say Return "^OK push button\.$"
+  box_mark=$mark
+  say Return "^$control push button"
+  wait_for 100 session_write_began "$before" || ofail "$control's OK wrote nothing"
+  wait_for 100 heard "$box_mark" "Profile written to the mouse" || ofail "$control's success was not spoken"
+  spoken_since "$box_mark" | grep -qx "$control push button\." ||
+    { spoken_since "$box_mark" >&2; ofail "after its box $control was not named as it is"; }
+  [ "$(spoken_since "$box_mark" | grep -c "Profile written to the mouse")" -eq 1 ] ||
+    ofail "$control's success was spoken more than once"
+  no_panel_since "$box_mark" "after $control's box"
+  say Tab "push button\.$"
+  next=$(spoken_since "$mark" | grep "push button\.$" | head -1)
+  [[ $next == "$after"* ]] || ofail "the first Tab after $control's box said \"$next\", not \"$after\""
+}
+reset_with_ok Reset "Restore All push button."
+reset_with_ok "Restore All" "Button 1: "
+
 # 6. A slot given a function from its menu is named anew when the menu
 # closes: Button 4's menu, its fourth item ("Middle Button").
 tab_to "^Button 4: "
@@ -102,6 +126,26 @@ done
 heard "$mark" "^Middle Button" || ofail "Button 4's menu never offered Middle Button"
 say Return "^Button 4: Middle Button push button\.$"
 no_panel_since "$mark" "after the menu closed"
+
+# The macro manager: a macro made and named from the keyboard (its lists
+# are disabled while the name is typed), then the manager cancelled. Its
+# lists' inner widgets announced nothing a screen reader cannot place.
+tab_to "^Macro Setting push button\.$"
+say Return "^OK push button\.$"
+tab_to "^New push button\.$"
+say Return "^Macro name text\.$"
+mark=$(log_lines)
+xdotool type --delay 150 abc
+wait_for 50 heard "$mark" "^c ?$" || ofail "the macro's name was not echoed as typed"
+say Return "^New push button\.$"
+# A second macro's name is asked for as the first one's was; Esc drops it.
+say Return "^Macro name text\.$"
+say Escape "^New push button\.$"
+tab_to "^Macro definitions\.$"
+say Escape "^Macro Setting push button\.$"
+no_panel_since "$mark" "after the macro manager"
+grep -q "Fix my children\|Accessible invalid" "$work/program.log" &&
+  ofail "the macro manager announced objects outside the accessible tree: $(grep -c "Fix my children\|Accessible invalid" "$work/program.log") warnings"
 
 # 3. A spin box says the number it shows, also after a step.
 # The page tabs are one stop; the arrows go along them.

@@ -362,13 +362,17 @@ TEST_F(AccessibleTreeTest, NothingBehindAModalDialogOrDuringAWriteActs)
     }
     EXPECT_FALSE(apply->state().disabled) << "the dialog has gone";
 
+    // A write greys nothing: the control the keyboard comes back to (as a
+    // box closes) is not called unavailable, but it refuses to act.
     app->Window.LockInterface(false);
-    EXPECT_TRUE(first->state().disabled) << "during a write";
+    EXPECT_FALSE(first->state().disabled) << "during a write";
+    EXPECT_TRUE(first->state().focusable) << "during a write";
+    EXPECT_TRUE(first->actionInterface()->actionNames().isEmpty()) << "during a write";
     first->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     QCoreApplication::processEvents();
     EXPECT_TRUE(dialogs.messages.empty()) << "a control acted during a write";
     app->Window.LockInterface(true);
-    EXPECT_FALSE(first->state().disabled);
+    EXPECT_FALSE(first->actionInterface()->actionNames().isEmpty());
 }
 
 TEST_F(AccessibleTreeTest, SpinBoxesGiveTheNumbersTheyShow)
