@@ -43,7 +43,10 @@ protected:
         env.insert("DISPLAY", ":" + QString::fromLatin1(number.trimmed()));
     }
 
-    bool WindowVisible() const { return Run("xdotool", {"search", "--onlyvisible", "--name", kWindowTitle}).exitCode == 0; }
+    bool WindowVisible() const
+    {
+        return Run("xdotool", {"search", "--onlyvisible", "--name", kWindowTitle}).exitCode == 0;
+    }
 
     // The program, once it takes requests: it listens for later starts.
     void StartListeningProgram()

@@ -78,7 +78,8 @@ TEST(ExpectedStreams, AFirstLevelIsItsProfilesAndInNoOtherProfilesWrite)
         for (int other = 0; other < 5; ++other) {
             const auto lines = Logged(FactoryProfileCommands(other));
             if (other != profile) {
-                EXPECT_EQ(std::count(lines.begin(), lines.end(), line), 0) << named->first << " in profile " << other + 1;
+                EXPECT_EQ(std::count(lines.begin(), lines.end(), line), 0)
+                    << named->first << " in profile " << other + 1;
             }
         }
     }

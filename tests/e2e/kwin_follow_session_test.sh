@@ -41,6 +41,7 @@ script=$(grep '"loadScript"' "$work/kwin.log" | tail -1 | jq -r .file)
 [ "$(dirname "$script")" = "$XDG_RUNTIME_DIR/halcyrix-mouse" ] || fail "the script is at $script"
 
 kwin() { "$stand_ins" kwin-activate "$@"; }
+profile3=$(session_stream first-level-3)
 first_after_second() { kwin "$second_pid" second-tool ""; kwin "$first_pid" first-game ""; }
 second_alone() { kwin "$second_pid" second-tool org.example.SecondTool; }
 session_expect_follow first_after_second second_alone program "$work/kwin.log"
@@ -51,7 +52,7 @@ before=$(session_command_lines)
 answer=$("$stand_ins" kwin-impostor "$work/kwin.log" "$first_pid" first-game)
 [ "$answer" = org.freedesktop.DBus.Error.AccessDenied ] || fail "a call from another connection was answered: $answer"
 sleep 1.5
-! session_wrote_after "$before" "$(session_stream first-level-3)" || fail "a call from another connection switched the profile"
+! session_wrote_after "$before" "$profile3" || fail "a call from another connection switched the profile"
 
 # KWin restarts, now as Plasma 5 has it: the script goes to the new one, which
 # keeps it at /<id> and sends the class as bytes. A Wine game's loader names
@@ -60,7 +61,7 @@ kill "$stand_in_pid"
 session_start_stand_in kwin5
 wait_for 100 runs kwin5 /0 || { cat "$work/kwin5.log" >&2; fail "the restarted KWin was not given the script"; }
 first_by_class() { kwin "$second_pid" second-tool ""; kwin 0 First-Game.exe ""; }
-session_switch_until "$(session_stream first-level-3)" first_by_class ||
+session_switch_until "$profile3" first_by_class ||
   { cat "$work/kwin5.log" "$work/commands.log" >&2; fail "the mouse did not get profile 3 by the window's class"; }
 
 # At exit the script is unloaded and its file removed.
