@@ -309,7 +309,7 @@ TEST_F(UseProfileProcessTest, ARequestWhoseSenderHasGivenUpIsNotAppliedLater)
     const std::size_t before = Log().size();
     Signal(program, SIGSTOP);
     const Ended ended = Mousectl({"use", "2"});
-    EXPECT_EQ(ended.exitCode, 3) << ended.err;
+    EXPECT_EQ(ended.exitCode, 3) << ended.out << ended.err << program.readAllStandardError().toStdString();
     EXPECT_NE(ended.err.find("is not answering"), std::string::npos) << ended.err;
     Signal(program, SIGCONT);
 

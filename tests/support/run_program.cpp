@@ -60,7 +60,13 @@ ProgramResult RunProgram(const std::string& program, const std::vector<std::stri
     if (pid < 0)
         return result;
     if (pid == 0) {
-        // The child: only calls that are safe after a fork.
+        // The child: only calls that are safe after a fork. It starts as a
+        // shell would start it, whatever this process blocks or ignores
+        // (Qt ignores SIGPIPE once it has written to a process).
+        sigset_t none;
+        sigemptyset(&none);
+        ::sigprocmask(SIG_SETMASK, &none, nullptr);
+        ::signal(SIGPIPE, SIG_DFL);
         const int input = ::open("/dev/null", O_RDONLY);
         ::dup2(input, 0);
         ::dup2(outWrite.get(), 1);
