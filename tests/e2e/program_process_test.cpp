@@ -264,12 +264,12 @@ TEST_F(ProgramProcessTest, ARequestThatReachesNoRunningCopyIsNoSuccess)
 TEST_F(ProgramProcessTest, IdleConnectionsPastTheDescriptorLimitLeaveTheCopyListening)
 {
     // The first copy may open few files; far more peers connect and say nothing.
-    first.setChildProcessModifier([] {
+    programSetUp = [] {
         rlimit limit{};
         ::getrlimit(RLIMIT_NOFILE, &limit);
         limit.rlim_cur = 128;
         ::setrlimit(RLIMIT_NOFILE, &limit);
-    });
+    };
     StartFirst();
     const std::string socketPath = (InstanceFolder() / "instance.sock").string();
     std::vector<UniqueFd> idle;

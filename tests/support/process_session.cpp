@@ -4,6 +4,7 @@
 #include <QThread>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace halcyrix::test {
 
@@ -90,6 +91,11 @@ void ProcessSession::PlugMouse(const QStringList& options, const char* commands)
 void ProcessSession::StartProgram(const QStringList& arguments)
 {
     program.setProcessEnvironment(env);
+    program.setChildProcessModifier([setUp = programSetUp] {
+        ::setpgid(0, 0);
+        if (setUp != nullptr)
+            setUp();
+    });
     program.start(ProgramFile(), arguments);
     ASSERT_TRUE(program.waitForStarted(5000));
 }

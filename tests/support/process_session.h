@@ -49,7 +49,11 @@ protected:
     void PlugMouse(const QStringList& options = {}, const char* commands = "");
     VirtualMouseProcess& Mouse() { return *mice_.back(); }
 
-    // Starts the program from the program folder and leaves it running.
+    // Starts the program from the program folder and leaves it running, in
+    // a process group of its own, as a desktop starts it: a stopped program
+    // in the test's group could be sent SIGHUP and SIGCONT by the kernel when
+    // another process of that group ends. programSetUp runs in its process
+    // before the program does.
     void StartProgram(const QStringList& arguments = {});
     // Whether the program listens for later starts within `ms`.
     bool ProgramListens(int ms = 10000);
@@ -72,6 +76,7 @@ protected:
     TempDir dir;
     QProcessEnvironment env;
     QProcess program;
+    void (*programSetUp)() = nullptr;
 
 private:
     void TakeOutput();
