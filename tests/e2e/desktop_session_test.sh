@@ -30,11 +30,7 @@ tray=$(wait_for 100 find_tray_icon >/dev/null && find_tray_icon) || fail "no tra
 # Apply, at the skin position of BUTTON_APPLY (588,552 94x36): the factory
 # profile, then the final mode once the mouse has confirmed.
 xdotool mousemove --window "$window" 635 570 click 1
-commands() { wc -l <"$work/commands.log" 2>/dev/null || echo 0; }
-all_commands() { [ "$(commands)" -ge 42 ]; }
-wait_for 100 all_commands || fail "the mouse got $(commands) commands of 42"
-[ "$(head -1 "$work/commands.log")" = "53 00 FF 5A B5 00" ] || fail "the first command was $(head -1 "$work/commands.log")"
-[ "$(sed -n 42p "$work/commands.log")" = "31 04 04 20 00 00" ] || fail "no final mode command: $(sed -n 42p "$work/commands.log")"
+session_expect_factory_apply 100
 
 # BUTTON_EXIT (856,16 30x28) hides the window to the tray; a double click on
 # the tray icon brings it back.

@@ -32,8 +32,8 @@ first=$(cat "$work/first.id")
 second=$(cat "$work/second.id")
 third=$(cat "$work/third.id")
 
-profile3="B2 00 00 09 09 04"
-profile5="B2 00 09 00 00 04"
+profile3=$(session_stream first-level-3)
+profile5=$(session_stream first-level-5)
 activate() { xprop -root -f _NET_ACTIVE_WINDOW 32x -set _NET_ACTIVE_WINDOW "$1"; }
 first_after_second() { activate "$second"; activate "$first"; }
 # The first level's command the mouse got last: the profile written last.

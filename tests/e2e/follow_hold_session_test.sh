@@ -35,9 +35,9 @@ first=$(cat "$work/first.id")
 second=$(cat "$work/second.id")
 third=$(cat "$work/third.id")
 
-profile1="B2 00 09 09 00 04"
-profile3="B2 00 00 09 09 04"
-profile4="B2 00 09 00 09 04"
+profile1=$(session_stream first-level-1)
+profile3=$(session_stream first-level-3)
+profile4=$(session_stream first-level-4)
 activate() { xprop -root -f _NET_ACTIVE_WINDOW 32x -set _NET_ACTIVE_WINDOW "$1"; }
 first_after_second() { activate "$second"; activate "$first"; }
 current_is() { grep -qx "CurrentProfile=$1" "$work/program/config.ini"; }

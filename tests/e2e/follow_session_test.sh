@@ -32,13 +32,6 @@ second=$(cat "$work/second.id")
 
 activate() { xprop -root -f _NET_ACTIVE_WINDOW 32x -set _NET_ACTIVE_WINDOW "$1"; }
 first_after_none() { activate 0x0; activate "$first"; }
-session_switch_until "B2 00 00 09 09 04" first_after_none ||
-  { cat "$work/commands.log" "$work/program.log" >&2; fail "the mouse did not get profile 3 for the first client"; }
-grep -qx "CurrentProfile=2" "$work/program/config.ini" || fail "profile 3 is not the current one"
-
-before=$(session_command_lines)
-activate "$second"
-wait_for 100 session_wrote_after "$before" "B2 00 09 09 00 04" ||
-  { cat "$work/commands.log" "$work/program.log" >&2; fail "the mouse did not get profile 1 back for the second client"; }
-grep -qx "CurrentProfile=0" "$work/program/config.ini" || fail "profile 1 is not the current one again"
+second_alone() { activate "$second"; }
+session_expect_follow first_after_none second_alone client
 echo "follow session: the linked profile followed the first client's window and the former one came back"

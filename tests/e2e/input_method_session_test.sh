@@ -32,7 +32,6 @@ btn6_item() {
   for _ in $(seq "$1"); do "$keys" tap $down; done
   "$keys" tap $enter
 }
-sent() { grep -qx "$1" "$work/commands.log" 2>/dev/null; }
 quiet() { local n; n=$(session_command_lines); sleep 0.5; [ "$n" = "$(session_command_lines)" ]; }
 
 # Keyboard keys (the ninth item): a, b into the key field, OK, Apply.
@@ -46,8 +45,7 @@ shot 1-key-field
 click "$dialog" 160 232  # OK
 wait_for 50 closed "$dialog" || fail "the keyboard-key dialog did not close"
 click "$window" 635 570  # Apply
-# B is the mouse's key 32.
-wait_for 100 sent "53 05 FF 5A 32 00" || { cat "$work/commands.log" >&2; fail "Btn6 did not get B with the input method on"; }
+session_expect_stream key-b-on-btn6 "Btn6 did not get B with the input method on"
 wait_for 100 quiet || fail "the write did not end"
 
 # The Macro Manager: a new macro named by a, b and Space through pinyin.

@@ -83,9 +83,6 @@ backtabs 6
 shot 8-apply
 press $space
 
-# Btn6's macro in the mouse's key numbers (R 14, 1 02, each pressed and
-# released), and the first CPI level at 1600 (code 00) in PROFILE 2's green.
-expected=("51 08 14 14 02 02" "B2 00 00 09 00 00")
-has_stream() { for line in "${expected[@]}"; do grep -qx "$line" "$work/commands.log" 2>/dev/null || return 1; done; }
-wait_for 100 has_stream || { cat "$work/commands.log" >&2; fail "the mouse did not get what the keyboard set"; }
+# Btn6's macro and the first CPI level at 1600 in PROFILE 2's green.
+session_expect_stream keyboard-macro-and-level "the mouse did not get what the keyboard set"
 echo "keyboard session: a profile, a macro on Btn6, a CPI level and Apply, by the keyboard alone"

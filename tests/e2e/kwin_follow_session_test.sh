@@ -41,24 +41,18 @@ script=$(grep '"loadScript"' "$work/kwin.log" | tail -1 | jq -r .file)
 [ "$(dirname "$script")" = "$XDG_RUNTIME_DIR/halcyrix-mouse" ] || fail "the script is at $script"
 
 kwin() { "$stand_ins" kwin-activate "$@"; }
+profile3=$(session_stream first-level-3)
 first_after_second() { kwin "$second_pid" second-tool ""; kwin "$first_pid" first-game ""; }
-session_switch_until "B2 00 00 09 09 04" first_after_second ||
-  { cat "$work/kwin.log" "$work/commands.log" >&2; fail "the mouse did not get profile 3 for the first program"; }
-grep -qx "CurrentProfile=2" "$work/program/config.ini" || fail "profile 3 is not the current one"
+second_alone() { kwin "$second_pid" second-tool org.example.SecondTool; }
+session_expect_follow first_after_second second_alone program "$work/kwin.log"
 grep -q '"result": "accepted"' "$work/kwin.log" || fail "the program did not answer KWin's calls"
-
-before=$(session_command_lines)
-kwin "$second_pid" second-tool org.example.SecondTool
-wait_for 100 session_wrote_after "$before" "B2 00 09 09 00 04" ||
-  { cat "$work/kwin.log" "$work/commands.log" >&2; fail "the mouse did not get profile 1 back for the second program"; }
-grep -qx "CurrentProfile=0" "$work/program/config.ini" || fail "profile 1 is not the current one again"
 
 # Any other connection on the bus is refused, and changes nothing.
 before=$(session_command_lines)
 answer=$("$stand_ins" kwin-impostor "$work/kwin.log" "$first_pid" first-game)
 [ "$answer" = org.freedesktop.DBus.Error.AccessDenied ] || fail "a call from another connection was answered: $answer"
 sleep 1.5
-! session_wrote_after "$before" "B2 00 00 09 09 04" || fail "a call from another connection switched the profile"
+! session_wrote_after "$before" "$profile3" || fail "a call from another connection switched the profile"
 
 # KWin restarts, now as Plasma 5 has it: the script goes to the new one, which
 # keeps it at /<id> and sends the class as bytes. A Wine game's loader names
@@ -67,7 +61,7 @@ kill "$stand_in_pid"
 session_start_stand_in kwin5
 wait_for 100 runs kwin5 /0 || { cat "$work/kwin5.log" >&2; fail "the restarted KWin was not given the script"; }
 first_by_class() { kwin "$second_pid" second-tool ""; kwin 0 First-Game.exe ""; }
-session_switch_until "B2 00 00 09 09 04" first_by_class ||
+session_switch_until "$profile3" first_by_class ||
   { cat "$work/kwin5.log" "$work/commands.log" >&2; fail "the mouse did not get profile 3 by the window's class"; }
 
 # At exit the script is unloaded and its file removed.

@@ -61,10 +61,9 @@ xdotool windowfocus --sync "$dialog" 2>/dev/null || true
 shot 2-dead-key
 click "$dialog" 160 232  # OK
 wait_for 50 closed "$dialog" || fail "the keyboard-key dialog did not close"
-# Apply: Btn6 sends A as its single key (A is the mouse's key 1F).
+# Apply: Btn6 sends A as its single key.
 click "$window" 635 570
-sent() { grep -qx "$1" "$work/commands.log" 2>/dev/null; }
-wait_for 100 sent "53 05 FF 5A 1F 00" || { cat "$work/commands.log" >&2; fail "the mouse did not get A as Btn6's key"; }
+session_expect_stream key-a-on-btn6 "the mouse did not get A as Btn6's key"
 # The window takes no clicks until the write has ended: the log stops growing.
 quiet() { local n; n=$(session_command_lines); sleep 0.5; [ "$n" = "$(session_command_lines)" ]; }
 wait_for 100 quiet || fail "the write did not end"
@@ -98,10 +97,7 @@ click "$dialog" 356 401  # stop
 click "$dialog" 472 443  # OK
 wait_for 50 closed "$dialog" || fail "the macro manager did not close"
 
-# Apply: the macro reaches Btn6 as A pressed and released, and nothing else
-# (two events, check byte 02 ^ A5, press mask 01).
+# Apply: the macro reaches Btn6 as A pressed and released, and nothing else.
 click "$window" 635 570
-expected=("51 00 05 02 A7 01" "51 08 1F 1F 00 00")
-has_stream() { for line in "${expected[@]}"; do grep -qx "$line" "$work/commands.log" 2>/dev/null || return 1; done; }
-wait_for 100 has_stream || { cat "$work/commands.log" >&2; fail "the mouse did not get A alone in the macro"; }
+session_expect_stream a-alone-on-btn6 "the mouse did not get A alone in the macro"
 echo "layout keys session: ISO and Henkan refused by a message box, a dead key left the key field alone, a lone release was not recorded"

@@ -39,7 +39,5 @@ wait_for 50 bash -c "! xwininfo -id $dialog | grep -q IsViewable" || fail "the m
 # Apply (BUTTON_APPLY at 588,552 94x36): Btn6's stream is the macro, in the
 # mouse's key numbers: R 14, right Ctrl 40, keypad 4 5C; presses 0, 2, 4.
 xdotool mousemove --window "$window" 635 570 click 1
-expected=("51 00 05 06 A3 15" "51 04 00 00 00 00" "51 08 14 14 40 40" "51 0C 5C 5C 00 00")
-has_stream() { for line in "${expected[@]}"; do grep -qx "$line" "$work/commands.log" 2>/dev/null || return 1; done; }
-wait_for 100 has_stream || { cat "$work/commands.log" >&2; fail "the mouse did not get the macro's stream"; }
+session_expect_stream recorded-macro-on-btn6 "the mouse did not get the macro's stream"
 echo "macro session: a macro recorded from XTEST keys reached the mouse on Btn6"

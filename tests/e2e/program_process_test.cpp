@@ -2,11 +2,11 @@
 
 #include "platform/file_locks.h"
 #include "platform/unique_fd.h"
-#include "support/temp_dir.h"
+#include "support/process_session.h"
+#include "support/row_name.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
-#include <QProcessEnvironment>
 
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -24,33 +24,10 @@
 namespace halcyrix::test {
 namespace {
 
-class ProgramProcessTest : public testing::Test {
+// The program without a mouse: virtual devices are off.
+class ProgramProcessTest : public ProcessSession {
 protected:
-    ProgramProcessTest()
-    {
-        // A program folder of its own, so that the files it writes stay here.
-        std::filesystem::create_directories(dir / "program");
-        std::filesystem::copy_file(PROGRAM_PATH, dir / "program/halcyrix-mouse");
-        std::filesystem::create_directory_symlink(std::filesystem::path(PROGRAM_PATH).parent_path() / "skins",
-                                                  dir / "program/skins");
-        std::filesystem::create_directories(dir / "runtime");
-        ::chmod((dir / "runtime").c_str(), 0700);
-        env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.insert("XDG_RUNTIME_DIR", QString::fromStdString((dir / "runtime").string()));
-        env.insert("XDG_CONFIG_HOME", QString::fromStdString((dir / "config").string()));
-        env.remove("HALCYRIX_VIRTUAL_DEVICE_DIR");
-    }
-
-    ~ProgramProcessTest() override
-    {
-        if (first.state() != QProcess::NotRunning) {
-            first.kill();
-            first.waitForFinished(2000);
-        }
-    }
-
-    QString Program() const { return QString::fromStdString((dir / "program/halcyrix-mouse").string()); }
+    ProgramProcessTest() { env.remove("HALCYRIX_VIRTUAL_DEVICE_DIR"); }
 
     // CPU time the process has used, in clock ticks; -1 when it is gone.
     static long long CpuTicks(qint64 pid)
@@ -77,15 +54,10 @@ protected:
     // handles requests once it idles (an idle copy uses no CPU at all).
     void StartFirst()
     {
-        first.setProcessEnvironment(env);
-        first.start(Program(), {});
-        ASSERT_TRUE(first.waitForStarted(5000));
+        StartProgram();
         QElapsedTimer clock;
         clock.start();
-        while (!std::filesystem::exists(dir / "runtime/halcyrix-mouse/instance.sock") && clock.elapsed() < 10000)
-            first.waitForFinished(50);
-        ASSERT_TRUE(std::filesystem::exists(dir / "runtime/halcyrix-mouse/instance.sock"))
-            << first.readAllStandardError().toStdString();
+        ASSERT_TRUE(ProgramListens()) << first.readAllStandardError().toStdString();
         long long before = CpuTicks(first.processId());
         for (int still = 0; still < 3 && clock.elapsed() < 30000;) {
             first.waitForFinished(100);
@@ -103,24 +75,17 @@ protected:
 
     // Runs the program (or `wrapper` with the program and the arguments
     // after its own) to its end.
-    Ended RunToEnd(const QStringList& arguments, const QStringList& wrapper = {})
+    Ended RunToEnd(const QStringList& arguments, const QStringList& wrapper = {}) const
     {
-        QProcess second;
-        second.setProcessEnvironment(env);
         QElapsedTimer clock;
         clock.start();
-        if (wrapper.isEmpty())
-            second.start(Program(), arguments);
-        else
-            second.start(wrapper[0], wrapper.mid(1) + QStringList{Program()} + arguments);
-        const bool ended = second.waitForFinished(15000);
-        if (!ended)
-            second.kill();
-        return {ended && second.exitStatus() == QProcess::NormalExit ? second.exitCode() : -1,
-                second.readAllStandardError().toStdString(), static_cast<int>(clock.elapsed())};
+        const ProgramResult ended = wrapper.isEmpty()
+            ? Run(ProgramFile(), arguments, 15000)
+            : Run(wrapper[0], wrapper.mid(1) + QStringList{ProgramFile()} + arguments, 15000);
+        return {ended.exitCode, ended.err, static_cast<int>(clock.elapsed())};
     }
 
-    int Run(const QStringList& arguments, int* ms = nullptr)
+    int RunSecond(const QStringList& arguments, int* ms = nullptr) const
     {
         const Ended ended = RunToEnd(arguments);
         if (ms != nullptr)
@@ -131,9 +96,7 @@ protected:
     std::filesystem::path Runtime() const { return dir / "runtime"; }
     std::filesystem::path InstanceFolder() const { return dir / "runtime/halcyrix-mouse"; }
 
-    TempDir dir;
-    QProcessEnvironment env;
-    QProcess first;
+    QProcess& first = program;
 };
 
 TEST_F(ProgramProcessTest, DestroyEndsTheRunningCopy)
@@ -144,7 +107,7 @@ TEST_F(ProgramProcessTest, DestroyEndsTheRunningCopy)
     env.insert(QStringLiteral("ASAN_OPTIONS"), sanitizer + (sanitizer.isEmpty() ? "" : ":") + "detect_leaks=0");
     StartFirst();
     int ms = 0;
-    EXPECT_EQ(Run({"Destroy"}, &ms), 0);
+    EXPECT_EQ(RunSecond({"Destroy"}, &ms), 0);
     EXPECT_LT(ms, 5000);
     EXPECT_TRUE(first.waitForFinished(3000)) << "the first copy ended";
     EXPECT_EQ(first.exitStatus(), QProcess::NormalExit)
@@ -154,9 +117,9 @@ TEST_F(ProgramProcessTest, DestroyEndsTheRunningCopy)
 TEST_F(ProgramProcessTest, ASecondStartAsksTheFirstToShowAndEnds)
 {
     StartFirst();
-    EXPECT_EQ(Run({}), 0);
-    EXPECT_EQ(Run({"Hide", "Destroy"}), 0) << "two arguments are no request to end";
-    EXPECT_EQ(Run({"destroy"}), 0) << "nor is another case";
+    EXPECT_EQ(RunSecond({}), 0);
+    EXPECT_EQ(RunSecond({"Hide", "Destroy"}), 0) << "two arguments are no request to end";
+    EXPECT_EQ(RunSecond({"destroy"}), 0) << "nor is another case";
     EXPECT_FALSE(first.waitForFinished(300));
     EXPECT_EQ(first.state(), QProcess::Running);
 }
@@ -181,7 +144,7 @@ TEST_F(ProgramProcessTest, WithoutADesktopSessionItSaysSoAndEndsWithItsOwnStatus
 TEST_F(ProgramProcessTest, DestroyWithoutARunningCopyJustEnds)
 {
     int ms = 0;
-    EXPECT_EQ(Run({"Destroy"}, &ms), 0);
+    EXPECT_EQ(RunSecond({"Destroy"}, &ms), 0);
     EXPECT_LT(ms, 3000);
     EXPECT_FALSE(std::filesystem::exists(dir / "program/config.ini")) << "it did no start-up work";
 }
@@ -271,12 +234,7 @@ TEST_P(UnusableRuntimeFolder, TheStartSaysWhyAndEndsWithItsOwnStatus)
 }
 
 INSTANTIATE_TEST_SUITE_P(States, UnusableRuntimeFolder, testing::ValuesIn(kRuntimeStates),
-                         [](const testing::TestParamInfo<RuntimeState>& param) {
-                             std::string name = param.param.what;
-                             for (char& c : name)
-                                 c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-                             return name;
-                         });
+                         RowName());
 
 TEST_F(ProgramProcessTest, AnEmptyOrGarbledLockWhoseHolderIsGoneIsTakenOver)
 {
@@ -284,7 +242,7 @@ TEST_F(ProgramProcessTest, AnEmptyOrGarbledLockWhoseHolderIsGoneIsTakenOver)
     for (const std::string content : {"", "\x01garbage\n"}) {
         WriteText(InstanceFolder() / "instance.lock", content);
         StartFirst();
-        EXPECT_EQ(Run({"Destroy"}), 0);
+        EXPECT_EQ(RunSecond({"Destroy"}), 0);
         EXPECT_TRUE(first.waitForFinished(5000));
     }
 }
@@ -306,12 +264,12 @@ TEST_F(ProgramProcessTest, ARequestThatReachesNoRunningCopyIsNoSuccess)
 TEST_F(ProgramProcessTest, IdleConnectionsPastTheDescriptorLimitLeaveTheCopyListening)
 {
     // The first copy may open few files; far more peers connect and say nothing.
-    first.setChildProcessModifier([] {
+    programSetUp = [] {
         rlimit limit{};
         ::getrlimit(RLIMIT_NOFILE, &limit);
         limit.rlim_cur = 128;
         ::setrlimit(RLIMIT_NOFILE, &limit);
-    });
+    };
     StartFirst();
     const std::string socketPath = (InstanceFolder() / "instance.sock").string();
     std::vector<UniqueFd> idle;
@@ -329,7 +287,7 @@ TEST_F(ProgramProcessTest, IdleConnectionsPastTheDescriptorLimitLeaveTheCopyList
     }
     ASSERT_EQ(idle.size(), 400u) << "the copy kept taking connections";
     EXPECT_TRUE(std::filesystem::is_socket(socketPath)) << "and kept its socket";
-    EXPECT_EQ(Run({}), 0) << "a real request still gets through";
+    EXPECT_EQ(RunSecond({}), 0) << "a real request still gets through";
     const Ended destroy = RunToEnd({"Destroy"});
     EXPECT_EQ(destroy.Status, 0) << destroy.Error;
     EXPECT_TRUE(first.waitForFinished(5000)) << "Destroy ended it";

@@ -20,18 +20,12 @@ session_start_virtual_mouse_console "$virtual_mouse" --log "$work/commands.log"
 session_start_program "$work/program/halcyrix-mouse"
 session_main_window >/dev/null || fail "no main window"
 
-# Button 4 gets "Copy" from the slot's menu (Edit > Copy), then Apply sends
-# it: button index 03, four events, the first two presses (mask 03), in the
-# mouse's key numbers left Ctrl 3A and C 30.
+# Button 4 gets "Copy" from the slot's menu (Edit > Copy), then Apply sends it.
 "${reader[@]}" menu "push button" "^Button 4: " Edit Copy || fail "no \"Copy\" in the menu of the slot of button 4"
 "${reader[@]}" name "push button" "^Button 4: Copy$" >/dev/null || fail "the slot is not named for its new function"
 before=$(session_command_lines)
 "${reader[@]}" press "push button" "^Apply$" || fail "no press on Apply"
-expected=("51 00 03 04 A1 03" "51 04 00 00 00 00" "51 08 3A 30 30 3A")
-copy_sent() {
-  for line in "${expected[@]}"; do tail -n +"$((before + 1))" "$work/commands.log" | grep -qx "$line" || return 1; done
-}
-wait_for 100 copy_sent || { cat "$work/commands.log" >&2; fail "the mouse did not get button 4's new stream"; }
+session_expect_stream copy-on-btn4 "the mouse did not get button 4's new stream" "$before"
 
 # A press that opens a box is answered at once, while the box shows; the
 # window behind it says its controls are not enabled and refuses them.

@@ -156,6 +156,68 @@ session_wrote_after() {
     tail -n +"$(($1 + 1))" "$work/commands.log" | grep -qx "$2"
 }
 
+# The streams the mouse is expected to get, by name (see the file).
+session_streams_file="$(cd "$(dirname "${BASH_SOURCE[0]}")/../support" && pwd)/expected_streams.txt"
+
+# Prints the commands of the named stream, one a line; fails the test when
+# there is no such stream.
+session_stream() {
+  local lines
+  lines=$(awk -v name="[$1]" '$0 == name { on = 1; next } /^\[/ { on = 0 } on && NF && !/^#/' "$session_streams_file")
+  [ -n "$lines" ] || fail "no stream named $1 in $session_streams_file"
+  echo "$lines"
+}
+
+# Whether every command of stream $1 is in the mouse's log after its first
+# $2 lines (none given: anywhere).
+session_has_stream() {
+  local line log
+  log=$(tail -n +"$((${2:-0} + 1))" "$work/commands.log" 2>/dev/null) || return 1
+  while IFS= read -r line; do
+    grep -qxF "$line" <<<"$log" || return 1
+  done <<<"$(session_stream "$1")"
+}
+
+# Waits up to ten seconds for stream $1 (after the first $3 lines of the log,
+# as session_has_stream); fails with $2 and the log otherwise.
+session_expect_stream() {
+  session_stream "$1" >/dev/null
+  wait_for 100 session_has_stream "$1" "${3:-0}" || { cat "$work/commands.log" >&2; fail "$2"; }
+}
+
+# Waits up to $1 tenths of a second for the first Apply of factory profile 1
+# to have reached the mouse, and checks that it came whole and first.
+session_expect_factory_apply() {
+  local expected count got
+  expected=$(session_stream factory-apply-1) || exit 1
+  count=$(wc -l <<<"$expected")
+  has_lines() { [ "$(session_command_lines)" -ge "$count" ]; }
+  wait_for "$1" has_lines || fail "the mouse got $(session_command_lines) commands of $count"
+  got=$(head -n "$count" "$work/commands.log")
+  [ "$got" = "$expected" ] ||
+    fail "the mouse's first $count commands are not the factory profile's Apply: $(diff <(echo "$expected") <(echo "$got"))"
+}
+
+# Profiles follow the window in front: profile 3 is linked to a program and
+# profile 1 is the current one. The command $1 brings another window and then
+# the linked one, until the mouse gets profile 3 (session_switch_until); $2
+# brings the other one, which gives profile 1 back. $3 names what shows the
+# windows (client, window, ...) in the messages; the files after it are
+# printed, with the mouse's log, when the mouse gets the wrong profile.
+session_expect_follow() {
+  local to_linked=$1 to_other=$2 what=$3 before linked former
+  shift 3
+  linked=$(session_stream first-level-3) && former=$(session_stream first-level-1) || exit 1
+  session_switch_until "$linked" "$to_linked" ||
+    { cat "$@" "$work/commands.log" >&2; fail "the mouse did not get profile 3 for the first $what"; }
+  grep -qx "CurrentProfile=2" "$work/program/config.ini" || fail "profile 3 is not the current one"
+  before=$(session_command_lines)
+  "$to_other"
+  wait_for 100 session_wrote_after "$before" "$former" ||
+    { cat "$@" "$work/commands.log" >&2; fail "the mouse did not get profile 1 back for the second $what"; }
+  grep -qx "CurrentProfile=0" "$work/program/config.ini" || fail "profile 1 is not the current one again"
+}
+
 # Brings a linked window to the front with the command after $1 until the
 # mouse gets a profile write with the line $1, ten times at most: the
 # program takes no switch before it holds the receiver, which it finds on

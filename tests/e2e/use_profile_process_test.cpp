@@ -6,12 +6,11 @@
 #include "platform/unique_fd.h"
 #include "profiles/profile_record.h"
 #include "support/expected_commands.h"
+#include "support/process_session.h"
 #include "support/temp_dir.h"
 #include "virtualmouse/mouse_firmware.h"
 
-#include <QElapsedTimer>
 #include <QProcess>
-#include <QProcessEnvironment>
 
 #include <csignal>
 #include <sys/socket.h>
@@ -30,94 +29,17 @@
 namespace halcyrix::test {
 namespace {
 
-class UseProfileProcessTest : public testing::Test {
+// The program and the command share the program folder, and so the data
+// folder, as in an unpacked copy.
+class UseProfileProcessTest : public ProcessSession {
 protected:
-    UseProfileProcessTest()
-    {
-        // The program and the command in one program folder, so that both
-        // use the same data folder, as an unpacked copy does.
-        const std::filesystem::path built = std::filesystem::path(PROGRAM_PATH).parent_path();
-        std::filesystem::create_directories(dir / "program");
-        std::filesystem::copy_file(PROGRAM_PATH, dir / "program/halcyrix-mouse");
-        std::filesystem::copy_file(MOUSECTL_PATH, dir / "program/halcyrix-mousectl");
-        std::filesystem::copy_file(built / "config-set.ini", dir / "program/config-set.ini");
-        std::filesystem::create_directory_symlink(built / "skins", dir / "program/skins");
-        for (const char* folder : {"runtime", "devices"}) {
-            std::filesystem::create_directories(dir / folder);
-            ::chmod((dir / folder).c_str(), 0700);
-        }
-        env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.insert("XDG_RUNTIME_DIR", Path("runtime"));
-        env.insert("XDG_CONFIG_HOME", Path("config"));
-        env.insert("HALCYRIX_VIRTUAL_DEVICE_DIR", Path("devices"));
-    }
+    using Ended = ProgramResult;
 
-    ~UseProfileProcessTest() override
-    {
-        for (QProcess* p : {&program, &mouse}) {
-            if (p->state() != QProcess::NotRunning) {
-                p->kill();
-                p->waitForFinished(2000);
-            }
-        }
-    }
-
-    QString Path(const char* name) const { return QString::fromStdString((dir / name).string()); }
-
-    struct Ended {
-        int Status = -1;  // -1: it crashed or did not end
-        std::string Out;
-        std::string Error;
-    };
-
-    Ended Mousectl(const QStringList& arguments)
-    {
-        QProcess p;
-        p.setProcessEnvironment(env);
-        p.start(Path("program/halcyrix-mousectl"), arguments);
-        const bool ended = p.waitForFinished(45000);
-        if (!ended)
-            p.kill();
-        return {ended && p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-                p.readAllStandardOutput().toStdString(), p.readAllStandardError().toStdString()};
-    }
-
-    // Whether the virtual mouse prints `text` within ten seconds.
-    bool MouseSays(const char* text)
-    {
-        QElapsedTimer clock;
-        clock.start();
-        while (!said.contains(text) && clock.elapsed() < 10000 && mouse.state() == QProcess::Running) {
-            mouse.waitForReadyRead(100);
-            said += mouse.readAllStandardOutput();
-        }
-        return said.contains(text);
-    }
-
-    // `options`: more of the virtual mouse's, as --no-confirm.
-    void PlugMouse(const QStringList& options = {})
-    {
-        mouse.setProcessEnvironment(env);
-        mouse.start(VIRTUAL_MOUSE_PATH, QStringList{"--log", Path("commands.log")} + options);
-        ASSERT_TRUE(mouse.waitForStarted(5000));
-        ASSERT_TRUE(MouseSays("plugged in")) << mouse.readAllStandardError().toStdString();
-    }
-
+    // The program, once it holds the mouse.
     void StartProgram()
     {
-        program.setProcessEnvironment(env);
-        program.start(Path("program/halcyrix-mouse"), {});
-        ASSERT_TRUE(program.waitForStarted(5000));
-        ASSERT_TRUE(MouseSays("held by a program")) << program.readAllStandardError().toStdString();
-    }
-
-    // The command, started and left running.
-    void StartMousectl(QProcess& p, const QStringList& arguments)
-    {
-        p.setProcessEnvironment(env);
-        p.start(Path("program/halcyrix-mousectl"), arguments);
-        ASSERT_TRUE(p.waitForStarted(5000));
+        ProcessSession::StartProgram();
+        ASSERT_TRUE(Mouse().Says("held by a program")) << program.readAllStandardError().toStdString();
     }
 
     static Ended Finish(QProcess& p)
@@ -127,19 +49,6 @@ protected:
             p.kill();
         return {ended && p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
                 p.readAllStandardOutput().toStdString(), p.readAllStandardError().toStdString()};
-    }
-
-    // Whether `condition` holds within `ms`, the processes' output taken meanwhile.
-    template <typename Condition>
-    bool WaitUntil(Condition condition, int ms = 20000)
-    {
-        QElapsedTimer clock;
-        clock.start();
-        while (!condition() && clock.elapsed() < ms) {
-            mouse.waitForReadyRead(20);
-            said += mouse.readAllStandardOutput();
-        }
-        return condition();
     }
 
     void Signal(QProcess& p, int signal) const { ASSERT_EQ(::kill(static_cast<pid_t>(p.processId()), signal), 0); }
@@ -174,34 +83,29 @@ protected:
             != std::string::npos;
     }
 
-    TempDir dir;
-    QProcessEnvironment env;
-    QProcess program;
-    QProcess mouse;
-    QByteArray said;
 };
 
 TEST_F(UseProfileProcessTest, WithoutTheProgramTheCommandWritesTheSavedProfileItself)
 {
     Ended ended = Mousectl({"use", "2"});
-    EXPECT_EQ(ended.Status, 1) << "no receiver: " << ended.Error;
-    EXPECT_NE(ended.Error.find("no receiver"), std::string::npos) << ended.Error;
-    EXPECT_NE(ended.Error.find("profile 2 was not applied"), std::string::npos) << ended.Error;
+    EXPECT_EQ(ended.exitCode, 1) << "no receiver: " << ended.err;
+    EXPECT_NE(ended.err.find("no receiver"), std::string::npos) << ended.err;
+    EXPECT_NE(ended.err.find("profile 2 was not applied"), std::string::npos) << ended.err;
     EXPECT_FALSE(CurrentProfileIs(1)) << "nothing changed without the mouse";
 
     PlugMouse();
     ended = Mousectl({"use", "2"});
-    ASSERT_EQ(ended.Status, 0) << ended.Out << ended.Error;
-    EXPECT_NE(ended.Out.find("is not running: writing profile 2"), std::string::npos) << ended.Out;
-    EXPECT_NE(ended.Out.find("the mouse confirmed the profile"), std::string::npos) << ended.Out;
+    ASSERT_EQ(ended.exitCode, 0) << ended.out << ended.err;
+    EXPECT_NE(ended.out.find("is not running: writing profile 2"), std::string::npos) << ended.out;
+    EXPECT_NE(ended.out.find("the mouse confirmed the profile"), std::string::npos) << ended.out;
     ExpectWriteOf(1, 0);
     EXPECT_EQ(Log().back().substr(0, 3), "31 ") << "the report rate follows the confirmation";
     EXPECT_TRUE(CurrentProfileIs(1)) << ReadText(dir / "program/config.ini");
-    EXPECT_TRUE(MouseSays("released")) << "the command let the receiver go";
+    EXPECT_TRUE(Mouse().Says("released")) << "the command let the receiver go";
 
     ended = Mousectl({"use", "6"});
-    EXPECT_EQ(ended.Status, 2);
-    EXPECT_NE(ended.Error.find("one profile number from 1 to 5, not \"6\""), std::string::npos) << ended.Error;
+    EXPECT_EQ(ended.exitCode, 2);
+    EXPECT_NE(ended.err.find("one profile number from 1 to 5, not \"6\""), std::string::npos) << ended.err;
 }
 
 TEST_F(UseProfileProcessTest, WithTheProgramRunningTheProgramAppliesIt)
@@ -211,14 +115,12 @@ TEST_F(UseProfileProcessTest, WithTheProgramRunningTheProgramAppliesIt)
     const std::size_t before = Log().size();
 
     const Ended ended = Mousectl({"use", "2"});
-    ASSERT_EQ(ended.Status, 0) << ended.Out << ended.Error << program.readAllStandardError().toStdString();
-    EXPECT_NE(ended.Out.find("the running halcyrix-mouse applied profile 2"), std::string::npos) << ended.Out;
+    ASSERT_EQ(ended.exitCode, 0) << ended.out << ended.err << program.readAllStandardError().toStdString();
+    EXPECT_NE(ended.out.find("the running halcyrix-mouse applied profile 2"), std::string::npos) << ended.out;
     ExpectWriteOf(1, before);
     EXPECT_TRUE(CurrentProfileIs(1)) << ReadText(dir / "program/config.ini");
     EXPECT_EQ(program.state(), QProcess::Running);
-    mouse.waitForReadyRead(200);
-    said += mouse.readAllStandardOutput();
-    EXPECT_FALSE(said.contains("released")) << "the program kept the receiver throughout";
+    EXPECT_FALSE(Mouse().Says("released", 200)) << "the program kept the receiver throughout";
 }
 
 TEST_F(UseProfileProcessTest, ARunningCopyThatDoesNotAnswerIsTold)
@@ -229,8 +131,8 @@ TEST_F(UseProfileProcessTest, ARunningCopyThatDoesNotAnswerIsTold)
     const LockAttempt held = TryLockFile((dir / "runtime/halcyrix-mouse/instance.lock").string());
     ASSERT_EQ(held.State, LockAttempt::Result::Taken);
     const Ended ended = Mousectl({"use", "2"});
-    EXPECT_EQ(ended.Status, 3) << ended.Error;
-    EXPECT_NE(ended.Error.find("is not answering"), std::string::npos) << ended.Error;
+    EXPECT_EQ(ended.exitCode, 3) << ended.err;
+    EXPECT_NE(ended.err.find("is not answering"), std::string::npos) << ended.err;
     EXPECT_FALSE(std::filesystem::exists(dir / "program/config.ini")) << "it did not act itself";
 }
 
@@ -264,12 +166,12 @@ TEST_P(UseEitherWay, AMouseThatDoesNotConfirmTheProfileHasNotTakenIt)
     PlugMouse({"--no-confirm"});
     StartProgramIfRunning();
     const Ended ended = Mousectl({"use", "4"});
-    EXPECT_EQ(ended.Status, 1) << ended.Out << ended.Error;
-    EXPECT_NE(ended.Error.find("profile 4 is saved as the profile in use, but the mouse did not take it: it did "
+    EXPECT_EQ(ended.exitCode, 1) << ended.out << ended.err;
+    EXPECT_NE(ended.err.find("profile 4 is saved as the profile in use, but the mouse did not take it: it did "
                                "not confirm the profile within 15 s"),
               std::string::npos)
-        << ended.Error;
-    EXPECT_EQ(ended.Out.find("applied"), std::string::npos) << ended.Out;
+        << ended.err;
+    EXPECT_EQ(ended.out.find("applied"), std::string::npos) << ended.out;
     EXPECT_TRUE(CurrentProfileIs(3)) << "the Apply sequence saves it first: " << ReadText(dir / "program/config.ini");
 }
 
@@ -279,9 +181,9 @@ TEST_P(UseEitherWay, AProfileWhoseFileIsMissingOrDamagedIsAppliedAsTheFactoryPro
     if (Running()) {
         StartProgram();
         // Once answered, the program has read its profiles on the receiver's arrival.
-        ASSERT_EQ(Mousectl({"use", "1"}).Status, 0);
+        ASSERT_EQ(Mousectl({"use", "1"}).exitCode, 0);
     } else {
-        ASSERT_EQ(Mousectl({"init"}).Status, 0) << "the data folder as the program makes it";
+        ASSERT_EQ(Mousectl({"init"}).exitCode, 0) << "the data folder as the program makes it";
     }
     for (const bool missing : {true, false}) {
         SCOPED_TRACE(missing ? "missing" : "damaged");
@@ -291,16 +193,16 @@ TEST_P(UseEitherWay, AProfileWhoseFileIsMissingOrDamagedIsAppliedAsTheFactoryPro
             WriteText(ProfileFile(2), "not a profile");
         const std::size_t before = Log().size();
         const Ended ended = Mousectl({"use", "3"});
-        ASSERT_EQ(ended.Status, 0) << ended.Out << ended.Error;
-        EXPECT_NE(ended.Out.find("applied profile 3 (the factory profile: its file was missing or damaged)"),
+        ASSERT_EQ(ended.exitCode, 0) << ended.out << ended.err;
+        EXPECT_NE(ended.out.find("applied profile 3 (the factory profile: its file was missing or damaged)"),
                   std::string::npos)
-            << ended.Out;
+            << ended.out;
         ExpectWriteOf(2, before);
         EXPECT_EQ(std::filesystem::file_size(ProfileFile(2)), kProfileRecordSize) << "saved in its place";
     }
     const Ended again = Mousectl({"use", "3"});
-    ASSERT_EQ(again.Status, 0) << again.Error;
-    EXPECT_EQ(again.Out.find("factory"), std::string::npos) << "its file holds it now: " << again.Out;
+    ASSERT_EQ(again.exitCode, 0) << again.err;
+    EXPECT_EQ(again.out.find("factory"), std::string::npos) << "its file holds it now: " << again.out;
 }
 
 TEST_P(UseEitherWay, AnUnplugDuringTheWriteIsToldAsAnUnplug)
@@ -310,15 +212,14 @@ TEST_P(UseEitherWay, AnUnplugDuringTheWriteIsToldAsAnUnplug)
     const std::size_t before = Log().size();
     QProcess use;
     StartMousectl(use, {"use", "2"});
-    ASSERT_TRUE(WaitUntil([&] { return Log().size() > before; })) << "the write began";
-    mouse.write("unplug\n");
-    ASSERT_TRUE(mouse.waitForBytesWritten(5000));
+    ASSERT_TRUE(WaitFor([&] { return Log().size() > before; })) << "the write began";
+    Mouse().Tell("unplug\n");
     const Ended ended = Finish(use);
-    EXPECT_EQ(ended.Status, 1) << ended.Out << ended.Error;
-    EXPECT_NE(ended.Error.find("profile 2 is saved as the profile in use, but the mouse did not take it: the "
+    EXPECT_EQ(ended.exitCode, 1) << ended.out << ended.err;
+    EXPECT_NE(ended.err.find("profile 2 is saved as the profile in use, but the mouse did not take it: the "
                                "receiver was unplugged"),
               std::string::npos)
-        << ended.Error;
+        << ended.err;
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, UseEitherWay, testing::Bool(), WayName);
@@ -328,7 +229,7 @@ protected:
     // What the running command has printed so far, until it says `text`.
     bool PrintsOut(QProcess& p, const char* text)
     {
-        return WaitUntil([&] {
+        return WaitFor([&] {
             p.waitForReadyRead(10);
             printed += p.readAllStandardOutput();
             return printed.contains(text);
@@ -350,14 +251,14 @@ TEST_P(UseInterrupted, EndsAtOnceBeforeTheRunningProgramTookTheRequestWhichItThe
     const Ended ended = Finish(use);
     EXPECT_TRUE(Stopped(program)) << "it ended before the program could have answered";
     Signal(program, SIGCONT);
-    EXPECT_EQ(ended.Status, 1) << ended.Error;
-    EXPECT_NE(ended.Error.find("interrupted before the running halcyrix-mouse took the request to apply profile 2"),
+    EXPECT_EQ(ended.exitCode, 1) << ended.err;
+    EXPECT_NE(ended.err.find("interrupted before the running halcyrix-mouse took the request to apply profile 2"),
               std::string::npos)
-        << ended.Error;
+        << ended.err;
 
     // The program takes requests again, and the one whose sender has gone is not among them.
     const Ended next = Mousectl({"use", "3"});
-    ASSERT_EQ(next.Status, 0) << next.Error;
+    ASSERT_EQ(next.exitCode, 0) << next.err;
     ExpectWriteOf(2, before);
     EXPECT_TRUE(CurrentProfileIs(2));
 }
@@ -369,15 +270,15 @@ TEST_P(UseInterrupted, EndsAtOnceWhileTheRunningProgramAppliesTheProfileWhichGoe
     const std::size_t before = Log().size();
     QProcess use;
     StartMousectl(use, {"use", "2"});
-    ASSERT_TRUE(WaitUntil([&] { return Log().size() > before; })) << "the write began";
+    ASSERT_TRUE(WaitFor([&] { return Log().size() > before; })) << "the write began";
     Signal(use, GetParam());
     const Ended ended = Finish(use);
-    EXPECT_EQ(ended.Status, 1) << ended.Out << ended.Error;
-    EXPECT_NE(ended.Error.find("interrupted while the running halcyrix-mouse applies profile 2; it goes on"),
+    EXPECT_EQ(ended.exitCode, 1) << ended.out << ended.err;
+    EXPECT_NE(ended.err.find("interrupted while the running halcyrix-mouse applies profile 2; it goes on"),
               std::string::npos)
-        << ended.Error;
+        << ended.err;
     EXPECT_LT(Log().size(), before + FactoryProfileCommands(1).size()) << "before the write had ended";
-    EXPECT_TRUE(WaitUntil([&] { return Log().size() >= before + FactoryProfileCommands(1).size(); }, 40000));
+    EXPECT_TRUE(WaitFor([&] { return Log().size() >= before + FactoryProfileCommands(1).size(); }, 40000));
     ExpectWriteOf(1, before);
     EXPECT_EQ(program.state(), QProcess::Running);
 }
@@ -390,11 +291,11 @@ TEST_P(UseInterrupted, EndsAtOnceByItselfSayingTheProfileIsSavedButNotConfirmed)
     ASSERT_TRUE(PrintsOut(use, "waiting for the confirmation")) << printed.toStdString();
     Signal(use, GetParam());
     const Ended ended = Finish(use);
-    EXPECT_EQ(ended.Status, 1) << ended.Error;
-    EXPECT_NE(ended.Error.find("interrupted while waiting for the mouse to confirm profile 2; it is saved as the "
+    EXPECT_EQ(ended.exitCode, 1) << ended.err;
+    EXPECT_NE(ended.err.find("interrupted while waiting for the mouse to confirm profile 2; it is saved as the "
                                "profile in use, but the mouse has not confirmed it"),
               std::string::npos)
-        << ended.Error;
+        << ended.err;
     EXPECT_TRUE(CurrentProfileIs(1));
 }
 
@@ -408,12 +309,12 @@ TEST_F(UseProfileProcessTest, ARequestWhoseSenderHasGivenUpIsNotAppliedLater)
     const std::size_t before = Log().size();
     Signal(program, SIGSTOP);
     const Ended ended = Mousectl({"use", "2"});
-    EXPECT_EQ(ended.Status, 3) << ended.Error;
-    EXPECT_NE(ended.Error.find("is not answering"), std::string::npos) << ended.Error;
+    EXPECT_EQ(ended.exitCode, 3) << ended.out << ended.err << program.readAllStandardError().toStdString();
+    EXPECT_NE(ended.err.find("is not answering"), std::string::npos) << ended.err;
     Signal(program, SIGCONT);
 
     const Ended next = Mousectl({"use", "3"});
-    ASSERT_EQ(next.Status, 0) << next.Error;
+    ASSERT_EQ(next.exitCode, 0) << next.err;
     ExpectWriteOf(2, before);
     EXPECT_TRUE(CurrentProfileIs(2));
 }
@@ -440,10 +341,10 @@ TEST_F(UseProfileProcessTest, AFloodedInstanceSocketIsNotTakenForAnOlderCopy)
     const Ended ended = Mousectl({"use", "2"});
     flooding = false;
     flood.join();
-    EXPECT_EQ(ended.Error.find("older"), std::string::npos) << ended.Error;
-    if (ended.Status != 0) {
-        EXPECT_EQ(ended.Status, 3) << ended.Error;
-        EXPECT_NE(ended.Error.find("is not answering"), std::string::npos) << ended.Error;
+    EXPECT_EQ(ended.err.find("older"), std::string::npos) << ended.err;
+    if (ended.exitCode != 0) {
+        EXPECT_EQ(ended.exitCode, 3) << ended.err;
+        EXPECT_NE(ended.err.find("is not answering"), std::string::npos) << ended.err;
     }
 }
 

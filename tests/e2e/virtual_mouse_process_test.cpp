@@ -2,120 +2,64 @@
 // processes: the mouse is found through the virtual device folder, a profile
 // is applied and confirmed, and unplugging is seen.
 
-#include "support/temp_dir.h"
+#include "support/process_session.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
-#include <QProcessEnvironment>
 
 #include <csignal>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 namespace halcyrix::test {
 namespace {
 
-class VirtualMouseProcessTest : public testing::Test {
+// The mouse and the command in a session of their own.
+class VirtualMouseProcessTest : public ProcessSession {
 protected:
-    VirtualMouseProcessTest()
-    {
-        env = QProcessEnvironment::systemEnvironment();
-        env.insert("HALCYRIX_VIRTUAL_DEVICE_DIR", QString::fromStdString((dir / "devices").string()));
-    }
-
-    ~VirtualMouseProcessTest() override
-    {
-        if (mouse.state() != QProcess::NotRunning) {
-            mouse.kill();
-            mouse.waitForFinished(2000);
-        }
-    }
-
-    // Types commands at the virtual mouse.
-    void Tell(const char* commands)
-    {
-        mouse.write(commands);
-        ASSERT_TRUE(mouse.waitForBytesWritten(2000));
-    }
-
-    void StartMouse()
-    {
-        mouse.setProcessEnvironment(env);
-        mouse.start(VIRTUAL_MOUSE_PATH, {"--log", QString::fromStdString((dir / "commands.log").string())});
-        ASSERT_TRUE(mouse.waitForStarted(5000));
-        // It says where it is plugged in once it listens.
-        QElapsedTimer clock;
-        clock.start();
-        while (!mouseOutput.contains("plugged in") && clock.elapsed() < 5000) {
-            mouse.waitForReadyRead(100);
-            mouseOutput += mouse.readAllStandardOutput();
-        }
-        ASSERT_TRUE(mouseOutput.contains("plugged in")) << mouseOutput.toStdString();
-    }
-
-    struct Result {
-        int exitCode;
-        QString out;
-        QString err;
-    };
-
-    Result Mousectl(const QStringList& args)
-    {
-        QProcess ctl;
-        ctl.setProcessEnvironment(env);
-        ctl.start(MOUSECTL_PATH, args);
-        ctl.waitForFinished(30000);
-        return {ctl.exitCode(), QString::fromLocal8Bit(ctl.readAllStandardOutput()),
-                QString::fromLocal8Bit(ctl.readAllStandardError())};
-    }
-
-    TempDir dir;
-    QProcessEnvironment env;
-    QProcess mouse;
-    QByteArray mouseOutput;
+    QString Data(const char* file = "") const { return Path("data") + file; }
 };
 
 TEST_F(VirtualMouseProcessTest, ListFindsTheReceiverOnlyWhenTheFolderIsGiven)
 {
-    StartMouse();
-    const Result listed = Mousectl({"list"});
+    PlugMouse();
+    const ProgramResult listed = Mousectl({"list"});
     EXPECT_EQ(listed.exitCode, 0);
-    EXPECT_TRUE(listed.out.contains("3A7C:5E10  usage F1F2:F1F2  reports in 6 out 7")) << listed.out.toStdString();
-    EXPECT_TRUE(listed.out.contains("receiver (can be opened)")) << listed.out.toStdString();
+    EXPECT_THAT(listed.out, testing::HasSubstr("3A7C:5E10  usage F1F2:F1F2  reports in 6 out 7"));
+    EXPECT_THAT(listed.out, testing::HasSubstr("receiver (can be opened)"));
 
     env.remove("HALCYRIX_VIRTUAL_DEVICE_DIR");
-    const Result plain = Mousectl({"list"});
-    EXPECT_FALSE(plain.out.contains("3A7C:5E10")) << "virtual devices are off unless asked for";
+    const ProgramResult plain = Mousectl({"list"});
+    EXPECT_THAT(plain.out, testing::Not(testing::HasSubstr("3A7C:5E10"))) << "virtual devices are off unless asked for";
 }
 
 TEST_F(VirtualMouseProcessTest, ARelativeDeviceFolderIsRefusedByBothPrograms)
 {
     env.insert("HALCYRIX_VIRTUAL_DEVICE_DIR", "relative/devices");
+    QProcess mouse;
     mouse.setProcessEnvironment(env);
     mouse.start(VIRTUAL_MOUSE_PATH, {});
     ASSERT_TRUE(mouse.waitForFinished(5000));
     EXPECT_EQ(mouse.exitCode(), 1);
     EXPECT_TRUE(mouse.readAllStandardError().contains("\"relative/devices\" is not an absolute path"));
-    const Result listed = Mousectl({"list"});
-    EXPECT_TRUE(listed.err.contains("\"relative/devices\" is not an absolute path")) << listed.err.toStdString();
+    const ProgramResult listed = Mousectl({"list"});
+    EXPECT_THAT(listed.err, testing::HasSubstr("\"relative/devices\" is not an absolute path"));
 }
 
 TEST_F(VirtualMouseProcessTest, AReceiverInUseIsNamedSo)
 {
-    StartMouse();
+    PlugMouse();
     QProcess watch;  // holds the receiver
-    watch.setProcessEnvironment(env);
-    watch.start(MOUSECTL_PATH, {"watch"});
+    StartMousectl(watch, {"watch"});
     ASSERT_TRUE(watch.waitForReadyRead(5000));
-    ASSERT_EQ(Mousectl({"init", QString::fromStdString((dir / "data").string())}).exitCode, 0);
+    ASSERT_EQ(Mousectl({"init", Data()}).exitCode, 0);
 
-    const Result applied = Mousectl({"apply", QString::fromStdString((dir / "data/config/Default1.pro").string())});
+    const ProgramResult applied = Mousectl({"apply", Data("/config/Default1.pro")});
     EXPECT_EQ(applied.exitCode, 1);
-    EXPECT_TRUE(applied.err.contains("cannot be opened: it is in use by another program")) << applied.err.toStdString();
-    const Result listed = Mousectl({"list"});
-    EXPECT_TRUE(listed.out.contains("receiver (cannot be opened: it is in use by another program)"))
-        << listed.out.toStdString();
+    EXPECT_THAT(applied.err, testing::HasSubstr("cannot be opened: it is in use by another program"));
+    const ProgramResult listed = Mousectl({"list"});
+    EXPECT_THAT(listed.out, testing::HasSubstr("receiver (cannot be opened: it is in use by another program)"));
     watch.kill();
     watch.waitForFinished(2000);
 }
@@ -123,19 +67,19 @@ TEST_F(VirtualMouseProcessTest, AReceiverInUseIsNamedSo)
 TEST_F(VirtualMouseProcessTest, ApplyTakesItsSecondsStrictly)
 {
     for (const char* seconds : {"1.5", "2147484", "0", "-3", "ten"}) {
-        const Result applied = Mousectl({"apply", "any.pro", seconds});
+        const ProgramResult applied = Mousectl({"apply", "any.pro", seconds});
         EXPECT_EQ(applied.exitCode, 2) << seconds;
-        EXPECT_TRUE(applied.err.contains("SECONDS must be a whole number")) << seconds;
+        EXPECT_THAT(applied.err, testing::HasSubstr("SECONDS must be a whole number")) << seconds;
     }
 }
 
 TEST_F(VirtualMouseProcessTest, ApplyWritesTheProfileAndTheMouseConfirmsIt)
 {
-    StartMouse();
-    ASSERT_EQ(Mousectl({"init", QString::fromStdString((dir / "data").string())}).exitCode, 0);
-    const Result applied = Mousectl({"apply", QString::fromStdString((dir / "data/config/Default3.pro").string())});
-    EXPECT_EQ(applied.exitCode, 0) << applied.err.toStdString();
-    EXPECT_TRUE(applied.out.contains("the mouse confirmed the profile")) << applied.out.toStdString();
+    PlugMouse();
+    ASSERT_EQ(Mousectl({"init", Data()}).exitCode, 0);
+    const ProgramResult applied = Mousectl({"apply", Data("/config/Default3.pro")});
+    EXPECT_EQ(applied.exitCode, 0) << applied.err;
+    EXPECT_THAT(applied.out, testing::HasSubstr("the mouse confirmed the profile"));
 
     // Factory profile: 5 single keys, 7 disable streams of 4, the CPI cycle,
     // mode and six levels, then the final mode after the confirmation.
@@ -147,24 +91,22 @@ TEST_F(VirtualMouseProcessTest, ApplyWritesTheProfileAndTheMouseConfirmsIt)
 
 TEST_F(VirtualMouseProcessTest, ApplyFailsWithoutConfirmation)
 {
-    StartMouse();
-    Tell("confirm off\n");
-    ASSERT_EQ(Mousectl({"init", QString::fromStdString((dir / "data").string())}).exitCode, 0);
-    const Result applied =
-        Mousectl({"apply", QString::fromStdString((dir / "data/config/Default1.pro").string()), "3"});
+    PlugMouse();
+    Mouse().Tell("confirm off\n");
+    ASSERT_EQ(Mousectl({"init", Data()}).exitCode, 0);
+    const ProgramResult applied = Mousectl({"apply", Data("/config/Default1.pro"), "3"});
     EXPECT_EQ(applied.exitCode, 1);
-    EXPECT_TRUE(applied.err.contains("no confirmation")) << applied.err.toStdString();
+    EXPECT_THAT(applied.err, testing::HasSubstr("no confirmation"));
 }
 
 TEST_F(VirtualMouseProcessTest, AnApplyInterruptedWhileWaitingForTheConfirmationSaysSo)
 {
-    StartMouse();
-    Tell("confirm off\n");
-    ASSERT_EQ(Mousectl({"init", QString::fromStdString((dir / "data").string())}).exitCode, 0);
+    PlugMouse();
+    Mouse().Tell("confirm off\n");
+    ASSERT_EQ(Mousectl({"init", Data()}).exitCode, 0);
     for (const int signal : {SIGINT, SIGTERM}) {
         QProcess apply;
-        apply.setProcessEnvironment(env);
-        apply.start(MOUSECTL_PATH, {"apply", QString::fromStdString((dir / "data/config/Default1.pro").string()), "60"});
+        StartMousectl(apply, {"apply", Data("/config/Default1.pro"), "60"});
         QByteArray out;
         QElapsedTimer clock;
         clock.start();
@@ -184,15 +126,14 @@ TEST_F(VirtualMouseProcessTest, AnApplyInterruptedWhileWaitingForTheConfirmation
 
 TEST_F(VirtualMouseProcessTest, WatchSeesReportsAndTheUnplug)
 {
-    StartMouse();
+    PlugMouse();
     QProcess watch;
-    watch.setProcessEnvironment(env);
-    watch.start(MOUSECTL_PATH, {"watch"});
+    StartMousectl(watch, {"watch"});
     ASSERT_TRUE(watch.waitForReadyRead(5000));  // "watching ..."
-    Tell("battery 230\ncpi\nreport 76 FF\nbattery 252\nunplug\n");
+    Mouse().Tell("battery 230\ncpi\nreport 76 FF\nbattery 252\nunplug\n");
     const bool finished = watch.waitForFinished(5000);
     const QString out = QString::fromLocal8Bit(watch.readAllStandardOutput());
-    ASSERT_TRUE(finished) << out.toStdString() << QString::fromLocal8Bit(mouse.readAllStandardOutput()).toStdString();
+    ASSERT_TRUE(finished) << out.toStdString() << Mouse().process.readAllStandardOutput().toStdString();
     EXPECT_EQ(watch.exitCode(), 0);
     // 41.9 % of the way from 212 to 255: the gauge's caption and the tray say 41%.
     EXPECT_TRUE(out.contains("battery 230, picture BatteryState2.bmp, 41%\n")) << out.toStdString();

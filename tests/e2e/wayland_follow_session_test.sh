@@ -30,13 +30,6 @@ wait_for 100 mapped "$work/first.out" && wait_for 100 mapped "$work/second.out" 
 
 focus() { swaymsg "[app_id=\"$1\"] focus" >/dev/null; }
 first_after_second() { focus second-tool; focus first-game; }
-session_switch_until "B2 00 00 09 09 04" first_after_second ||
-  { cat "$work/commands.log" "$work/sway.log" >&2; fail "the mouse did not get profile 3 for the first window"; }
-grep -qx "CurrentProfile=2" "$work/program/config.ini" || fail "profile 3 is not the current one"
-
-before=$(session_command_lines)
-focus second-tool
-wait_for 100 session_wrote_after "$before" "B2 00 09 09 00 04" ||
-  { cat "$work/commands.log" >&2; fail "the mouse did not get profile 1 back for the second window"; }
-grep -qx "CurrentProfile=0" "$work/program/config.ini" || fail "profile 1 is not the current one again"
+second_alone() { focus second-tool; }
+session_expect_follow first_after_second second_alone window "$work/sway.log"
 echo "wayland follow session: the linked profile followed the first window on sway and the former one came back"

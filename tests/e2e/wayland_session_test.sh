@@ -102,10 +102,7 @@ wait_for 20 tab_shows $home_tab $tab_normal || fail "the hover stayed after the 
 # Apply (BUTTON_APPLY, 588,552 94x36) writes the profile to the mouse.
 pointer move $(at 635 570)
 pointer click
-commands() { wc -l <"$work/commands.log" 2>/dev/null || echo 0; }
-all_commands() { [ "$(commands)" -ge 42 ]; }
-wait_for 150 all_commands || fail "the mouse got $(commands) commands of 42"
-[ "$(head -1 "$work/commands.log")" = "53 00 FF 5A B5 00" ] || fail "the first command was $(head -1 "$work/commands.log")"
+session_expect_factory_apply 150
 # The keyboard alone: Tab goes round the controls until the language button
 # (24,68 176x30) wears the gold focus ring; Ctrl+Tab turns the page. The
 # session has no keyboard but wtype's own, which goes when wtype ends and

@@ -7,6 +7,7 @@
 #include "platform/unique_fd.h"
 #include "support/device_fixture.h"
 #include "support/temp_dir.h"
+#include "support/row_name.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -405,12 +406,7 @@ TEST_P(InstanceRequestParsing, TakesWellFormedRequestsAndRefusesTheRestWhole)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, InstanceRequestParsing, testing::ValuesIn(kRequests),
-                         [](const testing::TestParamInfo<RequestBytes>& param) {
-                             std::string name = param.param.what;
-                             for (char& c : name)
-                                 c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-                             return name;
-                         });
+                         RowName());
 
 TEST(InstanceMessage, ASenderLeavesOutATokenThatMayNotTravel)
 {
@@ -568,12 +564,7 @@ TEST_P(UnusableInstanceFolder, EndsTheStartWithTheReason)
 }
 
 INSTANTIATE_TEST_SUITE_P(States, UnusableInstanceFolder, testing::ValuesIn(kUnusableStates),
-                         [](const testing::TestParamInfo<UnusableState>& param) {
-                             std::string name = param.param.what;
-                             for (char& c : name)
-                                 c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-                             return name;
-                         });
+                         RowName());
 
 TEST_F(SingleInstanceTest, ACopyThatHoldsTheLockButDoesNotAnswerIsNoSuccess)
 {

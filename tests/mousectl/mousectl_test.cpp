@@ -95,7 +95,9 @@ TEST_F(MousectlTest, InitLeavesAProfileThatIsNoFileAlone)
 TEST_F(MousectlTest, InitOnAFullDiskLeavesNoHalfWrittenFileAndSaysWhy)
 {
     // Every file stops at 16 bytes, as a full disk stops it.
-    const auto full = test::RunProgramWithFileSizeLimit(MOUSECTL_PATH, {"init", Data()}, 16);
+    test::RunOptions limited;
+    limited.fileSizeLimit = 16;
+    const auto full = RunProgram(MOUSECTL_PATH, {"init", Data()}, limited);
     EXPECT_EQ(full.exitCode, 1);
     EXPECT_FALSE(std::filesystem::exists(dir / "config.ini"))
         << "a config.ini cut short would be taken for the user's: \"" << test::ReadText(dir / "config.ini") << "\"";

@@ -1,4 +1,5 @@
 #include "mousectl/commands.h"
+#include "support/row_name.h"
 
 #include <gtest/gtest.h>
 
@@ -40,12 +41,7 @@ TEST_P(UseArgumentsTest, OnlyOneProfileNumberFromOneToFiveIsTaken)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, UseArgumentsTest, testing::ValuesIn(kRows),
-                         [](const testing::TestParamInfo<UseArguments>& param) {
-                             std::string name = param.param.what;
-                             for (char& c : name)
-                                 c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-                             return name;
-                         });
+                         test::RowName());
 
 } // namespace
 } // namespace halcyrix

@@ -230,8 +230,7 @@ TEST_F(ButtonPageTest, AMacroFromTheManagerIsTheButtonsFunction)
     EXPECT_EQ(slot.Head.RepeatMode, (std::array<std::uint8_t, 3>{0, 0, 1})) << "the button's own repeat mode";
     EXPECT_EQ(CaptionOf(Buttons(), "Btn6"), "Reload");
 
-    Click(Frame(), "BUTTON_APPLY");
-    ASSERT_TRUE(PumpUntil([&] { return !app->Shell.Applying(); }));
+    ASSERT_TRUE(ApplyAndWait());
     const auto& sent = mouse->Firmware().ReceivedCommands();
     const DeviceCommand head{0x51, 0, 5, 2, CheckByteOf(2), 0x01};
     const auto at = std::find(sent.begin(), sent.end(), head);
@@ -265,8 +264,7 @@ TEST_F(ButtonPageTest, CopyOnBtn4ThenApplySendsItsStreamAndTheModeAndLevels)
 {
     Click(Page(PageFrame::AdvPage), "1000Hz");
     Choose(3, "Copy");
-    Click(Frame(), "BUTTON_APPLY");
-    ASSERT_TRUE(PumpUntil([&] { return !app->Shell.Applying(); }));
+    ASSERT_TRUE(ApplyAndWait());
     // The mouse confirms the levels with "b"; the next resend tick sends the
     // profile's own rate once.
     ASSERT_TRUE(PumpUntil([&] { return mouse->Firmware().ReceivedCommands().size() >= 45; }, 5000));

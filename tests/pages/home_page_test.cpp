@@ -41,11 +41,6 @@ protected:
         LoadProfiles(saved, setup.Folders.ProfileFolder(), -1, 0, -1);
         return LinkedOf(saved.Table[1]);
     }
-    void ApplyAndWait()
-    {
-        Click(Frame(), "BUTTON_APPLY");
-        ASSERT_TRUE(PumpUntil([&] { return !app->Shell.Applying(); }));
-    }
 
     VirtualReceiver* mouse = nullptr;
 };
@@ -70,7 +65,7 @@ TEST_F(HomePageTest, ChoosingLinksTheShownProfileAndApplySavesIt)
     EXPECT_TRUE(LinkedOf(app->State.Profiles.Table[0]).empty()) << "only the shown profile";
     EXPECT_TRUE(SavedLink().empty()) << "the file waits for Apply";
 
-    ApplyAndWait();
+    ASSERT_TRUE(ApplyAndWait());
     EXPECT_EQ(SavedLink(), u"/usr/games/racer");
 }
 
@@ -90,14 +85,14 @@ TEST_F(HomePageTest, ClearEmptiesTheLinkAndApplySavesThat)
 {
     dialogs.programFile = "/opt/shooter/shooter";
     Click(Home(), "Choose Program");
-    ApplyAndWait();
+    ASSERT_TRUE(ApplyAndWait());
     ASSERT_EQ(SavedLink(), u"/opt/shooter/shooter");
 
     Click(Home(), "Clear Program");
     EXPECT_TRUE(LinkedOf(Shown()).empty());
     EXPECT_EQ(ShownPath(), "No program linked");
     EXPECT_FALSE(Home()->FindControl("Clear Program")->Enabled);
-    ApplyAndWait();
+    ASSERT_TRUE(ApplyAndWait());
     EXPECT_TRUE(SavedLink().empty());
 }
 

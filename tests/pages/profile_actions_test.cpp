@@ -127,8 +127,7 @@ TEST_F(ProfileActionsTest, ResetAllAsksAndOnlyOkRestoresSavesAndWrites)
     EXPECT_TRUE(mouse->Firmware().ReceivedCommands().empty());
 
     dialogs.messageAnswer = 1;
-    Click(Frame(), "Reset All");
-    ASSERT_TRUE(PumpUntil([&] { return !app->Shell.Applying(); }));
+    ASSERT_TRUE(ApplyAndWait("Reset All"));
     for (int i = 0; i < kProfileCount; ++i)
         EXPECT_EQ(app->State.Profiles.Table[static_cast<std::size_t>(i)], FactoryProfile(i)) << i;
     EXPECT_EQ(app->State.Settings.CurrentProfile, 2);
@@ -147,8 +146,7 @@ TEST_F(ProfileActionsTest, ResetRestoresTheShownProfileOnly)
         p.Brightness = 0;
     Click(Frame(), "Profile4");
     dialogs.messageAnswer = 1;
-    Click(Frame(), "Reset");
-    ASSERT_TRUE(PumpUntil([&] { return !app->Shell.Applying(); }));
+    ASSERT_TRUE(ApplyAndWait("Reset"));
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0].Title, "Reset current profile to factory settings");
     EXPECT_EQ(app->State.Profiles.Table[3], FactoryProfile(3));

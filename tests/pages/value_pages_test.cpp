@@ -156,8 +156,7 @@ TEST_F(ValuePagesTest, WithTheIndicatorOffTheSwatchesEditTheFiveProfilesLightCol
     EXPECT_EQ(CaptionOf(Dpi(), "DPIColorCaption"), "PROFILE COLOR");
 
     // Apply of profile 4 saves profile 2's new colour, but sends profile 4's.
-    Click(Frame(), "BUTTON_APPLY");
-    ASSERT_TRUE(PumpUntil([&] { return !app->Shell.Applying(); }));
+    ASSERT_TRUE(ApplyAndWait());
     ProfileSet fromFiles;
     LoadProfiles(fromFiles, setup.Folders.ProfileFolder(), 1, 0, -1);
     EXPECT_EQ(fromFiles.Table[1].LightColor, white);

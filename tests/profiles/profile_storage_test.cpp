@@ -1,6 +1,7 @@
 #include "profiles/profile_storage.h"
 
 #include "profiles/factory_profile.h"
+#include "support/row_name.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -103,12 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedFile{"one byte short", [](std::vector<std::uint8_t> b) { b.pop_back(); return b; }},
         DamagedFile{"bad checksum", [](std::vector<std::uint8_t> b) { b[100] ^= 0x40; return b; }},
         DamagedFile{"empty", [](std::vector<std::uint8_t>) { return std::vector<std::uint8_t>{}; }}),
-    [](const testing::TestParamInfo<DamagedFile>& param) {
-        std::string name = param.param.what;
-        for (char& c : name)
-            c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-        return name;
-    });
+    test::RowName());
 
 TEST_F(ProfileStorageTest, DeletedFileIsRecreatedAndOthersStayUntouched)
 {

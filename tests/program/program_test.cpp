@@ -318,16 +318,14 @@ TEST_F(ProgramTest, ApplyWritesAndStaysOpenOkWritesAndHides)
     Start();
     VirtualReceiver& mouse = Plug();
     Click(app->Pages.Frame(), "Profile2");
-    Click(app->Pages.Frame(), "BUTTON_APPLY");
-    ASSERT_TRUE(PumpUntil([&] { return !app->Shell.Applying(); }));
+    ASSERT_TRUE(ApplyAndWait());
     EXPECT_TRUE(app->Window.isVisible());
     EXPECT_EQ(app->State.Settings.CurrentProfile, 1);
     EXPECT_EQ(IniFile(setup.Folders.ConfigIni()).ReadString("Setting", "CurrentProfile"), "1");
     EXPECT_FALSE(mouse.Firmware().ReceivedCommands().empty());
     EXPECT_TRUE(warnings.empty());
 
-    Click(app->Pages.Frame(), "BUTTON_OK");
-    ASSERT_TRUE(PumpUntil([&] { return !app->Shell.Applying(); }));
+    ASSERT_TRUE(ApplyAndWait("BUTTON_OK"));
     EXPECT_FALSE(app->Window.isVisible());
     EXPECT_TRUE(app->Tray.ConfigAction().isEnabled());
 }
@@ -456,8 +454,7 @@ TEST_F(ProgramTest, AnApplyTheMouseDidNotTakeIsToldOnce)
 {
     Start();
     Plug().DropAcknowledgements(-1);
-    Click(app->Pages.Frame(), "BUTTON_APPLY");
-    ASSERT_TRUE(PumpUntil([&] { return !app->Shell.Applying(); }, 3000));
+    ASSERT_TRUE(ApplyAndWait());
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_TRUE(warnings[0].contains("The mouse did not take the settings")) << warnings[0].toStdString();
     EXPECT_FALSE(app->Window.InterfaceLockedNow()) << "the window is unlocked again";
@@ -681,8 +678,7 @@ TEST_F(ProgramTest, ApplyLeavesAProfileThatCouldNotBeReadAndSaysSo)
     const auto bytes = BytesOf(mine);
     WriteBytes(file, {bytes.begin(), bytes.end()});
 
-    Click(app->Pages.Frame(), "BUTTON_APPLY");
-    ASSERT_TRUE(PumpUntil([&] { return !app->Shell.Applying(); }));
+    ASSERT_TRUE(ApplyAndWait());
     EXPECT_EQ(ReadBytes(file), std::vector<std::uint8_t>(bytes.begin(), bytes.end())) << "not written over";
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_TRUE(warnings[0].contains("Default3.pro")) << warnings[0].toStdString();

@@ -76,6 +76,12 @@ void ProgramFixture::ClickAt(TSkin* surface, int x, int y)
     surface->ProcessMouse(x, y, true, false);
 }
 
+bool ProgramFixture::ApplyAndWait(std::string_view control, int ms)
+{
+    Click(Frame(), control);
+    return PumpUntil([&] { return !app->Shell.Applying(); }, ms);
+}
+
 void ProgramFixture::Click(TSkin* surface, std::string_view name)
 {
     ASSERT_NE(surface, nullptr);

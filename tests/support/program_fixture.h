@@ -72,6 +72,9 @@ protected:
     // A click on a spin box's up or down arrow.
     static void ClickSpin(TSkin* surface, std::string_view name, bool up);
     static QString CaptionOf(TSkin* surface, std::string_view name);
+    // A click on the frame's control that starts an Apply (Apply, OK, Reset),
+    // then events until the Apply has ended; whether it ended within `ms`.
+    [[nodiscard]] bool ApplyAndWait(std::string_view control = "BUTTON_APPLY", int ms = 3000);
 
     TSkin* Frame() const { return app->Pages.Frame(); }
     TSkin* Page(int page) const { return app->Pages.Page(page); }

@@ -1,13 +1,11 @@
 #include "support/run_program.h"
 
-#include "support/temp_dir.h"
-
 #include "platform/unique_fd.h"
 
+#include <chrono>
 #include <csignal>
 #include <fcntl.h>
 #include <poll.h>
-#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,90 +14,96 @@ extern char** environ;
 
 namespace halcyrix::test {
 
-ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args)
+namespace {
+
+std::vector<char*> Pointers(const std::vector<std::string>& strings)
 {
-    TempDir dir;
-    const auto outPath = dir / "stdout";
-    const auto errPath = dir / "stderr";
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(program.c_str()));
-    for (const auto& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-
-    ProgramResult result;
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0)
-        return result;
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    result.out = ReadText(outPath);
-    result.err = ReadText(errPath);
-    return result;
+    std::vector<char*> pointers;
+    for (const auto& s : strings)
+        pointers.push_back(const_cast<char*>(s.c_str()));
+    pointers.push_back(nullptr);
+    return pointers;
 }
 
-ProgramResult RunProgramWithFileSizeLimit(const std::string& program, const std::vector<std::string>& args,
-                                          unsigned long bytes)
+// Appends what can be read now; false once the writers have all gone.
+bool ReadAvailable(int fd, std::string& text)
+{
+    char chunk[4096];
+    for (;;) {
+        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n > 0)
+            text.append(chunk, static_cast<std::size_t>(n));
+        else
+            return n < 0 && (errno == EAGAIN || errno == EINTR);
+    }
+}
+
+} // namespace
+
+ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args, const RunOptions& options)
 {
     ProgramResult result;
     int out[2], err[2];
     if (::pipe2(out, O_CLOEXEC) != 0)
         return result;
-    if (::pipe2(err, O_CLOEXEC) != 0) {
-        ::close(out[0]);
-        ::close(out[1]);
+    UniqueFd outRead(out[0]), outWrite(out[1]);
+    if (::pipe2(err, O_CLOEXEC) != 0)
         return result;
-    }
-    UniqueFd outRead(out[0]), outWrite(out[1]), errRead(err[0]), errWrite(err[1]);
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(program.c_str()));
-    for (const auto& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
+    UniqueFd errRead(err[0]), errWrite(err[1]);
+    std::vector<std::string> argvStrings{program};
+    argvStrings.insert(argvStrings.end(), args.begin(), args.end());
+    std::vector<char*> argv = Pointers(argvStrings);
+    std::vector<char*> envp = options.environment ? Pointers(*options.environment) : std::vector<char*>{};
+    char** const childEnv = options.environment ? envp.data() : environ;
 
     const pid_t pid = ::fork();
     if (pid < 0)
         return result;
     if (pid == 0) {
-        // The child: only calls that are safe after a fork.
+        // The child: only calls that are safe after a fork. It starts as a
+        // shell would start it, whatever this process blocks or ignores
+        // (Qt ignores SIGPIPE once it has written to a process).
+        sigset_t none;
+        sigemptyset(&none);
+        ::sigprocmask(SIG_SETMASK, &none, nullptr);
+        ::signal(SIGPIPE, SIG_DFL);
         const int input = ::open("/dev/null", O_RDONLY);
         ::dup2(input, 0);
         ::dup2(outWrite.get(), 1);
         ::dup2(errWrite.get(), 2);
-        const rlimit limit{bytes, bytes};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-        ::signal(SIGXFSZ, SIG_IGN);  // else the write that reaches the limit ends the program
-        ::execv(program.c_str(), argv.data());
+        if (options.fileSizeLimit != 0) {
+            const rlimit limit{options.fileSizeLimit, options.fileSizeLimit};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            ::signal(SIGXFSZ, SIG_IGN);  // else the write that reaches the limit ends the program
+        }
+        ::execvpe(program.c_str(), argv.data(), childEnv);
         ::_exit(127);
     }
     outWrite = UniqueFd();
     errWrite = UniqueFd();
+    for (const UniqueFd* fd : {&outRead, &errRead})
+        ::fcntl(fd->get(), F_SETFL, O_NONBLOCK);
+
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(options.timeoutMs);
     pollfd fds[2] = {{outRead.get(), POLLIN, 0}, {errRead.get(), POLLIN, 0}};
     std::string* texts[2] = {&result.out, &result.err};
-    while ((fds[0].fd >= 0 || fds[1].fd >= 0) && ::poll(fds, 2, 30000) > 0) {
+    int status = 0;
+    for (;;) {
+        // A helper it started may hold the pipes open: its end is its own exit.
+        const pid_t ended = ::waitpid(pid, &status, WNOHANG);
         for (int i = 0; i < 2; ++i) {
-            if (fds[i].revents == 0)
-                continue;
-            char chunk[4096];
-            const ssize_t n = ::read(fds[i].fd, chunk, sizeof chunk);
-            if (n > 0)
-                texts[i]->append(chunk, static_cast<std::size_t>(n));
-            else
+            if (fds[i].fd >= 0 && !ReadAvailable(fds[i].fd, *texts[i]))
                 fds[i].fd = -1;  // poll passes over negative descriptors
         }
+        if (ended == pid)
+            break;
+        if (std::chrono::steady_clock::now() > deadline) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+            return result;
+        }
+        ::poll(fds, 2, 20);
     }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return result;
 }

@@ -1,24 +1,30 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace halcyrix::test {
 
 struct ProgramResult {
-    int exitCode = -1;
+    int exitCode = -1;  // -1: it crashed, could not start or did not end in time
     std::string out;
     std::string err;
 };
 
-// Runs a program to completion with the given arguments (no shell involved)
-// and collects its output.
-ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args);
+struct RunOptions {
+    // The program's whole environment as NAME=value; none: this process's.
+    std::optional<std::vector<std::string>> environment;
+    // No file it writes grows past this many bytes: a write beyond fails with
+    // EFBIG, as one on a full disk fails with ENOSPC. 0: no limit.
+    unsigned long fileSizeLimit = 0;
+    // Then it is killed.
+    int timeoutMs = 60000;
+};
 
-// The same for a program that can write no file past `bytes`: a write that
-// would go beyond fails with EFBIG, as one on a full disk fails with ENOSPC.
-// Its output comes through pipes, which the limit does not touch.
-ProgramResult RunProgramWithFileSizeLimit(const std::string& program, const std::vector<std::string>& args,
-                                          unsigned long bytes);
+// Runs a program (found on PATH unless the name has a slash; no shell
+// involved) to its end and collects its output; its input is /dev/null.
+ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args,
+                         const RunOptions& options = {});
 
 } // namespace halcyrix::test
