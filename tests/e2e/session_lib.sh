@@ -441,12 +441,31 @@ session_start_kwin() {
     >"$work/kwin.log" 2>&1 &
   session_pids+=($!)
   wait_for 150 test -S "$XDG_RUNTIME_DIR/halcyrix-kwin" || fail "KWin did not start: $(tail -5 "$work/kwin.log")"
+  # Its scripting interface comes a moment after the socket.
+  wait_for 150 session_bus_has org.kde.KWin || fail "KWin is not on the session bus: $(tail -5 "$work/kwin.log")"
   export WAYLAND_DISPLAY=halcyrix-kwin QT_QPA_PLATFORM=wayland
   export XDG_CURRENT_DESKTOP=KDE KDE_FULL_SESSION=true KDE_SESSION_VERSION=5 XDG_SESSION_TYPE=wayland
   unset DISPLAY
   # What the bus starts (kactivitymanagerd, kded5) needs the display too.
   dbus-update-activation-environment WAYLAND_DISPLAY QT_QPA_PLATFORM XDG_CURRENT_DESKTOP KDE_FULL_SESSION \
     KDE_SESSION_VERSION XDG_SESSION_TYPE HOME XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME XDG_RUNTIME_DIR
+}
+
+# Runs the function body $1 as a script in the real KWin (session_start_kwin
+# first) and prints what it returns.
+session_kwin_eval() { "$stand_ins" kwin-eval "$1"; }
+
+# The windows KWin has, one "class desktop-file pid active" a line.
+session_kwin_windows() {
+  session_kwin_eval 'return workspace.clientList().map(function (c) {
+    return c.resourceClass + " " + c.desktopFileName + " " + c.pid + " " + (c === workspace.activeClient); }).join("\n");'
+}
+
+# Has KWin activate the window of class $1, as a click on it would.
+session_kwin_activate() {
+  session_kwin_eval "var c = workspace.clientList().filter(function (c) { return c.resourceClass == \"$1\"; })[0];
+    if (c) workspace.activeClient = c; return workspace.activeClient ? workspace.activeClient.resourceClass : \"\";" \
+    >/dev/null
 }
 
 # Plasma's own panel with its system tray (its first start builds the
