@@ -8,7 +8,9 @@
 # with the app id its desktop entry is named after. KWin is told which
 # window to activate, and asked what it has, through scripts of the test's
 # own: KWin answers nowhere else.
-#   real_kwin_session_test.sh PROGRAM VIRTUAL_MOUSE MOUSECTL WL_WINDOW
+# A second start from a launcher in front, with the token KWin handed that
+# launcher, makes the running copy's window the active one.
+#   real_kwin_session_test.sh PROGRAM VIRTUAL_MOUSE MOUSECTL WL_WINDOW WL_LAUNCHER
 set -euo pipefail
 . "$(dirname "$0")/session_lib.sh"
 session_leave_root "$0" "$@"
@@ -16,6 +18,7 @@ program=$1
 virtual_mouse=$2
 mousectl=$3
 wl_window=$4
+wl_launcher=$5
 
 command -v kwin_wayland >/dev/null || { echo "SKIP: kwin_wayland is not installed (scripts/install-deps)"; exit 77; }
 session_begin
@@ -62,4 +65,16 @@ session_start_program "$work/program/halcyrix-mouse"
 ours() { [ "$(session_kwin_eval 'return workspace.clientList().filter(function (c) {
   return c.desktopFileName == "halcyrix-mouse" && c.resourceClass == "halcyrix-mouse"; }).length;')" = 1 ]; }
 wait_for 300 ours || fail "KWin has no window with the app id halcyrix-mouse: $(session_kwin_windows)"
-echo "real kwin session: the profile followed KWin's active window, the script went at exit, the window mapped as halcyrix-mouse"
+
+# A launcher's window comes in front and asks KWin for a token; the second
+# start carries it, and KWin lets the running copy's window take the front.
+session_start_wl_launcher "$wl_launcher" test-launcher
+session_kwin_activate test-launcher
+active() { [ "$(session_kwin_eval 'return workspace.activeClient ? workspace.activeClient.resourceClass : "";')" = "$1" ]; }
+wait_for 50 active test-launcher || fail "the launcher is not in front: $(session_kwin_windows)"
+token=$(session_launcher_token)
+env -u DESKTOP_STARTUP_ID XDG_ACTIVATION_TOKEN="$token" timeout 10 "$work/program/halcyrix-mouse" ||
+  fail "the second start failed"
+wait_for 100 active halcyrix-mouse || fail "the token from KWin did not bring the window to the front: $(session_kwin_windows)"
+echo "real kwin session: the profile followed KWin's active window, the script went at exit, the window mapped as" \
+  "halcyrix-mouse and came to the front with KWin's token"

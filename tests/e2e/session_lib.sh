@@ -302,6 +302,23 @@ session_leave_root() {
   exec setpriv --reuid=nobody --regid=nogroup --clear-groups env HOME=/tmp "$@"
 }
 
+# A launcher's window (halcyrix-wl-launcher $1) with app id $2, mapped; a
+# token for it from the compositor through `session_launcher_token`.
+session_start_wl_launcher() {
+  coproc LAUNCHER { "$1" "$2" 2>>"$work/launcher.log"; }
+  session_pids+=("$LAUNCHER_PID")
+  local reply
+  read -r -t 20 reply <&"${LAUNCHER[0]}" && [ "$reply" = mapped ] ||
+    fail "the launcher's window did not map: $reply $(cat "$work/launcher.log")"
+}
+session_launcher_token() {
+  local reply
+  echo token >&"${LAUNCHER[1]}"
+  read -r -t 10 reply <&"${LAUNCHER[0]}" || fail "the launcher got no token: $(cat "$work/launcher.log")"
+  [ "${reply%% *}" = token ] || fail "launcher: $reply"
+  echo "${reply#token }"
+}
+
 # A virtual pointer on the Wayland session (session_start_sway first): $1
 # is halcyrix-wl-pointer, fed one command a line through `pointer`.
 session_start_wl_pointer() {
