@@ -124,9 +124,12 @@ private:
             return;
         }
         // The window must be on the screen: sway takes activation only for a
-        // mapped surface.
+        // mapped surface. A minimised one stays mapped, though Qt counts it
+        // unexposed once the compositor stops sending it frames (mutter does).
         QWindow* window = window_.windowHandle();
-        wl_surface* surface = window != nullptr && window->isExposed() ? SurfaceOf(window) : nullptr;
+        const bool mapped = window != nullptr &&
+                            (window->isExposed() || (window->isVisible() && window->windowStates().testFlag(Qt::WindowMinimized)));
+        wl_surface* surface = mapped ? SurfaceOf(window) : nullptr;
         if (surface == nullptr)
             return;
         if (!token_) {
