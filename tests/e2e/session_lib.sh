@@ -294,6 +294,80 @@ session_start_mutter() {
   unset DISPLAY
 }
 
+# Run as root, starts the calling script ($1, with the arguments after it)
+# again in a mount namespace of its own where the host's login manager and
+# system bus are out of sight, with a private system bus (gnome-shell dies
+# on a login manager that has seats but no bus). Inside, does nothing.
+# Elsewhere the script ends with 77: only root may make the namespace.
+#   session_enter_gnome_namespace "$0" "$@"
+session_enter_gnome_namespace() {
+  [ -n "${HALCYRIX_GNOME_NAMESPACE:-}" ] && return 0
+  [ "$(id -u)" -eq 0 ] || { echo "SKIP: gnome-shell needs a mount namespace of its own, which only root may make"; exit 77; }
+  command -v gnome-shell >/dev/null || { echo "SKIP: gnome-shell is not installed (scripts/install-deps)"; exit 77; }
+  exec unshare -m --propagation private env HALCYRIX_GNOME_NAMESPACE=1 bash -c '
+    set -e
+    mount -t tmpfs tmpfs /run/systemd
+    mount -t tmpfs tmpfs /run/dbus
+    dbus-daemon --system --fork --nopidfile
+    exec "$@"' bash "$@"
+}
+
+# gnome-shell headless as the Wayland compositor and desktop shell
+# (WAYLAND_DISPLAY), on a private session bus that starts only GNOME
+# Shell's own services, with its settings in keyfiles of the work folder and
+# a user extension that opens org.gnome.Shell.Eval to the test
+# (session_gnome_eval). Run as an ordinary user inside
+# session_enter_gnome_namespace. The prepare step sets the session's folders
+# (desktop entries go to $XDG_DATA_HOME/applications before the start).
+session_prepare_gnome_shell() {
+  local extension=unsafe@halcyrix.test
+  export HOME=$work/home XDG_CONFIG_HOME=$work/config XDG_CACHE_HOME=$work/cache XDG_DATA_HOME=$work/data
+  export XDG_CURRENT_DESKTOP=GNOME XDG_SESSION_TYPE=wayland XDG_SESSION_DESKTOP=gnome GSETTINGS_BACKEND=keyfile
+  mkdir -p "$HOME" "$XDG_CACHE_HOME" "$XDG_CONFIG_HOME/glib-2.0/settings" "$XDG_DATA_HOME/applications" \
+    "$XDG_DATA_HOME/gnome-shell/extensions/$extension"
+  printf '{"uuid": "%s", "name": "Eval for tests", "description": "Opens Eval", "shell-version": ["43"]}\n' \
+    "$extension" >"$XDG_DATA_HOME/gnome-shell/extensions/$extension/metadata.json"
+  printf '%s\n' 'function init() { return { enable() { global.context.unsafe_mode = true; },' \
+    ' disable() { global.context.unsafe_mode = false; } }; }' >"$XDG_DATA_HOME/gnome-shell/extensions/$extension/extension.js"
+  printf "[org/gnome/shell]\nenabled-extensions=['%s']\ndisable-user-extensions=false\nwelcome-dialog-last-shown-version='999'\n" \
+    "$extension" >"$XDG_CONFIG_HOME/glib-2.0/settings/keyfile"
+}
+
+# Started in the overview, which is closed.
+session_start_gnome_shell() {
+  local size=${1:-1280x800}
+  mkdir -p "$work/gnome-services"
+  ln -s /usr/share/dbus-1/services/org.gnome.Shell.*.service "$work/gnome-services/"
+  session_start_bus "$work/gnome-services"
+  gnome-shell --wayland --headless --virtual-monitor "$size" --wayland-display=halcyrix-gnome --mode=user \
+    >"$work/gnome-shell.log" 2>&1 &
+  session_pids+=($!)
+  wait_for 300 test -S "$XDG_RUNTIME_DIR/halcyrix-gnome" || fail "gnome-shell did not start: $(tail -5 "$work/gnome-shell.log")"
+  gnome_eval_works() { [ "$(session_gnome_eval '1 + 1')" = 2 ]; }
+  wait_for 300 gnome_eval_works || fail "gnome-shell's Eval did not open: $(tail -5 "$work/gnome-shell.log")"
+  # Asked until it is closed: the shell ignores it while it is still opening.
+  overview_closed() { [ "$(session_gnome_eval 'Main.overview.hide(); Main.overview.visible')" = false ]; }
+  wait_for 100 overview_closed || fail "gnome-shell's overview did not close"
+  export WAYLAND_DISPLAY=halcyrix-gnome QT_QPA_PLATFORM=wayland
+  unset DISPLAY
+}
+
+# Evaluates the JavaScript $1 in gnome-shell (session_start_gnome_shell
+# first) and prints its value (JSON for objects); fails when it throws.
+session_gnome_eval() {
+  local reply
+  reply=$(gdbus call --session --dest org.gnome.Shell --object-path /org/gnome/Shell --method org.gnome.Shell.Eval \
+    "$1" 2>/dev/null) || return 1
+  # (true, 'value'): the value as gdbus quotes it.
+  python3 -c 'import ast, json, sys
+text = sys.argv[1].strip()
+if not text.startswith("(true, "): sys.exit(1)
+value = ast.literal_eval(text[len("(true, "):-1])
+try: value = json.loads(value)
+except ValueError: pass
+print(value if isinstance(value, str) else json.dumps(value))' "$reply"
+}
+
 # Run as root, starts the calling script again as the unprivileged user
 # "nobody" (the build tree must be readable by it); otherwise does nothing.
 #   session_leave_root "$0" "$@"
