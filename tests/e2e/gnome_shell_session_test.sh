@@ -74,10 +74,10 @@ other='global.get_window_actors().map(a => a.meta_window).find(w => w.get_wm_cla
 session_gnome_eval "$other.activate(global.get_current_time())" >/dev/null
 wait_for 100 eval_is "$other.has_focus()" true || fail "the other window did not take the focus: $(windows)"
 # A launch, not the shell raising a window it knows: a new process starts.
-session_gnome_eval 'Shell.AppSystem.get_default().lookup_app("halcyrix-mouse.desktop").launch(global.display.get_current_time_roundtrip(), -1, Shell.AppLaunchGpu.APP_PREF)' >/dev/null
+session_gnome_eval 'Shell.AppSystem.get_default().lookup_app("halcyrix-mouse.desktop")
+  .launch(global.display.get_current_time_roundtrip(), -1, Shell.AppLaunchGpu.APP_PREF)' >/dev/null
 wait_for 150 eval_is "!$ours.minimized && $ours.has_focus()" true ||
-  { cp $work/gnome-shell.log /tmp/rdx/; fail "GNOME's launcher did not bring the running copy's window forward: $(windows)"; }
+  fail "GNOME's launcher did not bring the running copy's window forward: $(windows)"
 kill -0 "$program_pid" || fail "the running copy ended"
-cp $work/gnome-shell.log /tmp/rdx/
 echo "gnome-shell session: the window mapped as halcyrix-mouse.desktop, closing minimised it once told, the notice" \
   "reached GNOME, and GNOME's launcher brought the window forward"
