@@ -385,6 +385,11 @@ session_start_wl_launcher() {
   read -r -t 20 reply <&"${LAUNCHER[0]}" && [ "$reply" = mapped ] ||
     fail "the launcher's window did not map: $reply $(cat "$work/launcher.log")"
 }
+session_launcher_pointer() {
+  local reply
+  echo pointer >&"${LAUNCHER[1]}"
+  read -r -t 10 reply <&"${LAUNCHER[0]}" && [ "$reply" = pointer ] || fail "the launcher has no pointer: $reply"
+}
 session_launcher_token() {
   local reply
   echo token >&"${LAUNCHER[1]}"

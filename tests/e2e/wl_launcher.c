@@ -3,8 +3,10 @@
  * "mapped"; then, for each line "token" on standard input, it asks the
  * compositor for an xdg-activation token for its own surface (with the
  * serial of the last input event it got, as a launcher that was clicked
- * does) and prints "token TOKEN". A compositor hands out a token that works
- * only to a client whose window is in front, which is what is tested.
+ * does) and prints "token TOKEN"; for "pointer" it answers "pointer" once
+ * the seat has a pointer, so that a click to come reaches the window. A compositor hands out a token that works
+ * only to a client whose window is in front, which is what is tested. The
+ * window asks to be maximised, so that a click anywhere falls on it.
  *
  *   halcyrix-wl-launcher APP_ID */
 
@@ -23,7 +25,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-enum { kWidth = 320, kHeight = 200, kStride = kWidth * 4 };
+enum { kWidth = 320, kHeight = 200 };
 
 struct launcher {
     struct wl_compositor* compositor;
@@ -33,6 +35,9 @@ struct launcher {
     struct wl_seat* seat;
     struct wl_surface* surface;
     uint32_t serial;
+    bool has_pointer;
+    int32_t width, height;
+    bool maximized, resized;
     bool configured, mapped, closed, has_serial;
 };
 
@@ -83,10 +88,10 @@ static const struct wl_pointer_listener pointer_listener = {
 
 static void seat_capabilities(void* data, struct wl_seat* seat, uint32_t capabilities)
 {
-    static bool has_pointer;
-    if ((capabilities & WL_SEAT_CAPABILITY_POINTER) && !has_pointer) {
+    struct launcher* state = data;
+    if ((capabilities & WL_SEAT_CAPABILITY_POINTER) && !state->has_pointer) {
         wl_pointer_add_listener(wl_seat_get_pointer(seat), &pointer_listener, data);
-        has_pointer = true;
+        state->has_pointer = true;
     }
 }
 static void seat_name(void* data, struct wl_seat* seat, const char* name) { (void)data, (void)seat, (void)name; }
@@ -132,7 +137,16 @@ static const struct xdg_surface_listener surface_listener = {surface_configure};
 static void toplevel_configure(void* data, struct xdg_toplevel* toplevel, int32_t width, int32_t height,
                                struct wl_array* states)
 {
-    (void)data, (void)toplevel, (void)width, (void)height, (void)states;
+    struct launcher* state = data;
+    (void)toplevel;
+    if (width > 0 && height > 0 && width <= 8192 && height <= 8192 && (width != state->width || height != state->height)) {
+        state->width = width;
+        state->height = height;
+        state->resized = true;
+    }
+    state->maximized = false;
+    const uint32_t* s;
+    wl_array_for_each(s, states) if (*s == XDG_TOPLEVEL_STATE_MAXIMIZED) state->maximized = true;
 }
 
 static void toplevel_close(void* data, struct xdg_toplevel* toplevel)
@@ -155,9 +169,22 @@ static void token_done(void* data, struct xdg_activation_token_v1* token, const 
 
 static const struct xdg_activation_token_v1_listener token_listener = {token_done};
 
+/* Waits up to five seconds for the flag (an input event, a pointer that
+ * came to the seat: either may still be on its way from the compositor). */
+static void await_flag(struct wl_display* display, const bool* flag)
+{
+    struct pollfd fd = {wl_display_get_fd(display), POLLIN, 0};
+    for (int waited = 0; !*flag && waited < 5000; waited += 100) {
+        wl_display_flush(display);
+        if (poll(&fd, 1, 100) > 0 && wl_display_dispatch(display) < 0)
+            return;
+    }
+}
+
 static bool ask_token(struct wl_display* display, struct launcher* state)
 {
     bool done = false;
+    await_flag(display, &state->has_serial);
     struct xdg_activation_token_v1* token = xdg_activation_v1_get_activation_token(state->activation);
     xdg_activation_token_v1_add_listener(token, &token_listener, &done);
     xdg_activation_token_v1_set_surface(token, state->surface);
@@ -171,9 +198,10 @@ static bool ask_token(struct wl_display* display, struct launcher* state)
 }
 
 /* One grey frame in shared memory. */
-static struct wl_buffer* make_buffer(struct wl_shm* shm)
+static struct wl_buffer* make_buffer(struct wl_shm* shm, int32_t width, int32_t height)
 {
-    const size_t size = (size_t)kStride * kHeight;
+    const int32_t stride = width * 4;
+    const size_t size = (size_t)stride * (size_t)height;
     const int fd = memfd_create("halcyrix-wl-launcher", MFD_CLOEXEC);
     if (fd < 0 || ftruncate(fd, (off_t)size) != 0)
         return NULL;
@@ -185,7 +213,7 @@ static struct wl_buffer* make_buffer(struct wl_shm* shm)
     memset(pixels, 0x60, size);
     munmap(pixels, size);
     struct wl_shm_pool* pool = wl_shm_create_pool(shm, fd, (int32_t)size);
-    struct wl_buffer* buffer = wl_shm_pool_create_buffer(pool, 0, kWidth, kHeight, kStride, WL_SHM_FORMAT_XRGB8888);
+    struct wl_buffer* buffer = wl_shm_pool_create_buffer(pool, 0, width, height, stride, WL_SHM_FORMAT_XRGB8888);
     wl_shm_pool_destroy(pool);
     close(fd);
     return buffer;
@@ -217,18 +245,27 @@ int main(int argc, char** argv)
     xdg_toplevel_add_listener(toplevel, &toplevel_listener, &state);
     xdg_toplevel_set_app_id(toplevel, argv[1]);
     xdg_toplevel_set_title(toplevel, argv[1]);
+    xdg_toplevel_set_maximized(toplevel);
+    state.width = kWidth;
+    state.height = kHeight;
     wl_surface_commit(state.surface);
-    while (!state.configured)
-        if (wl_display_dispatch(display) < 0)
+    /* Mapped once the frame fills the maximised window: a click anywhere
+     * falls on it from then on. */
+    while (!(state.configured && state.maximized && !state.resized && state.mapped)) {
+        if (state.configured && (state.resized || !state.mapped)) {
+            struct wl_buffer* buffer = make_buffer(state.shm, state.width, state.height);
+            if (buffer == NULL) {
+                fprintf(stderr, "halcyrix-wl-launcher: no shared memory: %s\n", strerror(errno));
+                return 1;
+            }
+            wl_surface_attach(state.surface, buffer, 0, 0);
+            wl_surface_commit(state.surface);
+            state.resized = false;
+            state.mapped = true;
+        }
+        if (wl_display_roundtrip(display) < 0 || state.closed)
             return 1;
-    struct wl_buffer* buffer = make_buffer(state.shm);
-    if (buffer == NULL) {
-        fprintf(stderr, "halcyrix-wl-launcher: no shared memory: %s\n", strerror(errno));
-        return 1;
     }
-    wl_surface_attach(state.surface, buffer, 0, 0);
-    wl_surface_commit(state.surface);
-    wl_display_roundtrip(display);
     printf("mapped\n");
     fflush(stdout);
 
@@ -249,7 +286,11 @@ int main(int argc, char** argv)
         if (fds[1].revents & (POLLIN | POLLHUP)) {
             if (fgets(line, sizeof line, stdin) == NULL)
                 break;
-            if (strcmp(line, "token\n") == 0) {
+            if (strcmp(line, "pointer\n") == 0) {
+                await_flag(display, &state.has_pointer);
+                printf("%s\n", state.has_pointer ? "pointer" : "error: no pointer");
+                fflush(stdout);
+            } else if (strcmp(line, "token\n") == 0) {
                 if (!ask_token(display, &state))
                     return 1;
             } else {
