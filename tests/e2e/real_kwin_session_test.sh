@@ -3,14 +3,16 @@
 # a private session bus), on Wayland. Profiles follow the window in front:
 # two native Wayland windows from two executable files, profile 3 linked to
 # the first's before the program starts to the tray (a shown window holds
-# switches back). When the program ends, KWin no longer holds its script
+# switches back); and an XWayland window whose class names a Windows
+# program (game.exe, from a Wine loader, as Wine has it), profile 5 linked
+# to that program's Windows path. When the program ends, KWin no longer holds its script
 # and the file has gone. Started again with its window, the window maps
 # with the app id its desktop entry is named after. KWin is told which
 # window to activate, and asked what it has, through scripts of the test's
 # own: KWin answers nowhere else.
 # A second start from a launcher in front, with the token KWin handed that
 # launcher, makes the running copy's window the active one.
-#   real_kwin_session_test.sh PROGRAM VIRTUAL_MOUSE MOUSECTL WL_WINDOW WL_LAUNCHER
+#   real_kwin_session_test.sh PROGRAM VIRTUAL_MOUSE MOUSECTL WL_WINDOW WL_LAUNCHER PID_WINDOW
 set -euo pipefail
 . "$(dirname "$0")/session_lib.sh"
 session_leave_root "$0" "$@"
@@ -19,6 +21,7 @@ virtual_mouse=$2
 mousectl=$3
 wl_window=$4
 wl_launcher=$5
+pid_window=$6
 
 command -v kwin_wayland >/dev/null || { echo "SKIP: kwin_wayland is not installed (scripts/install-deps)"; exit 77; }
 session_begin
@@ -26,8 +29,10 @@ session_copy_program "$program"
 "$mousectl" init "$work/program" >/dev/null
 session_copy_games "$wl_window" first-game second-tool
 session_link_profile "$work/program/config" 3 "$work/first-game"
+session_link_profile "$work/program/config" 5 'C:\Games\Game.exe'
+session_copy_games "$pid_window" wine64-preloader
 session_start_plasma_bus
-session_start_kwin
+session_start_kwin 1280 800 xwayland
 session_start_virtual_mouse "$virtual_mouse" --log "$work/commands.log"
 session_start_program "$work/program/halcyrix-mouse" Hide
 
@@ -54,6 +59,20 @@ wait_for 100 session_wrote_after "$before" "B2 00 09 09 00 04" ||
   { cat "$work/commands.log" >&2; fail "the mouse did not get profile 1 back for the second window"; }
 grep -qx "CurrentProfile=0" "$work/program/config.ini" || fail "profile 1 is not the current one again"
 
+# The X11 window of a Windows program: its loader is no program of a
+# profile, its class names one.
+(export DISPLAY=$kwin_x_display; exec -a game.exe "$work/wine64-preloader" >"$work/game.out" 2>&1) &
+session_pids+=($!)
+game_listed() { session_kwin_windows | grep -q '^game.exe '; }
+wait_for 100 game_listed || fail "KWin lists no window of class game.exe: $(session_kwin_windows)"
+game_after_second() { session_kwin_activate second-tool; session_kwin_activate game.exe; }
+session_switch_until "B2 00 09 00 00 04" game_after_second ||
+  { cat "$work/commands.log" >&2; fail "the mouse did not get profile 5 for the XWayland window: $(session_kwin_windows)"; }
+before=$(session_command_lines)
+session_kwin_activate second-tool
+wait_for 100 session_wrote_after "$before" "B2 00 09 09 00 04" ||
+  { cat "$work/commands.log" >&2; fail "the mouse did not get profile 1 back after the XWayland window"; }
+
 # At exit the script is unloaded and its file removed.
 kill -TERM "$program_pid"
 wait "$program_pid" || fail "the program did not end normally"
@@ -76,5 +95,5 @@ token=$(session_launcher_token)
 env -u DESKTOP_STARTUP_ID XDG_ACTIVATION_TOKEN="$token" timeout 10 "$work/program/halcyrix-mouse" ||
   fail "the second start failed"
 wait_for 100 active halcyrix-mouse || fail "the token from KWin did not bring the window to the front: $(session_kwin_windows)"
-echo "real kwin session: the profile followed KWin's active window, the script went at exit, the window mapped as" \
+echo "real kwin session: the profile followed KWin's active window (native and XWayland), the script went at exit, the window mapped as" \
   "halcyrix-mouse and came to the front with KWin's token"

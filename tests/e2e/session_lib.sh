@@ -531,12 +531,21 @@ XML
 # KWin headless as the Wayland compositor (WAYLAND_DISPLAY). The installed
 # kwin_wayland carries a file capability that this machine refuses to
 # execute, so a copy of it without the capability runs.
+# With "xwayland" as $3, KWin starts Xwayland too, and its display is in
+# kwin_x_display (X clients started with DISPLAY set to it).
 session_start_kwin() {
+  local x=()
   cp /usr/bin/kwin_wayland "$work/kwin_wayland"
-  "$work/kwin_wayland" --virtual --width "${1:-1280}" --height "${2:-800}" --socket halcyrix-kwin \
+  # KWin tells its display only to the programs it starts itself.
+  [ "${3:-}" = xwayland ] && x=(--xwayland "sh -c 'echo \"\$DISPLAY\" >$work/kwin-display; exec sleep infinity'")
+  "$work/kwin_wayland" --virtual --width "${1:-1280}" --height "${2:-800}" --socket halcyrix-kwin "${x[@]}" \
     >"$work/kwin.log" 2>&1 &
   session_pids+=($!)
   wait_for 150 test -S "$XDG_RUNTIME_DIR/halcyrix-kwin" || fail "KWin did not start: $(tail -5 "$work/kwin.log")"
+  if [ ${#x[@]} -gt 0 ]; then
+    wait_for 200 test -s "$work/kwin-display" || fail "KWin's Xwayland did not start: $(tail -5 "$work/kwin.log")"
+    kwin_x_display=$(cat "$work/kwin-display")
+  fi
   # Its scripting interface comes a moment after the socket.
   wait_for 150 session_bus_has org.kde.KWin || fail "KWin is not on the session bus: $(tail -5 "$work/kwin.log")"
   export WAYLAND_DISPLAY=halcyrix-kwin QT_QPA_PLATFORM=wayland
