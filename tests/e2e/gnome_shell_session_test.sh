@@ -27,7 +27,7 @@ mkdir -p "$XDG_DATA_HOME/icons"
 ln -s "$work/program/icons/hicolor" "$XDG_DATA_HOME/icons/hicolor"
 session_start_gnome_shell
 session_start_virtual_mouse_console "$virtual_mouse"
-session_start_program "$work/program/halcyrix-mouse"
+WAYLAND_DEBUG=client session_start_program "$work/program/halcyrix-mouse"
 
 eval_is() { [ "$(session_gnome_eval "$1")" = "$2" ]; }
 ours='global.get_window_actors().map(a => a.meta_window).find(w => w.get_wm_class() == "halcyrix-mouse")'
@@ -39,7 +39,10 @@ wait_for 300 eval_is "Shell.WindowTracker.get_default().get_window_app($ours).ge
   fail "GNOME has no window of halcyrix-mouse.desktop: $(windows)"
 
 # No tray: closing minimises, and the program says so once.
-told() { grep -c "this desktop shows no tray icon, so its window was minimised" "$work/program.log" || true; }
+told() { grep -c "^halcyrix-mouse: HALCYRIX Wireless Gaming Mouse is still running: this desktop shows no tray" \
+  "$work/program.log" || true; }
+# The program's xdg-activation and gtk_shell1 requests (its protocol log).
+requests() { grep -ao ' -> \(xdg_activation\|gtk_shell1\)[a-z_0-9]*@[0-9]*\.[a-z_]*(.*)' "$work/program.log" || true; }
 close_ours() {
   session_gnome_eval "$ours.delete(global.get_current_time())" >/dev/null
   wait_for 100 eval_is "$ours.minimized" true || fail "closing did not minimise the window: $(windows)"
@@ -77,7 +80,7 @@ wait_for 100 eval_is "$other.has_focus()" true || fail "the other window did not
 session_gnome_eval 'Shell.AppSystem.get_default().lookup_app("halcyrix-mouse.desktop")
   .launch(global.display.get_current_time_roundtrip(), -1, Shell.AppLaunchGpu.APP_PREF)' >/dev/null
 wait_for 150 eval_is "!$ours.minimized && $ours.has_focus()" true ||
-  fail "GNOME's launcher did not bring the running copy's window forward: $(windows)"
+  fail "GNOME's launcher did not bring the running copy's window forward: $(windows); requests: $(requests | tail -3)"
 kill -0 "$program_pid" || fail "the running copy ended"
 echo "gnome-shell session: the window mapped as halcyrix-mouse.desktop, closing minimised it once told, the notice" \
   "reached GNOME, and GNOME's launcher brought the window forward"
