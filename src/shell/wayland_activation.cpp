@@ -21,6 +21,10 @@ namespace {
 
 // A request the compositor does not take in this time is given up.
 constexpr int kActivationDeadlineMs = 5000;
+// A shown window that is still not exposed after this is taken as mapped:
+// Qt counts a window unexposed once the compositor stops sending it frames
+// (mutter does, for a minimised window), which no exposure ends.
+constexpr int kUnexposedGraceMs = 1000;
 constexpr char kAppId[] = "halcyrix-mouse";
 
 QString RequestsName() { return QStringLiteral("compositor-requests"); }
@@ -56,6 +60,11 @@ public:
         wl_display_flush(display_);
         deadline_.setSingleShot(true);
         connect(&deadline_, &QTimer::timeout, this, &CompositorRequests::Finish);
+        grace_.setSingleShot(true);
+        connect(&grace_, &QTimer::timeout, this, [this] {
+            graceOver_ = true;
+            Step();
+        });
     }
 
     ~CompositorRequests() override
@@ -81,6 +90,8 @@ public:
         DropTokenRequest();
         token_ = token.isEmpty() ? std::nullopt : std::optional(token);
         wanted_ = true;
+        graceOver_ = false;
+        grace_.start(kUnexposedGraceMs);
         Await();
     }
 
@@ -124,9 +135,15 @@ private:
             return;
         }
         // The window must be on the screen: sway takes activation only for a
-        // mapped surface.
+        // mapped surface. A minimised one stays mapped, though Qt may count it
+        // unexposed (and no longer minimised) after the compositor's
+        // configure: after the grace, a shown window counts as mapped.
         QWindow* window = window_.windowHandle();
-        wl_surface* surface = window != nullptr && window->isExposed() ? SurfaceOf(window) : nullptr;
+        const bool mapped = window != nullptr &&
+                            (window->isExposed() ||
+                             (window->isVisible() &&
+                              (graceOver_ || window->windowStates().testFlag(Qt::WindowMinimized))));
+        wl_surface* surface = mapped ? SurfaceOf(window) : nullptr;
         if (surface == nullptr)
             return;
         if (!token_) {
@@ -166,6 +183,7 @@ private:
         feedback_.reset();
         DropTokenRequest();
         deadline_.stop();
+        grace_.stop();
         disconnect(pump_);
         pump_ = {};
     }
@@ -222,6 +240,8 @@ private:
     std::optional<QByteArray> feedback_;
     bool wanted_ = false;
     QTimer deadline_;
+    QTimer grace_;
+    bool graceOver_ = false;
     QMetaObject::Connection pump_;
 };
 

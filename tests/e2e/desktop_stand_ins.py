@@ -22,6 +22,14 @@ session bus, and a client that acts as a tray host would. For the tests only.
   desktop_stand_ins.py kwin-impostor LOG PID CLASS
                                           calls the object the running script calls, from
                                           another connection; prints "accepted" or the error
+  desktop_stand_ins.py kwin-eval BODY     runs BODY (a function body) as a script in the real
+                                          KWin and prints what it returns, as a string
+  desktop_stand_ins.py mutter-click       adds a pointer to mutter's seat through a RemoteDesktop
+                                          session of mutter's own ("ready"); a line on standard input
+                                          clicks where it is ("clicked"), the button held until
+                                          standard input ends
+  desktop_stand_ins.py mutter-keys CODE...
+                                          presses the keys (evdev codes) and lets them go, the same way
 
 The servers write one JSON line a call to LOG and run until killed. ITEM is a
 "service/path" or "service" as the item registered itself.
@@ -372,9 +380,120 @@ def menu_errors(bus, item):
             print(method, e.get_dbus_name())
 
 
+KWIN_PROBE = "org.halcyrix.test.KWinProbe"
+
+
+class KWinProbe(dbus.service.Object):
+    """Where a probe script loaded into the real KWin reports its result."""
+
+    def __init__(self, bus, loop):
+        super().__init__(bus, "/Probe")
+        self.loop = loop
+        self.result = None
+
+    @dbus.service.method(KWIN_PROBE, in_signature="s")
+    def Result(self, text):
+        self.result = str(text)
+        self.loop.quit()
+
+
+def kwin_eval(body):
+    """Runs the function body in KWin as a script of its own and returns
+    what it returned (or "error: ..."); KWin's scripts answer nowhere else."""
+    DBusGMainLoop(set_as_default=True)
+    bus = dbus.SessionBus()
+    loop = GLib.MainLoop()
+    probe = KWinProbe(bus, loop)
+    plugin = "halcyrix-test-probe-%d" % os.getpid()
+    folder = os.environ.get("XDG_RUNTIME_DIR", "/tmp")
+    path = os.path.join(folder, plugin + ".js")
+    with open(path, "w", encoding="utf-8") as f:
+        f.write("(function () {\n var r;\n try { r = String((function () {\n%s\n})()); }\n"
+                " catch (e) { r = \"error: \" + e; }\n callDBus(%s, \"/Probe\", %s, \"Result\", r);\n})();\n"
+                % (body, json.dumps(bus.get_unique_name()), json.dumps(KWIN_PROBE)))
+    scripting = bus.get_object(KWIN, "/Scripting")
+    try:
+        # loadScript has a one-argument form too, which introspection would pick.
+        script_id = bus.call_blocking(KWIN, "/Scripting", KWIN_SCRIPTING, "loadScript", "ss", (path, plugin),
+                                      timeout=CALL_TIMEOUT_S)
+        # Plasma 5 keeps a loaded script at /<id>, Plasma 6 at /Scripting/Script<id>.
+        for script_path in ("/%d" % script_id, "/Scripting/Script%d" % script_id):
+            try:
+                bus.get_object(KWIN, script_path).run(dbus_interface=KWIN_SCRIPT, timeout=CALL_TIMEOUT_S)
+                break
+            except dbus.exceptions.DBusException:
+                continue
+        GLib.timeout_add_seconds(CALL_TIMEOUT_S, loop.quit)
+        loop.run()
+    finally:
+        scripting.unloadScript(plugin, dbus_interface=KWIN_SCRIPTING, timeout=CALL_TIMEOUT_S)
+        os.unlink(path)
+    return probe.result
+
+
+MUTTER_REMOTE = "org.gnome.Mutter.RemoteDesktop"
+BTN_LEFT = 0x110
+
+
+def mutter_click():
+    """A click as a user's, through a RemoteDesktop session of mutter's own,
+    which ends with the connection that made it. Its pointer comes first
+    ("ready"), so that clients bind to it; a line on standard input then
+    clicks ("clicked"), holding the button until standard input ends:
+    mutter honours an input serial only while its pointer is there."""
+    bus = dbus.SessionBus()
+    path = bus.call_blocking(MUTTER_REMOTE, "/org/gnome/Mutter/RemoteDesktop", MUTTER_REMOTE, "CreateSession", "",
+                             (), timeout=CALL_TIMEOUT_S)
+    session = dbus.Interface(bus.get_object(MUTTER_REMOTE, path), MUTTER_REMOTE + ".Session")
+    session.Start(timeout=CALL_TIMEOUT_S)
+    try:
+        # mutter adds the pointer to its seat with the first event.
+        session.NotifyPointerMotionRelative(1.0, 1.0, timeout=CALL_TIMEOUT_S)
+        print("ready", flush=True)
+        if sys.stdin.readline():
+            # The move brings the pointer onto the surface under it.
+            session.NotifyPointerMotionRelative(1.0, 1.0, timeout=CALL_TIMEOUT_S)
+            session.NotifyPointerButton(BTN_LEFT, True, timeout=CALL_TIMEOUT_S)
+            print("clicked", flush=True)
+            sys.stdin.read()
+            session.NotifyPointerButton(BTN_LEFT, False, timeout=CALL_TIMEOUT_S)
+    finally:
+        session.Stop(timeout=CALL_TIMEOUT_S)
+
+
+def mutter_keys(codes):
+    """Presses the keys (evdev codes) in order and lets go in the reverse
+    order, through a RemoteDesktop session of mutter's own, as a keyboard."""
+    bus = dbus.SessionBus()
+    path = bus.call_blocking(MUTTER_REMOTE, "/org/gnome/Mutter/RemoteDesktop", MUTTER_REMOTE, "CreateSession", "",
+                             (), timeout=CALL_TIMEOUT_S)
+    session = dbus.Interface(bus.get_object(MUTTER_REMOTE, path), MUTTER_REMOTE + ".Session")
+    session.Start(timeout=CALL_TIMEOUT_S)
+    try:
+        for code in codes:
+            session.NotifyKeyboardKeycode(dbus.UInt32(code), True, timeout=CALL_TIMEOUT_S)
+        for code in reversed(codes):
+            session.NotifyKeyboardKeycode(dbus.UInt32(code), False, timeout=CALL_TIMEOUT_S)
+    finally:
+        session.Stop(timeout=CALL_TIMEOUT_S)
+
+
 def main(argv):
     if len(argv) >= 3 and argv[1] in ("watcher", "notifications", "kwin", "kwin5"):
         serve(argv[1], argv[2])
+        return 0
+    if len(argv) == 3 and argv[1] == "kwin-eval":
+        result = kwin_eval(argv[2])
+        if result is None:
+            print("KWin ran no probe script", file=sys.stderr)
+            return 1
+        print(result)
+        return 0
+    if len(argv) >= 3 and argv[1] == "mutter-keys":
+        mutter_keys([int(code) for code in argv[2:]])
+        return 0
+    if len(argv) == 2 and argv[1] == "mutter-click":
+        mutter_click()
         return 0
     bus = dbus.SessionBus()
     if len(argv) == 2 and argv[1] == "items":

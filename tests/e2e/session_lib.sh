@@ -356,12 +356,108 @@ session_start_mutter() {
   unset DISPLAY
 }
 
+# Run as root, starts the calling script ($1, with the arguments after it)
+# again in a mount namespace of its own where the host's login manager and
+# system bus are out of sight, with a private system bus (gnome-shell dies
+# on a login manager that has seats but no bus). Inside, does nothing.
+# Elsewhere the script ends with 77: only root may make the namespace.
+#   session_enter_gnome_namespace "$0" "$@"
+session_enter_gnome_namespace() {
+  [ -n "${HALCYRIX_GNOME_NAMESPACE:-}" ] && return 0
+  [ "$(id -u)" -eq 0 ] || { echo "SKIP: gnome-shell needs a mount namespace of its own, which only root may make"; exit 77; }
+  command -v gnome-shell >/dev/null || { echo "SKIP: gnome-shell is not installed (scripts/install-deps)"; exit 77; }
+  exec unshare -m --propagation private env HALCYRIX_GNOME_NAMESPACE=1 bash -c '
+    set -e
+    mount -t tmpfs tmpfs /run/systemd
+    mount -t tmpfs tmpfs /run/dbus
+    dbus-daemon --system --fork --nopidfile
+    exec "$@"' bash "$@"
+}
+
+# gnome-shell headless as the Wayland compositor and desktop shell
+# (WAYLAND_DISPLAY), on a private session bus that starts only GNOME
+# Shell's own services, with its settings in keyfiles of the work folder and
+# a user extension that opens org.gnome.Shell.Eval to the test
+# (session_gnome_eval). Run as an ordinary user inside
+# session_enter_gnome_namespace. The prepare step sets the session's folders
+# (desktop entries go to $XDG_DATA_HOME/applications before the start).
+session_prepare_gnome_shell() {
+  local extension=unsafe@halcyrix.test
+  export HOME=$work/home XDG_CONFIG_HOME=$work/config XDG_CACHE_HOME=$work/cache XDG_DATA_HOME=$work/data
+  export XDG_CURRENT_DESKTOP=GNOME XDG_SESSION_TYPE=wayland XDG_SESSION_DESKTOP=gnome GSETTINGS_BACKEND=keyfile
+  mkdir -p "$HOME" "$XDG_CACHE_HOME" "$XDG_CONFIG_HOME/glib-2.0/settings" "$XDG_DATA_HOME/applications" \
+    "$XDG_DATA_HOME/gnome-shell/extensions/$extension"
+  printf '{"uuid": "%s", "name": "Eval for tests", "description": "Opens Eval", "shell-version": ["43"]}\n' \
+    "$extension" >"$XDG_DATA_HOME/gnome-shell/extensions/$extension/metadata.json"
+  printf '%s\n' 'function init() { return { enable() { global.context.unsafe_mode = true; },' \
+    ' disable() { global.context.unsafe_mode = false; } }; }' >"$XDG_DATA_HOME/gnome-shell/extensions/$extension/extension.js"
+  printf "[org/gnome/shell]\nenabled-extensions=['%s']\ndisable-user-extensions=false\nwelcome-dialog-last-shown-version='999'\n" \
+    "$extension" >"$XDG_CONFIG_HOME/glib-2.0/settings/keyfile"
+}
+
+# Started in the overview, which is closed.
+session_start_gnome_shell() {
+  local size=${1:-1280x800}
+  mkdir -p "$work/gnome-services"
+  ln -s /usr/share/dbus-1/services/org.gnome.Shell.*.service "$work/gnome-services/"
+  session_start_bus "$work/gnome-services"
+  gnome-shell --wayland --headless --virtual-monitor "$size" --wayland-display=halcyrix-gnome --mode=user \
+    >"$work/gnome-shell.log" 2>&1 &
+  session_pids+=($!)
+  wait_for 300 test -S "$XDG_RUNTIME_DIR/halcyrix-gnome" || fail "gnome-shell did not start: $(tail -5 "$work/gnome-shell.log")"
+  gnome_eval_works() { [ "$(session_gnome_eval '1 + 1')" = 2 ]; }
+  wait_for 300 gnome_eval_works || fail "gnome-shell's Eval did not open: $(tail -5 "$work/gnome-shell.log")"
+  # Asked until it is closed: the shell ignores it while it is still opening.
+  overview_closed() { [ "$(session_gnome_eval 'Main.overview.hide(); Main.overview.visible')" = false ]; }
+  wait_for 100 overview_closed || fail "gnome-shell's overview did not close"
+  export WAYLAND_DISPLAY=halcyrix-gnome QT_QPA_PLATFORM=wayland
+  unset DISPLAY
+}
+
+# Evaluates the JavaScript $1 in gnome-shell (session_start_gnome_shell
+# first) and prints its value (JSON for objects); fails when it throws.
+session_gnome_eval() {
+  local reply
+  reply=$(gdbus call --session --dest org.gnome.Shell --object-path /org/gnome/Shell --method org.gnome.Shell.Eval \
+    "$1" 2>/dev/null) || return 1
+  # (true, 'value'): the value as gdbus quotes it.
+  python3 -c 'import ast, json, sys
+text = sys.argv[1].strip()
+if not text.startswith("(true, "): sys.exit(1)
+value = ast.literal_eval(text[len("(true, "):-1])
+try: value = json.loads(value)
+except ValueError: pass
+print(value if isinstance(value, str) else json.dumps(value))' "$reply"
+}
+
 # Run as root, starts the calling script again as the unprivileged user
 # "nobody" (the build tree must be readable by it); otherwise does nothing.
 #   session_leave_root "$0" "$@"
 session_leave_root() {
   [ "$(id -u)" -eq 0 ] || return 0
   exec setpriv --reuid=nobody --regid=nogroup --clear-groups env HOME=/tmp "$@"
+}
+
+# A launcher's window (halcyrix-wl-launcher $1) with app id $2, mapped; a
+# token for it from the compositor through `session_launcher_token`.
+session_start_wl_launcher() {
+  coproc LAUNCHER { "$1" "$2" 2>>"$work/launcher.log"; }
+  session_pids+=("$LAUNCHER_PID")
+  local reply
+  read -r -t 20 reply <&"${LAUNCHER[0]}" && [ "$reply" = mapped ] ||
+    fail "the launcher's window did not map: $reply $(cat "$work/launcher.log")"
+}
+session_launcher_pointer() {
+  local reply
+  echo pointer >&"${LAUNCHER[1]}"
+  read -r -t 10 reply <&"${LAUNCHER[0]}" && [ "$reply" = pointer ] || fail "the launcher has no pointer: $reply"
+}
+session_launcher_token() {
+  local reply
+  echo token >&"${LAUNCHER[1]}"
+  read -r -t 10 reply <&"${LAUNCHER[0]}" || fail "the launcher got no token: $(cat "$work/launcher.log")"
+  [ "${reply%% *}" = token ] || fail "launcher: $reply"
+  echo "${reply#token }"
 }
 
 # A virtual pointer on the Wayland session (session_start_sway first): $1
@@ -497,18 +593,46 @@ XML
 # KWin headless as the Wayland compositor (WAYLAND_DISPLAY). The installed
 # kwin_wayland carries a file capability that this machine refuses to
 # execute, so a copy of it without the capability runs.
+# With "xwayland" as $3, KWin starts Xwayland too, and its display is in
+# kwin_x_display (X clients started with DISPLAY set to it).
 session_start_kwin() {
+  local x=()
   cp /usr/bin/kwin_wayland "$work/kwin_wayland"
-  "$work/kwin_wayland" --virtual --width "${1:-1280}" --height "${2:-800}" --socket halcyrix-kwin \
+  # KWin tells its display only to the programs it starts itself.
+  [ "${3:-}" = xwayland ] && x=(--xwayland "sh -c 'echo \"\$DISPLAY\" >$work/kwin-display; exec sleep infinity'")
+  "$work/kwin_wayland" --virtual --width "${1:-1280}" --height "${2:-800}" --socket halcyrix-kwin "${x[@]}" \
     >"$work/kwin.log" 2>&1 &
   session_pids+=($!)
   wait_for 150 test -S "$XDG_RUNTIME_DIR/halcyrix-kwin" || fail "KWin did not start: $(tail -5 "$work/kwin.log")"
+  if [ ${#x[@]} -gt 0 ]; then
+    wait_for 200 test -s "$work/kwin-display" || fail "KWin's Xwayland did not start: $(tail -5 "$work/kwin.log")"
+    kwin_x_display=$(cat "$work/kwin-display")
+  fi
+  # Its scripting interface comes a moment after the socket.
+  wait_for 150 session_bus_has org.kde.KWin || fail "KWin is not on the session bus: $(tail -5 "$work/kwin.log")"
   export WAYLAND_DISPLAY=halcyrix-kwin QT_QPA_PLATFORM=wayland
   export XDG_CURRENT_DESKTOP=KDE KDE_FULL_SESSION=true KDE_SESSION_VERSION=5 XDG_SESSION_TYPE=wayland
   unset DISPLAY
   # What the bus starts (kactivitymanagerd, kded5) needs the display too.
   dbus-update-activation-environment WAYLAND_DISPLAY QT_QPA_PLATFORM XDG_CURRENT_DESKTOP KDE_FULL_SESSION \
     KDE_SESSION_VERSION XDG_SESSION_TYPE HOME XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME XDG_RUNTIME_DIR
+}
+
+# Runs the function body $1 as a script in the real KWin (session_start_kwin
+# first) and prints what it returns.
+session_kwin_eval() { "$stand_ins" kwin-eval "$1"; }
+
+# The windows KWin has, one "class desktop-file pid active" a line.
+session_kwin_windows() {
+  session_kwin_eval 'return workspace.clientList().map(function (c) {
+    return c.resourceClass + " " + c.desktopFileName + " " + c.pid + " " + (c === workspace.activeClient); }).join("\n");'
+}
+
+# Has KWin activate the window of class $1, as a click on it would.
+session_kwin_activate() {
+  session_kwin_eval "var c = workspace.clientList().filter(function (c) { return c.resourceClass == \"$1\"; })[0];
+    if (c) workspace.activeClient = c; return workspace.activeClient ? workspace.activeClient.resourceClass : \"\";" \
+    >/dev/null
 }
 
 # Plasma's own panel with its system tray (its first start builds the

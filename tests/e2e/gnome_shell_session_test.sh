@@ -1,0 +1,86 @@
+#!/usr/bin/env bash
+# The program on a real GNOME Shell 43 (headless, Wayland), as an ordinary
+# user in a mount namespace of its own (made as root; skipped elsewhere),
+# with its desktop entry and icons installed for the session. The window
+# maps with its app id and GNOME links it to halcyrix-mouse.desktop; there
+# is no tray, so closing the window minimises it and the program says so
+# once; the low-battery notice is a real GNOME notification from the
+# program's entry with its icon; a start from GNOME's own launcher while
+# another window is in front brings the running copy's window forward.
+# GNOME is asked what it has through org.gnome.Shell.Eval.
+#   gnome_shell_session_test.sh PROGRAM VIRTUAL_MOUSE WL_WINDOW
+set -euo pipefail
+. "$(dirname "$0")/session_lib.sh"
+session_enter_gnome_namespace "$0" "$@"
+session_leave_root "$0" "$@"
+program=$1
+virtual_mouse=$2
+wl_window=$3
+source_data=$(cd "$(dirname "$0")/../../data" && pwd)
+
+session_begin
+session_copy_program "$program"
+session_prepare_gnome_shell
+sed "s|^Exec=.*|Exec=$work/program/halcyrix-mouse|" "$source_data/halcyrix-mouse.desktop" \
+  >"$XDG_DATA_HOME/applications/halcyrix-mouse.desktop"
+mkdir -p "$XDG_DATA_HOME/icons"
+ln -s "$work/program/icons/hicolor" "$XDG_DATA_HOME/icons/hicolor"
+session_start_gnome_shell
+session_start_virtual_mouse_console "$virtual_mouse"
+WAYLAND_DEBUG=client session_start_program "$work/program/halcyrix-mouse"
+
+eval_is() { [ "$(session_gnome_eval "$1")" = "$2" ]; }
+ours='global.get_window_actors().map(a => a.meta_window).find(w => w.get_wm_class() == "halcyrix-mouse")'
+windows() {
+  session_gnome_eval 'global.get_window_actors().map(a => a.meta_window).map(w => [w.get_wm_class(),
+    Shell.WindowTracker.get_default().get_window_app(w).get_id(), w.minimized, w.has_focus()])'
+}
+wait_for 300 eval_is "Shell.WindowTracker.get_default().get_window_app($ours).get_id()" halcyrix-mouse.desktop ||
+  fail "GNOME has no window of halcyrix-mouse.desktop: $(windows)"
+
+# No tray: closing minimises, and the program says so once.
+told() { grep -c "^halcyrix-mouse: HALCYRIX Wireless Gaming Mouse is still running: this desktop shows no tray" \
+  "$work/program.log" || true; }
+# The program's xdg-activation and gtk_shell1 requests (its protocol log).
+requests() { grep -ao ' -> \(xdg_activation\|gtk_shell1\)[a-z_0-9]*@[0-9]*\.[a-z_]*(.*)' "$work/program.log" || true; }
+close_ours() {
+  session_gnome_eval "$ours.delete(global.get_current_time())" >/dev/null
+  wait_for 100 eval_is "$ours.minimized" true || fail "closing did not minimise the window: $(windows)"
+}
+close_ours
+wait_for 50 test "$(told)" -eq 1 || fail "the program did not say why its window was minimised"
+session_gnome_eval "$ours.unminimize(); $ours.activate(global.get_current_time())" >/dev/null
+wait_for 100 eval_is "$ours.has_focus()" true || fail "the window did not come back: $(windows)"
+close_ours
+[ "$(told)" -eq 1 ] || fail "the program said $(told) times why its window was minimised"
+
+# The low-battery notice in GNOME's message tray: 200 is below the empty
+# mark, so it is critical, from the program's entry, with its icon.
+notice='Main.messageTray.getSources().flatMap(s => s.notifications).find(n => n.title == "Mouse battery low")'
+has_notice() { eval_is "$notice !== undefined" true; }
+for _ in $(seq 20); do
+  for _ in 1 2 3 4 5; do mouse battery 200; done
+  wait_for 10 has_notice && break
+done
+has_notice || fail "GNOME shows no low-battery notice: $(session_gnome_eval 'Main.messageTray.getSources().map(s => s.title)')"
+eval_is "$notice.bannerBodyText" "The battery is at 0 %. Charge the mouse soon." || fail "body: $(session_gnome_eval "$notice.bannerBodyText")"
+eval_is "$notice.urgency == imports.ui.messageTray.Urgency.CRITICAL" true || fail "the notice is not critical"
+eval_is "$notice.source.app.get_id()" halcyrix-mouse.desktop || fail "the notice is not from the program's entry"
+eval_is "$notice.source.title" "HALCYRIX Wireless Gaming Mouse" || fail "the notice's source: $(session_gnome_eval "$notice.source.title")"
+icon=$(session_gnome_eval "$notice.gicon.get_file().get_path()") || fail "the notice has no icon file"
+[ -f "$icon" ] || fail "GNOME got an icon it cannot find: $icon"
+
+# Another window in front; GNOME's launcher starts the entry again.
+session_spawn "$wl_window" other-window >"$work/other.out"
+wait_for 100 grep -qx mapped "$work/other.out" || fail "the other window did not map"
+other='global.get_window_actors().map(a => a.meta_window).find(w => w.get_wm_class() == "other-window")'
+session_gnome_eval "$other.activate(global.get_current_time())" >/dev/null
+wait_for 100 eval_is "$other.has_focus()" true || fail "the other window did not take the focus: $(windows)"
+# A launch, not the shell raising a window it knows: a new process starts.
+session_gnome_eval 'Shell.AppSystem.get_default().lookup_app("halcyrix-mouse.desktop")
+  .launch(global.display.get_current_time_roundtrip(), -1, Shell.AppLaunchGpu.APP_PREF)' >/dev/null
+wait_for 150 eval_is "!$ours.minimized && $ours.has_focus()" true ||
+  fail "GNOME's launcher did not bring the running copy's window forward: $(windows); requests: $(requests | tail -3)"
+kill -0 "$program_pid" || fail "the running copy ended"
+echo "gnome-shell session: the window mapped as halcyrix-mouse.desktop, closing minimised it once told, the notice" \
+  "reached GNOME, and GNOME's launcher brought the window forward"
