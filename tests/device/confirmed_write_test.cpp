@@ -164,8 +164,9 @@ TEST_F(ConfirmedWriteTest, NothingIsToldOnceItsContextIsGone)
     receiver.SetAckLatency(5);
     Start(100, DeadlineInWrite::AwaitsTheWrite);
     context.reset();
-    EXPECT_FALSE(PumpUntil([&] { return wait.End.has_value() || wait.WrittenCalls > 0; }, 600));
-    EXPECT_FALSE(writer->Running()) << "the write itself went on to its end";
+    ASSERT_TRUE(PumpUntil([&] { return !writer->Running(); }, 10000)) << "the write itself goes on to its end";
+    EXPECT_FALSE(wait.End.has_value());
+    EXPECT_EQ(wait.WrittenCalls, 0);
 }
 
 } // namespace
