@@ -1,15 +1,16 @@
 #include "mousectl/commands.h"
 
-#include "mousectl/confirmed_write.h"
+#include "mousectl/no_receiver.h"
 
+#include "device/confirmed_write.h"
 #include "device/device_link.h"
 #include "platform/file_io.h"
 #include "state/app_state.h"
 #include "state/settings_keys.h"
 
 #include <QCoreApplication>
-#include <QTimer>
 
+#include <optional>
 #include <ostream>
 
 namespace halcyrix {
@@ -26,6 +27,39 @@ AppState ReadOnlyState()
 }
 
 std::string Hex4(unsigned value) { return FormatNumber(static_cast<int>(value), NumberFormat::Hex); }
+
+// What `apply` says of how its write ended (nullopt: a signal ended the
+// wait, `written`: after the write itself); the exit status.
+int TellApplied(const std::optional<ConfirmedWrite>& end, bool written, int timeoutSeconds, std::ostream& out,
+                std::ostream& err)
+{
+    if (end && end->End == ConfirmedWriteEnd::Confirmed) {
+        out << "the mouse confirmed the profile\n";
+        return 0;
+    }
+    err << "halcyrix-mousectl: ";
+    if (!end || end->Result == SendResult::Quitting) {
+        err << "interrupted while " << (written ? "waiting for the mouse to confirm" : "writing the profile") << "\n";
+        return 1;
+    }
+    switch (end->End) {
+    case ConfirmedWriteEnd::TimedOut:
+        err << "no confirmation within " << timeoutSeconds << " s\n";
+        return 1;
+    case ConfirmedWriteEnd::WriteFailed:
+        err << "writing the profile failed";
+        break;
+    case ConfirmedWriteEnd::PassFailed:
+        err << (end->Final ? "sending the report rate failed" : "resending mode and CPI levels failed");
+        break;
+    case ConfirmedWriteEnd::Unplugged:
+    case ConfirmedWriteEnd::Confirmed:  // told above
+        err << "the write stopped";
+        break;
+    }
+    err << ": " << DescribeSendResult(end->Result) << "\n";
+    return 1;
+}
 
 } // namespace
 
@@ -92,9 +126,23 @@ int RunApply(HidController& controller, const std::filesystem::path& file, int t
         return 1;
     }
 
-    return WriteUntilConfirmed(
-        device, [&device](ProfileWriter::Done done) { device.Writer().Write(std::move(done)); }, timeoutSeconds, out,
-        err);
+    std::optional<ConfirmedWrite> end;
+    bool written = false;
+    QObject waiting;  // the wait's callbacks end with it, before the device
+    WriteAndConfirm(
+        device, waiting, timeoutSeconds * 1000, DeadlineInWrite::EndsTheWait,
+        [&device](ProfileWriter::Done done) { device.Writer().Write(std::move(done)); },
+        [&] {
+            written = true;
+            out << "sent buttons, mode and CPI levels; waiting for the confirmation" << std::endl;
+        },
+        [&end](const ConfirmedWrite& e) {
+            end = e;
+            QCoreApplication::exit(0);
+        });
+    if (!end)  // a write that failed at once has already ended
+        QCoreApplication::exec();
+    return TellApplied(end, written, timeoutSeconds, out, err);
 }
 
 int RunWatch(HidController& controller, std::ostream& out, std::ostream& err)

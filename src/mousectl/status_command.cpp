@@ -1,6 +1,6 @@
 #include "mousectl/commands.h"
 
-#include "mousectl/confirmed_write.h"
+#include "mousectl/no_receiver.h"
 #include "mousectl/status_text.h"
 
 #include "state/app_state.h"

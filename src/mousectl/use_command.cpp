@@ -1,6 +1,6 @@
 #include "mousectl/commands.h"
 
-#include "mousectl/confirmed_write.h"
+#include "mousectl/no_receiver.h"
 
 #include "device/device_link.h"
 #include "device/kde_mouse_settings.h"

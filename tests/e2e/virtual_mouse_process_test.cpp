@@ -99,6 +99,65 @@ TEST_F(VirtualMouseProcessTest, ApplyFailsWithoutConfirmation)
     EXPECT_THAT(applied.err, testing::HasSubstr("no confirmation"));
 }
 
+// What the mouse does to an apply, and the one line the apply ends with.
+struct ApplyFailure {
+    const char* Name;
+    const char* BeforeApply;   // told to the mouse before the apply starts
+    const char* WhileWaiting;  // told once the apply waits for the confirmation
+    const char* Told;
+};
+
+void PrintTo(const ApplyFailure& row, std::ostream* out) { *out << row.Name; }
+
+class ApplyFails : public VirtualMouseProcessTest, public testing::WithParamInterface<ApplyFailure> {};
+
+TEST_P(ApplyFails, WithOneLineSayingWhy)
+{
+    const ApplyFailure& row = GetParam();
+    StartMouse();
+    ASSERT_EQ(Mousectl({"init", QString::fromStdString((dir / "data").string())}).exitCode, 0);
+    Tell(row.BeforeApply);
+    // The mouse takes its commands in order: once it prints its state, it has
+    // taken the one before.
+    Tell("state\n");
+    QElapsedTimer told;
+    told.start();
+    while (!mouseOutput.contains("report rate code") && told.elapsed() < 10000) {
+        mouse.waitForReadyRead(100);
+        mouseOutput += mouse.readAllStandardOutput();
+    }
+    ASSERT_TRUE(mouseOutput.contains("report rate code")) << mouseOutput.toStdString();
+    QProcess apply;
+    apply.setProcessEnvironment(env);
+    apply.start(MOUSECTL_PATH, {"apply", QString::fromStdString((dir / "data/config/Default1.pro").string()), "60"});
+    if (*row.WhileWaiting != '\0') {
+        QByteArray out;
+        QElapsedTimer clock;
+        clock.start();
+        while (!out.contains("waiting for the confirmation") && clock.elapsed() < 10000) {
+            apply.waitForReadyRead(100);
+            out += apply.readAllStandardOutput();
+        }
+        ASSERT_TRUE(out.contains("waiting for the confirmation")) << out.toStdString();
+        Tell(row.WhileWaiting);
+    }
+    ASSERT_TRUE(apply.waitForFinished(30000));
+    EXPECT_EQ(apply.exitCode(), 1);
+    EXPECT_EQ(QString::fromLocal8Bit(apply.readAllStandardError()), QString::fromUtf8(row.Told));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Mouse, ApplyFails,
+    testing::Values(
+        ApplyFailure{"Unplugged", "confirm off\n", "unplug\n",
+                     "halcyrix-mousectl: the write stopped: the receiver was unplugged\n"},
+        ApplyFailure{"NotAnswering", "drop -1\n", "",
+                     "halcyrix-mousectl: writing the profile failed: the mouse did not acknowledge in time\n"},
+        ApplyFailure{"NotAnsweringAResend", "confirm off\n", "drop -1\n",
+                     "halcyrix-mousectl: resending mode and CPI levels failed: the mouse did not acknowledge in "
+                     "time\n"}),
+    [](const testing::TestParamInfo<ApplyFailure>& p) { return std::string(p.param.Name); });
+
 TEST_F(VirtualMouseProcessTest, AnApplyInterruptedWhileWaitingForTheConfirmationSaysSo)
 {
     PlugMouse();
