@@ -114,22 +114,15 @@ class ApplyFails : public VirtualMouseProcessTest, public testing::WithParamInte
 TEST_P(ApplyFails, WithOneLineSayingWhy)
 {
     const ApplyFailure& row = GetParam();
-    StartMouse();
-    ASSERT_EQ(Mousectl({"init", QString::fromStdString((dir / "data").string())}).exitCode, 0);
-    Tell(row.BeforeApply);
+    PlugMouse();
+    ASSERT_EQ(Mousectl({"init", Data()}).exitCode, 0);
+    Mouse().Tell(row.BeforeApply);
     // The mouse takes its commands in order: once it prints its state, it has
     // taken the one before.
-    Tell("state\n");
-    QElapsedTimer told;
-    told.start();
-    while (!mouseOutput.contains("report rate code") && told.elapsed() < 10000) {
-        mouse.waitForReadyRead(100);
-        mouseOutput += mouse.readAllStandardOutput();
-    }
-    ASSERT_TRUE(mouseOutput.contains("report rate code")) << mouseOutput.toStdString();
+    Mouse().Tell("state\n");
+    ASSERT_TRUE(Mouse().Says("report rate code")) << Mouse().said.toStdString();
     QProcess apply;
-    apply.setProcessEnvironment(env);
-    apply.start(MOUSECTL_PATH, {"apply", QString::fromStdString((dir / "data/config/Default1.pro").string()), "60"});
+    StartMousectl(apply, {"apply", Data("/config/Default1.pro"), "60"});
     if (*row.WhileWaiting != '\0') {
         QByteArray out;
         QElapsedTimer clock;
@@ -139,7 +132,7 @@ TEST_P(ApplyFails, WithOneLineSayingWhy)
             out += apply.readAllStandardOutput();
         }
         ASSERT_TRUE(out.contains("waiting for the confirmation")) << out.toStdString();
-        Tell(row.WhileWaiting);
+        Mouse().Tell(row.WhileWaiting);
     }
     ASSERT_TRUE(apply.waitForFinished(30000));
     EXPECT_EQ(apply.exitCode(), 1);
