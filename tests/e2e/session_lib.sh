@@ -55,12 +55,14 @@ session_begin() {
 }
 
 # A copy of the built program with its data in $work/program, so that the
-# files it writes stay in the work folder.
+# files it writes stay in the work folder; further built programs given
+# (halcyrix-mousectl) are copied beside it and so share its data folder.
 session_copy_program() {
   local program=$1 from
+  shift
   from=$(cd "$(dirname "$program")" && pwd)
   mkdir -p "$work/program"
-  cp "$program" "$work/program/"
+  cp "$program" "$@" "$work/program/"
   ln -s "$from/skins" "$work/program/skins"
   cp "$from"/{Icon.ico,IconUnplug.ico,config-set.ini} "$work/program/"
   [ -d "$from/icons" ] && ln -s "$from/icons" "$work/program/icons"
@@ -540,16 +542,22 @@ session_bus_has() {
 }
 
 # Waybar with its tray alone, along the top (34 px, icons of 22 px), on the
-# sway of session_start_sway; its process id is in panel_pid.
+# sway of session_start_sway; its process id is in panel_pid. With a folder
+# as $1, the bar of that folder's config and style.css runs instead, and the
+# caller waits for what it shows: a bar without a tray puts nothing on the bus.
 session_start_waybar() {
-  mkdir -p "$work/waybar"
-  printf '%s\n' '{"layer": "top", "position": "top", "height": 34, "modules-left": ["tray"],' \
-    ' "tray": {"icon-size": 22, "spacing": 4}}' >"$work/waybar/config"
-  echo '* { font-size: 12px; }' >"$work/waybar/style.css"
-  waybar -c "$work/waybar/config" -s "$work/waybar/style.css" >>"$work/panel.log" 2>&1 &
+  local folder=${1:-}
+  if [ -z "$folder" ]; then
+    folder=$work/waybar
+    mkdir -p "$folder"
+    printf '%s\n' '{"layer": "top", "position": "top", "height": 34, "modules-left": ["tray"],' \
+      ' "tray": {"icon-size": 22, "spacing": 4}}' >"$folder/config"
+    echo '* { font-size: 12px; }' >"$folder/style.css"
+  fi
+  waybar -c "$folder/config" -s "$folder/style.css" >>"$work/panel.log" 2>&1 &
   panel_pid=$!
   session_pids+=("$panel_pid")
-  wait_for 100 session_bus_has org.kde.StatusNotifierWatcher || fail "waybar's tray did not start"
+  [ -n "${1:-}" ] || wait_for 100 session_bus_has org.kde.StatusNotifierWatcher || fail "waybar's tray did not start"
 }
 
 # Dunst as the notification service on the X display, its notices kept on

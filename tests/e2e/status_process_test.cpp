@@ -2,16 +2,13 @@
 // the virtual mouse (a process of its own, driven on its standard input),
 // and the command following it, or reading the receiver when no program runs.
 
-#include "support/temp_dir.h"
+#include "support/process_session.h"
 
-#include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
-#include <QProcessEnvironment>
 
-#include <sys/stat.h>
-
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -22,9 +19,9 @@
 namespace halcyrix::test {
 namespace {
 
-// A command left running, its lines of output taken as they come.
-struct Running {
-    QProcess process;
+// A `status --json --follow` left running, its lines of output taken as they come.
+struct Follower {
+    QProcess& process;
     std::vector<QJsonObject> lines;
     std::string text;
 
@@ -43,88 +40,29 @@ struct Running {
 bool Connected(const QJsonObject& o) { return o["running"].toBool() && o["connected"].toBool(); }
 bool NotRunning(const QJsonObject& o) { return !o["running"].toBool() && o["class"] == "not-running"; }
 
-class StatusProcessTest : public testing::Test {
+// The program and the command share the program folder, and so the data
+// folder, as in an unpacked copy.
+class StatusProcessTest : public ProcessSession {
 protected:
-    StatusProcessTest()
+    using Ended = ProgramResult;
+
+    Follower& Follow()
     {
-        // The program and the command in one program folder, so that both
-        // use the same data folder, as an unpacked copy does.
-        const std::filesystem::path built = std::filesystem::path(PROGRAM_PATH).parent_path();
-        std::filesystem::create_directories(dir / "program");
-        std::filesystem::copy_file(PROGRAM_PATH, dir / "program/halcyrix-mouse");
-        std::filesystem::copy_file(MOUSECTL_PATH, dir / "program/halcyrix-mousectl");
-        std::filesystem::copy_file(built / "config-set.ini", dir / "program/config-set.ini");
-        std::filesystem::create_directory_symlink(built / "skins", dir / "program/skins");
-        for (const char* folder : {"runtime", "devices"}) {
-            std::filesystem::create_directories(dir / folder);
-            ::chmod((dir / folder).c_str(), 0700);
-        }
-        env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.insert("XDG_RUNTIME_DIR", Path("runtime"));
-        env.insert("XDG_CONFIG_HOME", Path("config"));
-        env.insert("HALCYRIX_VIRTUAL_DEVICE_DIR", Path("devices"));
+        QProcess& p = NewProcess();
+        StartMousectl(p, {"status", "--json", "--follow"});
+        return *followers_.emplace_back(std::make_unique<Follower>(Follower{p, {}, {}}));
     }
 
-    ~StatusProcessTest() override
-    {
-        for (QProcess* p : {&program, &mouse})
-            End(*p);
-        for (auto& f : followers)
-            End(f->process);
-    }
-
-    static void End(QProcess& p)
-    {
-        if (p.state() != QProcess::NotRunning) {
-            p.kill();
-            p.waitForFinished(2000);
-        }
-    }
-
-    QString Path(const char* name) const { return QString::fromStdString((dir / name).string()); }
-
-    struct Ended {
-        int Status = -1;
-        std::string Out;
-        std::string Error;
-    };
-
-    Ended Mousectl(const QStringList& arguments)
-    {
-        QProcess p;
-        p.setProcessEnvironment(env);
-        p.start(Path("program/halcyrix-mousectl"), arguments);
-        const bool ended = p.waitForFinished(45000);
-        if (!ended)
-            p.kill();
-        return {ended && p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-                p.readAllStandardOutput().toStdString(), p.readAllStandardError().toStdString()};
-    }
-
-    Running& Follow()
-    {
-        auto& f = followers.emplace_back(std::make_unique<Running>());
-        f->process.setProcessEnvironment(env);
-        f->process.start(Path("program/halcyrix-mousectl"), {"status", "--json", "--follow"});
-        EXPECT_TRUE(f->process.waitForStarted(5000));
-        return *f;
-    }
-
-    // Whether `condition` holds within `ms`, every process's output taken meanwhile.
+    // Whether `condition` holds within `ms`, the followers' lines taken meanwhile.
     bool WaitUntil(const std::function<bool()>& condition, int ms = 20000)
     {
-        QElapsedTimer clock;
-        clock.start();
-        while (!condition() && clock.elapsed() < ms) {
-            mouse.waitForReadyRead(10);
-            said += mouse.readAllStandardOutput();
-            for (auto& f : followers) {
-                f->process.waitForReadyRead(10);
-                f->Take();
-            }
-        }
-        return condition();
+        return WaitFor(
+            [&] {
+                for (auto& f : followers_)
+                    f->Take();
+                return condition();
+            },
+            ms);
     }
 
     // Whether the last line of every follower satisfies `condition`.
@@ -132,70 +70,38 @@ protected:
     {
         return WaitUntil(
             [&] {
-                return std::all_of(followers.begin(), followers.end(),
+                return std::all_of(followers_.begin(), followers_.end(),
                                    [&](const auto& f) { return !f->lines.empty() && condition(f->lines.back()); });
             },
             ms);
     }
 
-    bool MouseSays(const char* text)
-    {
-        return WaitUntil([&] { return said.contains(text) || mouse.state() != QProcess::Running; }, 10000)
-            && said.contains(text);
-    }
-
-    void PlugMouse()
-    {
-        said.clear();
-        mouse.setProcessEnvironment(env);
-        mouse.start(VIRTUAL_MOUSE_PATH, QStringList{});
-        ASSERT_TRUE(mouse.waitForStarted(5000));
-        ASSERT_TRUE(MouseSays("plugged in")) << mouse.readAllStandardError().toStdString();
-    }
-
-    void Tell(const char* command)
-    {
-        mouse.write(QByteArray(command) + "\n");
-        mouse.waitForBytesWritten(2000);
-    }
-
-    void StartProgram()
-    {
-        program.setProcessEnvironment(env);
-        program.start(Path("program/halcyrix-mouse"), {});
-        ASSERT_TRUE(program.waitForStarted(5000));
-    }
-
-    TempDir dir;
-    QProcessEnvironment env;
-    QProcess program;
-    QProcess mouse;
-    QByteArray said;
-    std::vector<std::unique_ptr<Running>> followers;
+private:
+    std::vector<std::unique_ptr<Follower>> followers_;
 };
 
 TEST_F(StatusProcessTest, FollowersSeeTheBatteryChargingUnplugReplugAndTheProgramEnding)
 {
     PlugMouse();
     StartProgram();
-    ASSERT_TRUE(MouseSays("held by a program")) << program.readAllStandardError().toStdString();
-    Running& first = Follow();
-    Running& second = Follow();
+    ASSERT_TRUE(Mouse().Says("held by a program")) << program.readAllStandardError().toStdString();
+    Follower& first = Follow();
+    Follower& second = Follow();
     ASSERT_TRUE(AllFollowers([](const QJsonObject& o) { return Connected(o); }));
     EXPECT_FALSE(first.lines.back().contains("percentage")) << "unknown until the mouse reports";
     EXPECT_EQ(first.lines.back()["class"], "unknown");
 
-    Tell("battery 230");
+    Mouse().Tell("battery 230\n");
     ASSERT_TRUE(AllFollowers([](const QJsonObject& o) { return o["percentage"].toInt(-1) >= 0; }));
     const Ended once = Mousectl({"status", "--json"});
-    EXPECT_EQ(once.Status, 0) << once.Error;
-    const QJsonObject asked = QJsonDocument::fromJson(QByteArray::fromStdString(once.Out)).object();
+    EXPECT_EQ(once.exitCode, 0) << once.err;
+    const QJsonObject asked = QJsonDocument::fromJson(QByteArray::fromStdString(once.out)).object();
     EXPECT_EQ(asked["percentage"].toInt(-1), first.lines.back()["percentage"].toInt(-2));
     EXPECT_EQ(asked["text"], QString("%1%").arg(asked["percentage"].toInt()));
     EXPECT_EQ(asked["profile"].toInt(), 1);
-    EXPECT_TRUE(asked["cpi"].toInt() > 0) << once.Out;
+    EXPECT_TRUE(asked["cpi"].toInt() > 0) << once.out;
 
-    Tell("charging");
+    Mouse().Tell("charging\n");
     ASSERT_TRUE(AllFollowers([](const QJsonObject& o) { return o["charging"].toBool(); }));
     EXPECT_EQ(first.lines.back()["class"], "charging");
     const std::size_t whileCharging = first.lines.size();
@@ -203,15 +109,15 @@ TEST_F(StatusProcessTest, FollowersSeeTheBatteryChargingUnplugReplugAndTheProgra
     // the virtual mouse reports charging every second.
     WaitUntil([] { return false; }, 2500);
 
-    Tell("unplug");
+    Mouse().Tell("unplug\n");
     ASSERT_TRUE(AllFollowers([](const QJsonObject& o) { return o["running"].toBool() && !o["connected"].toBool(); }));
     EXPECT_EQ(first.lines.back()["class"], "disconnected");
     // The charging animation's ticks changed nothing a follower sees.
     EXPECT_EQ(first.lines.size(), whileCharging + 1);
-    ASSERT_TRUE(mouse.waitForFinished(5000));
+    ASSERT_TRUE(Mouse().process.waitForFinished(5000));
 
     PlugMouse();
-    ASSERT_TRUE(MouseSays("held by a program"));
+    ASSERT_TRUE(Mouse().Says("held by a program"));
     ASSERT_TRUE(AllFollowers([](const QJsonObject& o) { return Connected(o); }));
 
     program.terminate();
@@ -225,12 +131,12 @@ TEST_F(StatusProcessTest, FollowersSeeTheBatteryChargingUnplugReplugAndTheProgra
 TEST_F(StatusProcessTest, AFollowerStartedBeforeTheProgramWaitsForItWithoutTakingTheReceiver)
 {
     PlugMouse();
-    Running& follower = Follow();
+    Follower& follower = Follow();
     ASSERT_TRUE(AllFollowers(NotRunning));
-    ASSERT_FALSE(said.contains("held by a program")) << "the follower never opens the receiver";
+    ASSERT_FALSE(Mouse().Says("held by a program", 0)) << "the follower never opens the receiver";
 
     StartProgram();
-    ASSERT_TRUE(MouseSays("held by a program")) << program.readAllStandardError().toStdString();
+    ASSERT_TRUE(Mouse().Says("held by a program")) << program.readAllStandardError().toStdString();
     ASSERT_TRUE(AllFollowers([](const QJsonObject& o) { return Connected(o); }));
 
     // Across a restart of the program.
@@ -245,16 +151,15 @@ TEST_F(StatusProcessTest, AFollowerStartedBeforeTheProgramWaitsForItWithoutTakin
 TEST_F(StatusProcessTest, WithoutTheProgramTheCommandReadsTheReceiverItself)
 {
     const Ended none = Mousectl({"status"});
-    EXPECT_EQ(none.Status, 1);
-    EXPECT_NE(none.Error.find("no receiver"), std::string::npos) << none.Error;
-    EXPECT_NE(none.Out.find("receiver not connected"), std::string::npos) << none.Out;
+    EXPECT_EQ(none.exitCode, 1);
+    EXPECT_NE(none.err.find("no receiver"), std::string::npos) << none.err;
+    EXPECT_NE(none.out.find("receiver not connected"), std::string::npos) << none.out;
 
     PlugMouse();
-    QProcess status;
-    status.setProcessEnvironment(env);
-    status.start(Path("program/halcyrix-mousectl"), {"status", "--json"});
-    ASSERT_TRUE(MouseSays("held by a program"));
-    Tell("battery 230");
+    QProcess& status = NewProcess();
+    StartMousectl(status, {"status", "--json"});
+    ASSERT_TRUE(Mouse().Says("held by a program"));
+    Mouse().Tell("battery 230\n");
     ASSERT_TRUE(status.waitForFinished(20000));
     EXPECT_EQ(status.exitCode(), 0) << status.readAllStandardError().toStdString();
     const QByteArray out = status.readAllStandardOutput();
@@ -262,12 +167,12 @@ TEST_F(StatusProcessTest, WithoutTheProgramTheCommandReadsTheReceiverItself)
     EXPECT_EQ(json["percentage"].toInt(-1), 41) << out.toStdString();
     EXPECT_TRUE(json["connected"].toBool());
     EXPECT_FALSE(json["running"].toBool());
-    ASSERT_TRUE(MouseSays("released")) << "the receiver is let go";
+    ASSERT_TRUE(Mouse().Says("released")) << "the receiver is let go";
 
     // No report: the battery is unknown, the CPI level the profile's.
     const Ended silent = Mousectl({"status"});
-    EXPECT_EQ(silent.Status, 0) << silent.Error;
-    EXPECT_NE(silent.Out.find("battery unknown"), std::string::npos) << silent.Out;
+    EXPECT_EQ(silent.exitCode, 0) << silent.err;
+    EXPECT_NE(silent.out.find("battery unknown"), std::string::npos) << silent.out;
 }
 
 TEST_F(StatusProcessTest, WrongArgumentsAreRefused)
@@ -275,8 +180,8 @@ TEST_F(StatusProcessTest, WrongArgumentsAreRefused)
     for (const QStringList& arguments : {QStringList{"status", "--jsn"}, QStringList{"status", "--json", "--json"},
                                          QStringList{"status", "follow"}}) {
         const Ended ended = Mousectl(arguments);
-        EXPECT_EQ(ended.Status, 2) << arguments.join(' ').toStdString();
-        EXPECT_TRUE(ended.Out.empty());
+        EXPECT_EQ(ended.exitCode, 2) << arguments.join(' ').toStdString();
+        EXPECT_TRUE(ended.out.empty());
     }
 }
 

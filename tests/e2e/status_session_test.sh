@@ -12,8 +12,7 @@ mousectl=$3
 session_leave_root "$0" "$@"
 
 session_begin
-session_copy_program "$program"
-cp "$mousectl" "$work/program/"
+session_copy_program "$program" "$mousectl"
 ctl="$work/program/halcyrix-mousectl"
 mkdir -p "$work/config"
 export XDG_CONFIG_HOME="$work/config"
@@ -29,9 +28,10 @@ expect_both() {
   wait_for 200 both_show "$1" || fail "the followers do not show $1: $(last 1) / $(last 2)"
 }
 
+followers=()
 for n in 1 2; do
-  "$ctl" status --json --follow >"$work/follower$n.out" 2>"$work/follower$n.err" &
-  session_pids+=($!)
+  session_spawn "$ctl" status --json --follow >"$work/follower$n.out" 2>"$work/follower$n.err"
+  followers+=("${session_pids[-1]}")
 done
 expect_both '.class == "not-running" and .running == false and .text == ""'
 
@@ -61,5 +61,5 @@ for n in 1 2; do
   [ ! -s "$work/follower$n.err" ] || fail "follower $n complained: $(cat "$work/follower$n.err")"
   jq -e . "$work/follower$n.out" >/dev/null || fail "follower $n printed what is not JSON: $(cat "$work/follower$n.out")"
 done
-jobs -r | grep -q "status --json --follow" || fail "the followers ended with the program"
+for pid in "${followers[@]}"; do kill -0 "$pid" 2>/dev/null || fail "a follower ended with the program"; done
 echo "PASS"

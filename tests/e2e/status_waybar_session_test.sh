@@ -13,8 +13,7 @@ virtual_mouse=$2
 mousectl=$3
 
 session_begin
-session_copy_program "$program"
-cp "$mousectl" "$work/program/"
+session_copy_program "$program" "$mousectl"
 mkdir -p "$work/config"
 export XDG_CONFIG_HOME="$work/config" PATH="$work/program:$PATH"
 session_start_sway 1280x800
@@ -33,8 +32,7 @@ window#waybar { background: #000000; }
 #custom-mouse.charging { background: #00ff00; color: #00ff00; }
 #custom-mouse.low { background: #ff0000; color: #ff0000; }
 STYLE
-waybar -c "$work/waybar/config" -s "$work/waybar/style.css" >>"$work/panel.log" 2>&1 &
-session_pids+=($!)
+session_start_waybar "$work/waybar"
 
 pixel() { grim -g "4,17 1x1" -t ppm - 2>/dev/null | tail -c 3 | od -An -tx1 | tr -d ' \n'; }
 module_is() { [ "$(pixel)" = "$1" ]; }
