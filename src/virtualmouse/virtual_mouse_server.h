@@ -35,6 +35,8 @@ private:
     void NewConnection(int fd);
     void ReadFrames(LocalStream* client);
     void ClientGone(LocalStream* client);
+    // The holder gives the receiver back (closed it or hung up).
+    void LetGo();
     void ForwardInputReport(const QByteArray& data);
 
     VirtualReceiver& receiver_;
