@@ -76,6 +76,8 @@ void VirtualMouseServer::ReadFrames(LocalStream* socket)
             if (free && owner_ == nullptr) {
                 owner_ = socket;
                 emit HeldChanged(true);
+            } else if (!free) {
+                emit OpenDenied();
             }
             break;
         }

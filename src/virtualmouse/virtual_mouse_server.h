@@ -30,6 +30,8 @@ public:
 
 signals:
     void HeldChanged(bool held);
+    // A program asked to open the receiver while another held it.
+    void OpenDenied();
 
 private:
     void NewConnection(int fd);
