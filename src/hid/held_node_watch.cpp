@@ -32,12 +32,16 @@ HeldNodeWatch::HeldNodeWatch(std::string devnode, std::function<void()> mayBeFre
         && ::inotify_add_watch(inotify_.get(), devnode_.c_str(), IN_CLOSE_WRITE | IN_CLOSE_NOWRITE) >= 0) {
         notifier_ = std::make_unique<QSocketNotifier>(inotify_.get(), QSocketNotifier::Read);
         connect(notifier_.get(), &QSocketNotifier::activated, this, &HeldNodeWatch::NodeClosed);
+        // The holder may have let go between the failed open and the watch.
+        Look(true);
     } else {
         poll_.start();
     }
 }
 
 HeldNodeWatch::~HeldNodeWatch() = default;
+
+bool HeldNodeWatch::WatchesEvents() const { return notifier_ && notifier_->isEnabled(); }
 
 void HeldNodeWatch::NodeClosed()
 {
@@ -62,8 +66,10 @@ void HeldNodeWatch::Look(bool lookAgainIfHeld)
             lookAgain_.start();
         break;
     case LockState::Unknown:
-        // The node went, or /proc/locks can no longer be read.
-        notifier_.reset();
+        // The node went, or /proc/locks can no longer be read. Disabled, not
+        // deleted: this may run inside the notifier's own signal.
+        if (notifier_)
+            notifier_->setEnabled(false);
         if (!poll_.isActive())
             poll_.start();
         break;

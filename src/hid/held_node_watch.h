@@ -24,13 +24,14 @@ class HeldNodeWatch : public QObject {
     Q_OBJECT
 
 public:
-    // `mayBeFree` is called from the watch's own handlers: it must not
+    // `mayBeFree` is called from the constructor (a holder that let go
+    // before the watch began) and from the watch's own handlers: it must not
     // delete the watch there (queue what it does instead).
     HeldNodeWatch(std::string devnode, std::function<void()> mayBeFree, QObject* parent = nullptr);
     ~HeldNodeWatch() override;
 
     // Whether close events wake it (false: it looks every few seconds).
-    bool WatchesEvents() const { return notifier_ != nullptr; }
+    bool WatchesEvents() const;
 
 private:
     void NodeClosed();
