@@ -282,8 +282,8 @@ void HidrawController::ExplainOpenFailure(HidrawNode& node, int error)
                      "/etc/udev/rules.d/ and replug the receiver\n",
                      program, node.Devnode().c_str());
     } else if (error == EBUSY) {
-        std::fprintf(stderr, "%s: %s: %s; it is taken once that program lets it go\n", program,
-                     node.Devnode().c_str(), node.OpenProblem().c_str());
+        // Said the same by a one-shot command, which ends rather than waits.
+        std::fprintf(stderr, "%s: %s: %s\n", program, node.Devnode().c_str(), node.OpenProblem().c_str());
     } else {
         std::fprintf(stderr, "%s: cannot open %s: %s\n", program, node.Devnode().c_str(), std::strerror(error));
     }
