@@ -24,6 +24,8 @@ ReceiverLink::ReceiverLink(HidController& controller, ReceiverIdentity identity,
 {
     connect(&controller_, &HidController::DeviceArrived, this, &ReceiverLink::HidCtrlArrival);
     connect(&controller_, &HidController::DeviceRemoved, this, &ReceiverLink::HidCtrlDeviceUnplug);
+    // A receiver another program held is taken as soon as it lets go.
+    connect(&controller_, &HidController::DeviceFreed, this, &ReceiverLink::HidCtrlArrival);
 }
 
 ReceiverLink::~ReceiverLink()
@@ -63,6 +65,7 @@ void ReceiverLink::Start()
 void ReceiverLink::Stop()
 {
     listening_ = false;
+    SetOpenProblem(nullptr, {});
     if (receiver_ != nullptr)
         Release();
 }
@@ -93,17 +96,30 @@ void ReceiverLink::HidCtrlArrival(HidDevice* device)
         if (receiver_ != nullptr)
             controller_.CheckIn(receiver_);
         receiver_ = nullptr;  // the controller has said why, once per device
+        SetOpenProblem(device, device->OpenProblem());
         return;
     }
+    SetOpenProblem(nullptr, {});
     emit Attached();
 }
 
 void ReceiverLink::HidCtrlDeviceUnplug(HidDevice* device)
 {
+    if (device != nullptr && device == problemDevice_)
+        SetOpenProblem(nullptr, {});
     if (!listening_ || device == nullptr || device != receiver_)
         return;
     Release();
     Enumerate();
+}
+
+void ReceiverLink::SetOpenProblem(const HidDevice* device, std::string problem)
+{
+    problemDevice_ = problem.empty() ? nullptr : device;
+    if (problem == openProblem_)
+        return;
+    openProblem_ = std::move(problem);
+    emit OpenProblemChanged();
 }
 
 void ReceiverLink::Release()

@@ -71,6 +71,10 @@ signals:
     void DeviceArrived(halcyrix::HidDevice* device);
     // The device stays valid until the connected slots have returned.
     void DeviceRemoved(halcyrix::HidDevice* device);
+    // A listed device that could not be checked out because another program
+    // held it may be free now: that program let it go. Reported from the
+    // event loop, as an arrival is.
+    void DeviceFreed(halcyrix::HidDevice* device);
     // An input report of a checked-out device, without its report ID byte.
     void InputReport(halcyrix::HidDevice* device, quint8 reportId, QByteArray data);
 };

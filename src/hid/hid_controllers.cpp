@@ -18,6 +18,7 @@ CompositeHidController::CompositeHidController(std::vector<std::unique_ptr<HidCo
     for (auto& part : parts_) {
         connect(part.get(), &HidController::DeviceArrived, this, &HidController::DeviceArrived);
         connect(part.get(), &HidController::DeviceRemoved, this, &HidController::DeviceRemoved);
+        connect(part.get(), &HidController::DeviceFreed, this, &HidController::DeviceFreed);
         connect(part.get(), &HidController::InputReport, this, &HidController::InputReport);
     }
 }

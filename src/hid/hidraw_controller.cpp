@@ -2,6 +2,7 @@
 
 #include "platform/file_io.h"
 #include "platform/file_locks.h"
+#include "hid/held_node_watch.h"
 #include "hid/hidraw_device.h"
 #include "hid/udev_handles.h"
 
@@ -159,6 +160,7 @@ void HidrawController::RemoveNode(const std::string& syspath)
         return;
     std::unique_ptr<HidrawNode> node = std::move(*it);
     nodes_.erase(it);
+    heldNodes_.erase(node->Serial());
     node->MarkUnplugged();
     const auto gone = TakeDevices(devices_, [&](const HidrawDevice& d) { return &d.Node() == node.get(); });
     for (const auto& d : gone)
@@ -179,6 +181,7 @@ HidDevice* HidrawController::CheckOut(const Predicate& predicate)
                 ExplainOpenFailure(node, error);
                 continue;
             }
+            heldNodes_.erase(node.Serial());
             // The node's own descriptor may say otherwise than udev's copy.
             if (!predicate(*d)) {
                 node.Close();
@@ -264,6 +267,7 @@ void HidrawController::ExplainOpenFailure(HidrawNode& node, int error)
     if (error == EBUSY) {
         const auto holder = LockHolder(node.Devnode());
         node.SetOpenProblem("it is in use by " + (holder ? DescribeProcess(*holder) : std::string("another program")));
+        WatchHeldNode(node);
     } else if (error == EACCES || error == EPERM) {
         node.SetOpenProblem("permission denied; install the udev rule 70-halcyrix-mouse.rules");
     } else {
@@ -278,9 +282,40 @@ void HidrawController::ExplainOpenFailure(HidrawNode& node, int error)
                      "/etc/udev/rules.d/ and replug the receiver\n",
                      program, node.Devnode().c_str());
     } else if (error == EBUSY) {
+        // Said the same by a one-shot command, which ends rather than waits.
         std::fprintf(stderr, "%s: %s: %s\n", program, node.Devnode().c_str(), node.OpenProblem().c_str());
     } else {
         std::fprintf(stderr, "%s: cannot open %s: %s\n", program, node.Devnode().c_str(), std::strerror(error));
+    }
+}
+
+void HidrawController::WatchHeldNode(HidrawNode& node)
+{
+    const std::uint64_t serial = node.Serial();
+    if (heldNodes_.count(serial) != 0)
+        return;
+    // Queued: the watch is not deleted from inside its own handler when the
+    // node is taken.
+    heldNodes_[serial] = std::make_unique<HeldNodeWatch>(node.Devnode(), [this, serial] {
+        QMetaObject::invokeMethod(this, [this, serial] { NodeMayBeFree(serial); }, Qt::QueuedConnection);
+    });
+}
+
+void HidrawController::NodeMayBeFree(std::uint64_t serial)
+{
+    const auto node = std::find_if(nodes_.begin(), nodes_.end(), [&](const auto& n) { return n->Serial() == serial; });
+    if (node == nodes_.end() || (*node)->IsOpen() || heldNodes_.count(serial) == 0)
+        return;
+    std::vector<HidrawDevice*> freed;
+    for (auto& d : devices_) {
+        if (&d->Node() == node->get())
+            freed.push_back(d.get());
+    }
+    // A listener may take the node or make devices go: each is looked up again first.
+    for (HidrawDevice* d : freed) {
+        if (std::any_of(devices_.begin(), devices_.end(), [d](const auto& x) { return x.get() == d; })
+            && !d->CheckedOut())
+            emit DeviceFreed(d);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "hid/hid_controller.h"
 
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -12,6 +13,7 @@ struct udev_device;
 
 namespace halcyrix {
 
+class HeldNodeWatch;
 class HidrawDevice;
 class HidrawNode;
 
@@ -44,12 +46,17 @@ private:
     void DeliverReport(std::uint64_t serial, QByteArray report);
     void ReaderStopped(std::uint64_t serial);
     void ExplainOpenFailure(HidrawNode& node, int error);
+    void WatchHeldNode(HidrawNode& node);
+    // Another program let go of the node it held: its devices may be taken.
+    void NodeMayBeFree(std::uint64_t serial);
 
     struct Udev;
     std::unique_ptr<Udev> udev_;
     std::unique_ptr<QSocketNotifier> monitorNotifier_;
     std::vector<std::unique_ptr<HidrawNode>> nodes_;
     std::vector<std::unique_ptr<HidrawDevice>> devices_;  // the collections of the nodes, in node order
+    // Nodes another program holds, by serial, watched until they are taken or go.
+    std::map<std::uint64_t, std::unique_ptr<HeldNodeWatch>> heldNodes_;
     std::set<std::string> explained_;  // device nodes whose open failure was reported
     std::uint64_t nextSerial_ = 1;
 };

@@ -183,6 +183,11 @@ void SocketHidController::ReadFrames(Connection* c)
             if (c->open == OpenState::Waiting)
                 c->open = OpenState::Denied;
             break;
+        case FrameType::Freed:
+            // May come with the denial it follows, while the open still reads.
+            if (c->open == OpenState::Closed || c->open == OpenState::Denied)
+                TellFreed(c);
+            break;
         case FrameType::Input:
             if (c->open == OpenState::Open)  // else late, or early: nobody listens
                 DeliverInput(c, frame->payload);
@@ -230,6 +235,26 @@ void SocketHidController::Announce(std::uint64_t serial)
         if (std::any_of(devices_.begin(), devices_.end(), [d](const auto& x) { return x.get() == d; }))
             emit DeviceArrived(d);
     }
+}
+
+void SocketHidController::TellFreed(Connection* c)
+{
+    // From the event loop, as an arrival: a listener opens the device at once.
+    const std::uint64_t serial = c->serial;
+    QMetaObject::invokeMethod(
+        this,
+        [this, serial] {
+            const auto it = std::find_if(connections_.begin(), connections_.end(),
+                                         [serial](const auto& x) { return x->serial == serial; });
+            if (it == connections_.end() || (*it)->open != OpenState::Closed)
+                return;
+            for (Device* d : DevicesOf(it->get())) {
+                if (std::any_of(devices_.begin(), devices_.end(), [d](const auto& x) { return x.get() == d; })
+                    && !d->CheckedOut())
+                    emit DeviceFreed(d);
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 void SocketHidController::DeliverInput(Connection* c, const QByteArray& p)

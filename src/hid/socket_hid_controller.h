@@ -42,6 +42,8 @@ private:
     void ReadFrames(Connection* connection);
     void TakeHello(Connection* connection, const QByteArray& payload);
     void Announce(std::uint64_t serial);
+    // The device's holder let it go: its devices may be taken now.
+    void TellFreed(Connection* connection);
     void DeliverInput(Connection* connection, const QByteArray& payload);
     bool OpenConnection(Connection& connection);
     // The connection ends (hung up, broken, or no hello in time): its devices are removed.

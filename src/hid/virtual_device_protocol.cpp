@@ -13,6 +13,7 @@ bool KnownType(char type)
     case FrameType::Open:
     case FrameType::Accepted:
     case FrameType::Denied:
+    case FrameType::Freed:
     case FrameType::Close:
     case FrameType::Write:
     case FrameType::Input:

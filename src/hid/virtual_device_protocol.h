@@ -15,6 +15,7 @@ namespace halcyrix {
 //   device -> program  'H' hello: vendor id, product id (16-bit LE each), report descriptor
 //   program -> device  'O' open: take the device for exclusive use
 //   device -> program  'A' accepted / 'D' denied (another program holds it)
+//   device -> program  'F' freed: the program that held it let it go
 //   program -> device  'C' close: give the device back
 //   program -> device  'W' an output report (report ID first)
 //   device -> program  'I' an input report (report ID first)
@@ -27,6 +28,7 @@ enum class FrameType : char {
     Open = 'O',
     Accepted = 'A',
     Denied = 'D',
+    Freed = 'F',
     Close = 'C',
     Write = 'W',
     Input = 'I',

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <sstream>
+#include <vector>
 
 namespace halcyrix {
 
@@ -20,9 +21,13 @@ namespace {
 
 constexpr std::size_t kMaxLocksText = 1024 * 1024;
 
-} // namespace
+struct LockEntry {
+    long Pid = 0;
+};
 
-std::optional<pid_t> LockHolder(const std::string& path)
+// The locks /proc/locks lists on the file at `path` (blocked waiters, which
+// hold nothing, left out); nullopt when either cannot be read.
+std::optional<std::vector<LockEntry>> LocksOn(const std::string& path)
 {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0)
@@ -32,11 +37,12 @@ std::optional<pid_t> LockHolder(const std::string& path)
     const auto bytes = ReadFileLimited("/proc/locks", kMaxLocksText);
     if (!bytes)
         return std::nullopt;
+    std::vector<LockEntry> entries;
     std::istringstream lines(std::string(bytes->begin(), bytes->end()));
     std::string line;
     while (std::getline(lines, line)) {
         // "1: FLOCK  ADVISORY  WRITE 1234 08:01:5678 0 EOF"; blocked waiters
-        // are listed with "->" and hold nothing.
+        // are listed with "->".
         if (line.find("->") != std::string::npos)
             continue;
         long pid = 0;
@@ -47,10 +53,32 @@ std::optional<pid_t> LockHolder(const std::string& path)
                         &inode)
             != 7)
             continue;
-        if (major == ::major(st.st_dev) && minor == ::minor(st.st_dev) && inode == st.st_ino && pid > 0)
-            return static_cast<pid_t>(pid);
+        if (major == ::major(st.st_dev) && minor == ::minor(st.st_dev) && inode == st.st_ino)
+            entries.push_back({pid});
+    }
+    return entries;
+}
+
+} // namespace
+
+std::optional<pid_t> LockHolder(const std::string& path)
+{
+    const auto locks = LocksOn(path);
+    if (!locks)
+        return std::nullopt;
+    for (const LockEntry& lock : *locks) {
+        if (lock.Pid > 0)
+            return static_cast<pid_t>(lock.Pid);
     }
     return std::nullopt;
+}
+
+LockState LockStateOf(const std::string& path)
+{
+    const auto locks = LocksOn(path);
+    if (!locks)
+        return LockState::Unknown;
+    return locks->empty() ? LockState::Free : LockState::Held;
 }
 
 LockAttempt TryLockFile(const std::string& path)

@@ -12,6 +12,13 @@ namespace halcyrix {
 // /proc/locks; nullopt when none is listed or the file is gone.
 std::optional<pid_t> LockHolder(const std::string& path);
 
+// Whether anyone holds a lock on the file at `path`, from /proc/locks, which
+// is read without opening the file. A holder this process cannot see (another
+// PID namespace) still counts; Unknown when /proc/locks or the file cannot
+// be read.
+enum class LockState { Free, Held, Unknown };
+LockState LockStateOf(const std::string& path);
+
 // Trying to hold the lock of a lock file.
 struct LockAttempt {
     enum class Result { Taken, HeldByAnother, Failed };

@@ -51,6 +51,11 @@ AppShell::AppShell(AppState& state, DeviceLink& device, MainWindow& window, Tray
 {
     connect(&device_.Link(), &ReceiverLink::Attached, this, &AppShell::Attached);
     connect(&device_.Link(), &ReceiverLink::Detached, this, &AppShell::Detached);
+    // A receiver another program holds: the hint says so until it is taken.
+    connect(&device_.Link(), &ReceiverLink::OpenProblemChanged, this, [this] {
+        if (settled_)
+            ShowConnectionState();
+    });
     // A tray may hand over a token with the click; without one the window
     // asks the compositor for one.
     connect(&tray_, &TrayIcon::ConfigRequested, this, &AppShell::BringMainWindowForward);
@@ -163,7 +168,7 @@ void AppShell::TrayAvailabilityChanged(bool available)
 void AppShell::ShowConnectionState()
 {
     const bool present = device_.Link().ReceiverPresent();
-    tray_.ShowConnectionState(present);
+    tray_.ShowConnectionState(present, QString::fromStdString(device_.Link().OpenProblem()));
     if (!present)
         window_.hide();
 }

@@ -63,14 +63,17 @@ bool OpensWindow(QSystemTrayIcon::ActivationReason reason)
     return reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick;
 }
 
-QString TrayToolTip(int language, bool present, int batteryPercent)
+QString TrayToolTip(int language, bool present, int batteryPercent, const QString& openProblem)
 {
     // Three languages, as the caption tables; these texts are not among them.
     static const char* const kUnplugged[] = {"Receiver not plugged in", "未插入接收器", "未插入接收器"};
     static const char* const kConnected[] = {"Connected", "已连接", "已連線"};
     static const char* const kBattery[] = {"Connected, battery %1%", "已连接，电量 %1%", "已連線，電量 %1%"};
+    static const char* const kCannotOpen[] = {"The receiver cannot be opened: %1", "无法打开接收器：%1",
+                                              "無法開啟接收器：%1"};
     const int i = language >= 0 && language <= 2 ? language : 0;
-    const QString state = !present              ? QString::fromUtf8(kUnplugged[i])
+    const QString state = !present && !openProblem.isEmpty() ? QString::fromUtf8(kCannotOpen[i]).arg(openProblem)
+                          : !present              ? QString::fromUtf8(kUnplugged[i])
                           : batteryPercent < 0 ? QString::fromUtf8(kConnected[i])
                                                : QString::fromUtf8(kBattery[i]).arg(batteryPercent);
     return QStringLiteral("%1\n%2").arg(QLatin1String(kTitle), state);
@@ -227,7 +230,7 @@ void TrayIcon::SetProfileInUse(std::function<QString(int)> text)
 void TrayIcon::ShowToolTip()
 {
     const int language = static_cast<int>(language_.Current());
-    toolTip_ = TrayToolTip(language, present_, batteryPercent_);
+    toolTip_ = TrayToolTip(language, present_, batteryPercent_, openProblem_);
     const QString profile = present_ && profileInUse_ ? profileInUse_(language) : QString();
     if (!profile.isEmpty())
         toolTip_ += QLatin1Char('\n') + profile;
@@ -268,9 +271,10 @@ const QIcon& TrayIcon::UnpluggedIcon()
 
 const QIcon& TrayIcon::StateIcon() { return present_ ? ConnectedIcon() : UnpluggedIcon(); }
 
-void TrayIcon::ShowConnectionState(bool present)
+void TrayIcon::ShowConnectionState(bool present, const QString& openProblem)
 {
     present_ = present;
+    openProblem_ = openProblem;
     config_.setEnabled(present);
     // Before the icon is first shown only the state is kept.
     if (xembed_)

@@ -30,8 +30,10 @@ class StatusNotifierItem;
 bool OpensWindow(QSystemTrayIcon::ActivationReason reason);
 
 // The tray icon's tool tip: the program, the receiver and the battery
-// (`batteryPercent` -1 while unknown), in `language` (0..2).
-QString TrayToolTip(int language, bool present, int batteryPercent);
+// (`batteryPercent` -1 while unknown), in `language` (0..2). A receiver that
+// is plugged in but cannot be opened says why (`openProblem`, in English as
+// the device layer words it) rather than that it is missing.
+QString TrayToolTip(int language, bool present, int batteryPercent, const QString& openProblem = {});
 
 // The program's place in the notification area: the connected or unplugged
 // icon, the hint, and the menu "Control panel" / "Follow the active
@@ -60,8 +62,9 @@ public:
     const QIcon& CurrentIcon() { return StateIcon(); }
     // The hint as it reads now, title first.
     const QString& ToolTip() const { return toolTip_; }
-    // Connected icon and "Control panel" enabled while a receiver is held.
-    void ShowConnectionState(bool present);
+    // Connected icon and "Control panel" enabled while a receiver is held;
+    // `openProblem`: why one that is plugged in cannot be taken, or empty.
+    void ShowConnectionState(bool present, const QString& openProblem = {});
     // The battery in the tool tip, -1 while unknown.
     void ShowBattery(int percent);
     void ApplyCaptions();
@@ -126,6 +129,7 @@ private:
     bool shown_ = false;
     bool wasRegistered_ = false;  // a watcher took the item once
     bool present_ = false;
+    QString openProblem_;
     int batteryPercent_ = -1;
     QString toolTip_;
     std::function<QString(int)> profileInUse_;

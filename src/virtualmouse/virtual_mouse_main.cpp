@@ -237,6 +237,12 @@ int main(int argc, char** argv)
             out.flush();
         }
     });
+    QObject::connect(&server, &VirtualMouseServer::OpenDenied, [&] {
+        if (!quiet) {
+            out << "denied a second program\n";
+            out.flush();
+        }
+    });
     const QString socketPath = QDir(folder).filePath(parser.value(nameOption) + ".sock");
     QString error;
     if (!server.Listen(socketPath, error)) {

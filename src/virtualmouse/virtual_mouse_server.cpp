@@ -76,14 +76,14 @@ void VirtualMouseServer::ReadFrames(LocalStream* socket)
             if (free && owner_ == nullptr) {
                 owner_ = socket;
                 emit HeldChanged(true);
+            } else if (!free) {
+                emit OpenDenied();
             }
             break;
         }
         case FrameType::Close:
-            if (owner_ == socket) {
-                owner_ = nullptr;
-                emit HeldChanged(false);
-            }
+            if (owner_ == socket)
+                LetGo();
             break;
         case FrameType::Write:
             if (owner_ == socket) {
@@ -104,11 +104,21 @@ void VirtualMouseServer::ClientGone(LocalStream* socket)
 {
     clients_.erase(std::remove_if(clients_.begin(), clients_.end(), [&](const Client& c) { return c.socket == socket; }),
                    clients_.end());
-    if (owner_ == socket) {
-        owner_ = nullptr;
-        emit HeldChanged(false);
-    }
+    if (owner_ == socket)
+        LetGo();
     socket->deleteLater();
+}
+
+void VirtualMouseServer::LetGo()
+{
+    // A program that was denied learns that it may open the device now, as
+    // it would see a device node closed.
+    for (const Client& c : clients_) {
+        if (c.socket != owner_)
+            c.socket->Write(EncodeFrame(FrameType::Freed));
+    }
+    owner_ = nullptr;
+    emit HeldChanged(false);
 }
 
 void VirtualMouseServer::ForwardInputReport(const QByteArray& data)

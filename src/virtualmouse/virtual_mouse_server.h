@@ -30,11 +30,15 @@ public:
 
 signals:
     void HeldChanged(bool held);
+    // A program asked to open the receiver while another held it.
+    void OpenDenied();
 
 private:
     void NewConnection(int fd);
     void ReadFrames(LocalStream* client);
     void ClientGone(LocalStream* client);
+    // The holder gives the receiver back (closed it or hung up).
+    void LetGo();
     void ForwardInputReport(const QByteArray& data);
 
     VirtualReceiver& receiver_;

@@ -175,6 +175,31 @@ TEST_F(StatusProcessTest, WithoutTheProgramTheCommandReadsTheReceiverItself)
     EXPECT_NE(silent.out.find("battery unknown"), std::string::npos) << silent.out;
 }
 
+// Closing a device sends no event of its own: a command that holds the
+// receiver while the program starts must not leave the program without it
+// until a replug.
+TEST_F(StatusProcessTest, AReceiverACommandHeldWhileTheProgramStartedIsTakenWhenTheCommandEnds)
+{
+    PlugMouse();
+    QProcess watch;
+    watch.setProcessEnvironment(env);
+    watch.start(Path("program/halcyrix-mousectl"), {"watch"});
+    ASSERT_TRUE(MouseSays("held by a program")) << watch.readAllStandardError().toStdString();
+    said.clear();
+
+    StartProgram();
+    ASSERT_TRUE(MouseSays("denied a second program")) << program.readAllStandardError().toStdString();
+    Running& follower = Follow();
+    ASSERT_TRUE(AllFollowers([](const QJsonObject& o) { return o["running"].toBool() && !o["connected"].toBool(); }));
+
+    watch.terminate();
+    ASSERT_TRUE(watch.waitForFinished(10000));
+    ASSERT_TRUE(MouseSays("released"));
+    ASSERT_TRUE(AllFollowers([](const QJsonObject& o) { return Connected(o); })) << "no replug needed";
+    EXPECT_TRUE(MouseSays("held by a program"));
+    EXPECT_EQ(follower.lines.back()["class"], "unknown");
+}
+
 TEST_F(StatusProcessTest, WrongArgumentsAreRefused)
 {
     for (const QStringList& arguments : {QStringList{"status", "--jsn"}, QStringList{"status", "--json", "--json"},

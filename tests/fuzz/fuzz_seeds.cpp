@@ -62,7 +62,8 @@ QByteArray LibraryWithHalfCharacterName()
 
 QByteArray Frames()
 {
-    return EncodeHello(DefaultVid, DefaultPid, ReceiverReportDescriptor()) + EncodeFrame(FrameType::Accepted)
+    return EncodeHello(DefaultVid, DefaultPid, ReceiverReportDescriptor()) + EncodeFrame(FrameType::Denied)
+        + EncodeFrame(FrameType::Freed) + EncodeFrame(FrameType::Accepted)
         + EncodeFrame(FrameType::Input, QByteArray("\x05u\xE6\0\0\0", 6)) + EncodeFrame(FrameType::Write, QByteArray(7, '\x31'));
 }
 

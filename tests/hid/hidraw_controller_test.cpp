@@ -8,6 +8,7 @@
 
 #include "device/receiver_identity.h"
 #include "hid/hidraw_controller.h"
+#include "platform/file_locks.h"
 #include "platform/unique_fd.h"
 #include "profiles/factory_profile.h"
 #include "support/descriptors.h"
@@ -368,6 +369,66 @@ TEST_F(HidrawControllerTest, CheckOutIsExclusive)
     ASSERT_TRUE(firstLink.ReceiverPresent());
     secondLink.Start();
     EXPECT_FALSE(secondLink.ReceiverPresent()) << "another program holds the receiver";
+}
+
+// Closing a node sends no udev event: the program that could not open it
+// must notice the holder's close on its own, and say meanwhile why it has
+// no receiver.
+TEST_F(HidrawControllerTest, AReceiverHeldAtTheStartIsTakenOnceItsHolderLetsGo)
+{
+    AddReceiver(0);
+    HidrawController holderController;
+    auto holder = std::make_unique<ReceiverLink>(holderController, ReceiverIdentityOf(state.Settings));
+    holder->Start();
+    ASSERT_TRUE(holder->ReceiverPresent());
+
+    HidrawController controller;
+    DeviceLink device(controller, ReceiverIdentityOf(state.Settings), BatteryThresholdsOf(state.Settings),
+                      AppliedProfileOf(state), {2000, 5});
+    int freed = 0;
+    QObject::connect(&controller, &HidController::DeviceFreed, [&] { ++freed; });
+    device.Start();
+    ASSERT_FALSE(device.Link().ReceiverPresent());
+    EXPECT_EQ(device.Link().OpenProblem(), "it is in use by " + DescribeProcess(::getpid()));
+    // Its own failed attempt closes the node too: that must not become a
+    // stream of attempts.
+    QElapsedTimer quiet;
+    quiet.start();
+    while (quiet.elapsed() < 500)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(freed, 0);
+
+    holder->Stop();  // checks the receiver in: the node is closed
+    ASSERT_TRUE(WaitFor([&] { return device.Link().ReceiverPresent(); }, 5000)) << "no replug needed";
+    EXPECT_EQ(device.Link().OpenProblem(), "");
+    std::optional<SendResult> sent;
+    device.Channel().Send({0xB2, 0, 9, 0, 0, 4}, [&](SendResult r) { sent = r; });
+    ASSERT_TRUE(WaitFor([&] { return sent.has_value(); }));
+    EXPECT_EQ(sent, SendResult::Acknowledged);
+}
+
+TEST_F(HidrawControllerTest, AHeldReceiverThatIsUnpluggedIsNoLongerWaitedFor)
+{
+    AddReceiver(0);
+    HidrawController holderController;
+    ReceiverLink holder(holderController, ReceiverIdentityOf(state.Settings));
+    holder.Start();
+    HidrawController controller;
+    ReceiverLink link(controller, ReceiverIdentityOf(state.Settings));
+    int freed = 0;
+    QObject::connect(&controller, &HidController::DeviceFreed, [&] { ++freed; });
+    link.Start();
+    ASSERT_FALSE(link.OpenProblem().empty());
+
+    umockdev_testbed_uevent(testbed_, SysPath(0).c_str(), "remove");
+    ASSERT_TRUE(WaitFor([&] { return link.OpenProblem().empty(); })) << "an unplugged receiver is in nobody's use";
+    holder.Stop();
+    QElapsedTimer quiet;
+    quiet.start();
+    while (quiet.elapsed() < 500)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(freed, 0) << "the node that went is not watched";
+    EXPECT_FALSE(link.ReceiverPresent());
 }
 
 TEST_F(HidrawControllerTest, RemoveAndAddEventsDetachAndAttach)

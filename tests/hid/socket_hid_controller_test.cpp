@@ -1,15 +1,24 @@
 #include "hid/socket_hid_controller.h"
+#include "hid/virtual_device_protocol.h"
 #include "platform/private_folder.h"
 
 #include "device/device_link.h"
 #include "support/device_fixture.h"
 #include "support/fake_socket_device.h"
 #include "support/temp_dir.h"
+#include "virtualmouse/virtual_mouse_server.h"
+#include "virtualmouse/virtual_receiver.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QThread>
 
+#include <cstring>
+
+#include <poll.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -216,6 +225,129 @@ TEST_F(SocketHidControllerTest, ASocketOfAnotherUserIsNotTrusted)
     ASSERT_EQ(::chown((dir / "receiver.sock").c_str(), 65534, 65534), 0);
     StartLink(std::move(fake));
     EXPECT_EQ(Devices(), 0);
+}
+
+// The stand-alone virtual mouse's server on a thread of its own: an open
+// waits for its answer, which the server could not give on the same thread.
+class ServedVirtualMouse {
+public:
+    explicit ServedVirtualMouse(const std::filesystem::path& socketPath)
+    {
+        thread_.start();
+        context_.moveToThread(&thread_);
+        QMetaObject::invokeMethod(
+            &context_,
+            [this, socketPath] {
+                receiver_ = std::make_unique<VirtualReceiver>();
+                server_ = std::make_unique<VirtualMouseServer>(*receiver_, DefaultVid, DefaultPid);
+                QString error;
+                listening_ = server_->Listen(QString::fromStdString(socketPath.string()), error);
+            },
+            Qt::BlockingQueuedConnection);
+    }
+    ~ServedVirtualMouse()
+    {
+        QMetaObject::invokeMethod(
+            &context_,
+            [this] {
+                server_.reset();
+                receiver_.reset();
+            },
+            Qt::BlockingQueuedConnection);
+        thread_.quit();
+        thread_.wait();
+    }
+    bool Listening() const { return listening_; }
+
+private:
+    QThread thread_;
+    QObject context_;
+    std::unique_ptr<VirtualReceiver> receiver_;
+    std::unique_ptr<VirtualMouseServer> server_;
+    bool listening_ = false;
+};
+
+// A program that holds the virtual receiver with plain sockets, and ends
+// without closing it: it hangs up.
+class RawHolder {
+public:
+    explicit RawHolder(const std::filesystem::path& socketPath) : fd_(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0))
+    {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, socketPath.c_str(), sizeof address.sun_path - 1);
+        if (::connect(fd_.get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+            return;
+        const QByteArray open = EncodeFrame(FrameType::Open);
+        if (::send(fd_.get(), open.data(), static_cast<std::size_t>(open.size()), MSG_NOSIGNAL) != open.size())
+            return;
+        // The hello, then the answer to the open.
+        QByteArray buffer;
+        const QDeadlineTimer deadline(5000);
+        bool broken = false;
+        while (!deadline.hasExpired() && !broken) {
+            while (auto frame = TakeFrame(buffer, broken)) {
+                if (frame->type == FrameType::Accepted)
+                    holding_ = true;
+                if (frame->type == FrameType::Accepted || frame->type == FrameType::Denied)
+                    return;
+            }
+            pollfd readable{fd_.get(), POLLIN, 0};
+            char bytes[512];
+            if (::poll(&readable, 1, static_cast<int>(deadline.remainingTime())) <= 0)
+                return;
+            const ssize_t n = ::recv(fd_.get(), bytes, sizeof bytes, 0);
+            if (n <= 0)
+                return;
+            buffer.append(bytes, static_cast<qsizetype>(n));
+        }
+    }
+    bool Holding() const { return holding_; }
+    void HangUp() { fd_.reset(); }
+
+private:
+    UniqueFd fd_;
+    bool holding_ = false;
+};
+
+// A one-shot command that holds the receiver while the program starts must
+// not leave the program without it until a replug: once the command lets
+// go, by closing the device or by ending, the program takes it.
+TEST_F(SocketHidControllerTest, AReceiverHeldAtTheStartIsTakenOnceItsHolderLetsGo)
+{
+    for (const bool hangsUp : {false, true}) {
+        SCOPED_TRACE(hangsUp ? "the holder hangs up" : "the holder closes the device");
+        TearDown();
+        std::filesystem::remove(dir / "receiver.sock");
+        ServedVirtualMouse mouse(dir / "receiver.sock");
+        ASSERT_TRUE(mouse.Listening());
+        SocketHidController holderController(Folder());
+        holderController.AwaitPendingDevices(QDeadlineTimer(5000));
+        ReceiverLink holder(holderController, ReceiverIdentity{});
+        std::optional<RawHolder> raw;
+        if (hangsUp) {
+            raw.emplace(dir / "receiver.sock");
+            ASSERT_TRUE(raw->Holding());
+        } else {
+            holder.Start();
+            ASSERT_TRUE(holder.ReceiverPresent());
+        }
+
+        Build();
+        controller->AwaitPendingDevices(QDeadlineTimer(5000));
+        QCoreApplication::processEvents();
+        ASSERT_FALSE(link->Link().ReceiverPresent());
+        EXPECT_EQ(link->Link().OpenProblem(), "it is in use by another program");
+
+        if (hangsUp)
+            raw->HangUp();
+        else
+            holder.Stop();
+        ASSERT_TRUE(PumpUntil([&] { return link->Link().ReceiverPresent(); }, 5000)) << "no replug needed";
+        EXPECT_EQ(link->Link().OpenProblem(), "");
+        EXPECT_EQ(SendOne(), SendResult::Acknowledged);
+        TearDown();
+    }
 }
 
 TEST(PrivateFolder, OnlyTheUsersOwnFolderIsUsed)

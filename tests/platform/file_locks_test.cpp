@@ -24,6 +24,21 @@ TEST(LockHolder, NamesTheProcessThatHoldsTheFile)
     EXPECT_FALSE(LockHolder((dir / "gone").string()).has_value());
 }
 
+TEST(LockStateOf, SaysWhetherAnyoneHoldsTheFileWithoutOpeningIt)
+{
+    test::TempDir dir;
+    const std::string node = (dir / "node").string();
+    test::WriteText(node, "");
+    EXPECT_EQ(LockStateOf(node), LockState::Free);
+    {
+        const UniqueFd fd(::open(node.c_str(), O_RDONLY | O_CLOEXEC));
+        ASSERT_EQ(::flock(fd.get(), LOCK_EX | LOCK_NB), 0);
+        EXPECT_EQ(LockStateOf(node), LockState::Held);
+    }
+    EXPECT_EQ(LockStateOf(node), LockState::Free) << "the lock goes with its holder's close";
+    EXPECT_EQ(LockStateOf((dir / "gone").string()), LockState::Unknown);
+}
+
 TEST(TryLockFile, TheKernelLockDecidesNotWhatTheFileSays)
 {
     test::TempDir dir;

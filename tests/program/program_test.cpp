@@ -152,6 +152,9 @@ TEST_F(ProgramTest, TheTrayToolTipTellsTheReceiverTheBatteryAndTheProfileInUse)
     EXPECT_EQ(app->Tray.ToolTip(), "HALCYRIX Wireless Gaming Mouse\nConnected\nProfile in use: 1 (Default1)");
     app->Shell.ChangeLanguage(2);
     EXPECT_EQ(TrayToolTip(2, true, 40), QString::fromUtf8("HALCYRIX Wireless Gaming Mouse\n已連線，電量 40%"));
+    // A receiver that is there but held elsewhere is not called missing.
+    EXPECT_EQ(TrayToolTip(0, false, -1, "it is in use by process 7 (halcyrix-mousectl)"),
+              "HALCYRIX Wireless Gaming Mouse\nThe receiver cannot be opened: it is in use by process 7 (halcyrix-mousectl)");
     EXPECT_EQ(app->Tray.ToolTip(), QString::fromUtf8("HALCYRIX Wireless Gaming Mouse\n已連線\n目前設定檔：1 (Default1)"))
         << "in the new language at once";
     // Apply (and OK) of another profile: named as soon as it is the one in use.
