@@ -74,8 +74,13 @@ icon=$(session_gnome_eval "$notice.gicon.get_file().get_path()") || fail "the no
 session_spawn "$wl_window" other-window >"$work/other.out"
 wait_for 100 grep -qx mapped "$work/other.out" || fail "the other window did not map"
 other='global.get_window_actors().map(a => a.meta_window).find(w => w.get_wm_class() == "other-window")'
-session_gnome_eval "$other.activate(global.get_current_time())" >/dev/null
-wait_for 100 eval_is "$other.has_focus()" true || fail "the other window did not take the focus: $(windows)"
+# Asked again until it has the focus: the shell may list the window a moment
+# after the client has seen it mapped.
+focus_other() {
+  session_gnome_eval "$other.activate(global.get_current_time())" >/dev/null 2>&1
+  eval_is "$other.has_focus()" true
+}
+wait_for 100 focus_other || fail "the other window did not take the focus: $(windows)"
 # A launch, not the shell raising a window it knows: a new process starts.
 session_gnome_eval 'Shell.AppSystem.get_default().lookup_app("halcyrix-mouse.desktop")
   .launch(global.display.get_current_time_roundtrip(), -1, Shell.AppLaunchGpu.APP_PREF)' >/dev/null
