@@ -181,22 +181,21 @@ TEST_F(StatusProcessTest, WithoutTheProgramTheCommandReadsTheReceiverItself)
 TEST_F(StatusProcessTest, AReceiverACommandHeldWhileTheProgramStartedIsTakenWhenTheCommandEnds)
 {
     PlugMouse();
-    QProcess watch;
-    watch.setProcessEnvironment(env);
-    watch.start(Path("program/halcyrix-mousectl"), {"watch"});
-    ASSERT_TRUE(MouseSays("held by a program")) << watch.readAllStandardError().toStdString();
-    said.clear();
+    QProcess& watch = NewProcess();
+    StartMousectl(watch, {"watch"});
+    ASSERT_TRUE(Mouse().Says("held by a program")) << watch.readAllStandardError().toStdString();
+    Mouse().said.clear();
 
     StartProgram();
-    ASSERT_TRUE(MouseSays("denied a second program")) << program.readAllStandardError().toStdString();
-    Running& follower = Follow();
+    ASSERT_TRUE(Mouse().Says("denied a second program")) << program.readAllStandardError().toStdString();
+    Follower& follower = Follow();
     ASSERT_TRUE(AllFollowers([](const QJsonObject& o) { return o["running"].toBool() && !o["connected"].toBool(); }));
 
     watch.terminate();
     ASSERT_TRUE(watch.waitForFinished(10000));
-    ASSERT_TRUE(MouseSays("released"));
+    ASSERT_TRUE(Mouse().Says("released"));
     ASSERT_TRUE(AllFollowers([](const QJsonObject& o) { return Connected(o); })) << "no replug needed";
-    EXPECT_TRUE(MouseSays("held by a program"));
+    EXPECT_TRUE(Mouse().Says("held by a program"));
     EXPECT_EQ(follower.lines.back()["class"], "unknown");
 }
 
