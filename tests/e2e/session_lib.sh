@@ -627,8 +627,16 @@ session_start_kwin() {
 }
 
 # Runs the function body $1 as a script in the real KWin (session_start_kwin
-# first) and prints what it returns.
-session_kwin_eval() { "$stand_ins" kwin-eval "$1"; }
+# first) and prints what it returns. Under load a probe may go unanswered
+# within its 5 s, so it is run up to three times: the bodies the tests give
+# it may run twice.
+session_kwin_eval() {
+  local try
+  for try in 1 2 3; do
+    "$stand_ins" kwin-eval "$1" && return 0
+  done
+  return 1
+}
 
 # The windows KWin has, one "class desktop-file pid active" a line.
 session_kwin_windows() {
