@@ -7,6 +7,8 @@
 # once; the low-battery notice is a real GNOME notification from the
 # program's entry with its icon; a start from GNOME's own launcher while
 # another window is in front brings the running copy's window forward.
+# The window's cut-away corners show the desktop behind in GNOME's own
+# screenshot.
 # GNOME is asked what it has through org.gnome.Shell.Eval.
 #   gnome_shell_session_test.sh PROGRAM VIRTUAL_MOUSE WL_WINDOW
 set -euo pipefail
@@ -38,6 +40,19 @@ windows() {
 wait_for 300 eval_is "Shell.WindowTracker.get_default().get_window_app($ours).get_id()" halcyrix-mouse.desktop ||
   fail "GNOME has no window of halcyrix-mouse.desktop: $(windows)"
 
+# The corners: GNOME's screenshot shows, at the window's corner pixels, what
+# it shows there once the window is minimised; inside, the window.
+ours_actor='global.get_window_actors().find(a => a.meta_window.get_wm_class() == "halcyrix-mouse")'
+wait_for 100 eval_is "$ours_actor.visible && !$ours.minimized" true || fail "the window is not shown: $(windows)"
+frame=$(session_gnome_eval "let r = $ours.get_frame_rect(); [r.x, r.y, r.width, r.height].join(' ')")
+read -r x y width height <<<"$frame"
+corners=("$x $y" "$((x + width - 1)) $y" "$x $((y + height - 1))" "$((x + width - 1)) $((y + height - 1))")
+inside="$((x + width / 2)) $((y + height / 2))"
+# The shell may open its overview again once the first window maps.
+desktop_shown() { eval_is 'Main.overview.hide(); Main.overview.visible || Main.overview.animationInProgress' false; }
+wait_for 100 desktop_shown || fail "gnome-shell's overview did not close"
+session_gnome_screenshot "$work/shown.png" || fail "gnome-shell took no screenshot"
+
 # No tray: closing minimises, and the program says so once.
 told() { grep -c "^halcyrix-mouse: HALCYRIX Wireless Gaming Mouse is still running: this desktop shows no tray" \
   "$work/program.log" || true; }
@@ -48,6 +63,16 @@ close_ours() {
   wait_for 100 eval_is "$ours.minimized" true || fail "closing did not minimise the window: $(windows)"
 }
 close_ours
+wait_for 100 eval_is "$ours_actor.visible" false || fail "the minimised window is still drawn"
+wait_for 100 desktop_shown || fail "gnome-shell's overview did not close"
+session_gnome_screenshot "$work/desktop.png" || fail "gnome-shell took no screenshot"
+for corner in "${corners[@]}"; do
+  shown=$(session_png_pixel "$work/shown.png" $corner) && desktop=$(session_png_pixel "$work/desktop.png" $corner) ||
+    fail "no pixel at $corner"
+  [ "$shown" = "$desktop" ] || fail "the window (at $frame) is drawn at its corner $corner: $shown, the desktop $desktop"
+done
+[ "$(session_png_pixel "$work/shown.png" $inside)" != "$(session_png_pixel "$work/desktop.png" $inside)" ] ||
+  fail "the screenshot shows no window at $inside (frame $frame)"
 wait_for 50 test "$(told)" -eq 1 || fail "the program did not say why its window was minimised"
 session_gnome_eval "$ours.unminimize(); $ours.activate(global.get_current_time())" >/dev/null
 wait_for 100 eval_is "$ours.has_focus()" true || fail "the window did not come back: $(windows)"
@@ -82,5 +107,6 @@ session_gnome_eval 'Shell.AppSystem.get_default().lookup_app("halcyrix-mouse.des
 wait_for 150 eval_is "!$ours.minimized && $ours.has_focus()" true ||
   fail "GNOME's launcher did not bring the running copy's window forward: $(windows); requests: $(requests | tail -3)"
 kill -0 "$program_pid" || fail "the running copy ended"
-echo "gnome-shell session: the window mapped as halcyrix-mouse.desktop, closing minimised it once told, the notice" \
-  "reached GNOME, and GNOME's launcher brought the window forward"
+
+echo "gnome-shell session: the window mapped as halcyrix-mouse.desktop with the desktop at its corners, closing minimised" \
+  "it once told, the notice reached GNOME, and GNOME's launcher brought the window forward"
