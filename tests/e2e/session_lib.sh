@@ -432,6 +432,16 @@ except ValueError: pass
 print(value if isinstance(value, str) else json.dumps(value))' "$reply"
 }
 
+# Exports the display of gnome-shell's XWayland (DISPLAY, XAUTHORITY) as a
+# GNOME session hands it to its programs; XWayland starts when first used.
+session_gnome_x_display() {
+  DISPLAY=$(session_gnome_eval 'imports.gi.GLib.getenv("DISPLAY")') && [ -n "$DISPLAY" ] ||
+    fail "gnome-shell names no XWayland display"
+  XAUTHORITY=$(session_gnome_eval 'imports.gi.GLib.getenv("XAUTHORITY") || ""') || fail "gnome-shell's XAUTHORITY"
+  export DISPLAY XAUTHORITY
+  [ -n "$XAUTHORITY" ] || unset XAUTHORITY
+}
+
 # A screenshot of gnome-shell's whole screen, without the pointer, to $1.
 session_gnome_screenshot() {
   gdbus call --session --dest org.gnome.Shell --object-path /org/gnome/Shell/Screenshot \
