@@ -119,8 +119,8 @@ kill -0 "$program_pid" || fail "the running copy ended"
 
 # Following on XWayland: an X11 window of a linked program brings its
 # profile, another one the former profile. A native Wayland window of a
-# linked program is not seen: coming in front between the two X11 windows
-# it brings no profile of its own. Profiles do not switch while the
+# linked program is not seen: held in front, it brings no profile of its
+# own. Profiles do not switch while the
 # program's window is open, and without a tray a window once shown can only
 # be minimised, which still counts as open: the program starts again as its
 # autostart entry starts it, hidden.
