@@ -7,8 +7,11 @@
 # once; the low-battery notice is a real GNOME notification from the
 # program's entry with its icon; a start from GNOME's own launcher while
 # another window is in front brings the running copy's window forward.
+# The window's cut-away corners show the desktop behind in GNOME's own
+# screenshot. Profiles follow XWayland windows (the only ones the program
+# sees on GNOME), not native Wayland ones.
 # GNOME is asked what it has through org.gnome.Shell.Eval.
-#   gnome_shell_session_test.sh PROGRAM VIRTUAL_MOUSE WL_WINDOW
+#   gnome_shell_session_test.sh PROGRAM VIRTUAL_MOUSE WL_WINDOW MOUSECTL PID_WINDOW
 set -euo pipefail
 . "$(dirname "$0")/session_lib.sh"
 session_enter_gnome_namespace "$0" "$@"
@@ -16,17 +19,25 @@ session_leave_root "$0" "$@"
 program=$1
 virtual_mouse=$2
 wl_window=$3
+mousectl=$4
+pid_window=$5
 source_data=$(cd "$(dirname "$0")/../../data" && pwd)
 
 session_begin
 session_copy_program "$program"
+"$mousectl" init "$work/program" >/dev/null
+session_copy_games "$pid_window" first-game second-tool
+session_copy_games "$wl_window" native-game
+session_link_profile "$work/program/config" 3 "$work/first-game"
+session_link_profile "$work/program/config" 4 "$work/native-game"
 session_prepare_gnome_shell
 sed "s|^Exec=.*|Exec=$work/program/halcyrix-mouse|" "$source_data/halcyrix-mouse.desktop" \
   >"$XDG_DATA_HOME/applications/halcyrix-mouse.desktop"
 mkdir -p "$XDG_DATA_HOME/icons"
 ln -s "$work/program/icons/hicolor" "$XDG_DATA_HOME/icons/hicolor"
 session_start_gnome_shell
-session_start_virtual_mouse_console "$virtual_mouse"
+session_gnome_x_display
+session_start_virtual_mouse_console "$virtual_mouse" --log "$work/commands.log"
 WAYLAND_DEBUG=client session_start_program "$work/program/halcyrix-mouse"
 
 eval_is() { [ "$(session_gnome_eval "$1")" = "$2" ]; }
@@ -38,6 +49,19 @@ windows() {
 wait_for 300 eval_is "Shell.WindowTracker.get_default().get_window_app($ours).get_id()" halcyrix-mouse.desktop ||
   fail "GNOME has no window of halcyrix-mouse.desktop: $(windows)"
 
+# The corners: GNOME's screenshot shows, at the window's corner pixels, what
+# it shows there once the window is minimised; inside, the window.
+ours_actor='global.get_window_actors().find(a => a.meta_window.get_wm_class() == "halcyrix-mouse")'
+wait_for 100 eval_is "$ours_actor.visible && !$ours.minimized" true || fail "the window is not shown: $(windows)"
+frame=$(session_gnome_eval "let r = $ours.get_frame_rect(); [r.x, r.y, r.width, r.height].join(' ')")
+read -r x y width height <<<"$frame"
+corners=("$x $y" "$((x + width - 1)) $y" "$x $((y + height - 1))" "$((x + width - 1)) $((y + height - 1))")
+inside="$((x + width / 2)) $((y + height / 2))"
+# The shell may open its overview again once the first window maps.
+desktop_shown() { eval_is 'Main.overview.hide(); Main.overview.visible || Main.overview.animationInProgress' false; }
+wait_for 100 desktop_shown || fail "gnome-shell's overview did not close"
+session_gnome_screenshot "$work/shown.png" || fail "gnome-shell took no screenshot"
+
 # No tray: closing minimises, and the program says so once.
 told() { grep -c "^halcyrix-mouse: HALCYRIX Wireless Gaming Mouse is still running: this desktop shows no tray" \
   "$work/program.log" || true; }
@@ -48,6 +72,16 @@ close_ours() {
   wait_for 100 eval_is "$ours.minimized" true || fail "closing did not minimise the window: $(windows)"
 }
 close_ours
+wait_for 100 eval_is "$ours_actor.visible" false || fail "the minimised window is still drawn"
+wait_for 100 desktop_shown || fail "gnome-shell's overview did not close"
+session_gnome_screenshot "$work/desktop.png" || fail "gnome-shell took no screenshot"
+for corner in "${corners[@]}"; do
+  shown=$(session_png_pixel "$work/shown.png" $corner) && desktop=$(session_png_pixel "$work/desktop.png" $corner) ||
+    fail "no pixel at $corner"
+  [ "$shown" = "$desktop" ] || fail "the window (at $frame) is drawn at its corner $corner: $shown, the desktop $desktop"
+done
+[ "$(session_png_pixel "$work/shown.png" $inside)" != "$(session_png_pixel "$work/desktop.png" $inside)" ] ||
+  fail "the screenshot shows no window at $inside (frame $frame)"
 wait_for 50 test "$(told)" -eq 1 || fail "the program did not say why its window was minimised"
 session_gnome_eval "$ours.unminimize(); $ours.activate(global.get_current_time())" >/dev/null
 wait_for 100 eval_is "$ours.has_focus()" true || fail "the window did not come back: $(windows)"
@@ -87,5 +121,38 @@ session_gnome_eval 'Shell.AppSystem.get_default().lookup_app("halcyrix-mouse.des
 wait_for 150 eval_is "!$ours.minimized && $ours.has_focus()" true ||
   fail "GNOME's launcher did not bring the running copy's window forward: $(windows); requests: $(requests | tail -3)"
 kill -0 "$program_pid" || fail "the running copy ended"
-echo "gnome-shell session: the window mapped as halcyrix-mouse.desktop, closing minimised it once told, the notice" \
-  "reached GNOME, and GNOME's launcher brought the window forward"
+
+# Following on XWayland: an X11 window of a linked program brings its
+# profile, another one the former profile. A native Wayland window of a
+# linked program is not seen: held in front, it brings no profile of its
+# own. Profiles do not switch while the
+# program's window is open, and without a tray a window once shown can only
+# be minimised, which still counts as open: the program starts again as its
+# autostart entry starts it, hidden.
+kill -TERM "$program_pid"
+wait "$program_pid" || fail "the program did not end normally"
+session_start_program "$work/program/halcyrix-mouse" Hide
+session_spawn "$work/first-game" >"$work/first.out"
+session_spawn "$work/second-tool" >"$work/second.out"
+session_spawn "$work/native-game" native-game >"$work/native.out"
+window_of() { echo "global.get_window_actors().map(a => a.meta_window).find(w => w.get_wm_class() == \"$1\")"; }
+bring() {
+  session_gnome_eval "$(window_of "$1").activate(global.get_current_time())" >/dev/null
+  wait_for 50 eval_is "$(window_of "$1").has_focus()" true || fail "$1 did not take the focus: $(windows)"
+}
+x11_window() { eval_is "$(window_of "$1").get_client_type() == Meta.WindowClientType.X11" true; }
+wait_for 100 x11_window first-game && wait_for 100 x11_window second-tool ||
+  fail "GNOME has no XWayland windows of first-game and second-tool: $(windows); $(cat "$work/first.out")"
+wait_for 100 grep -qx mapped "$work/native.out" || fail "the native window did not map"
+eval_is "$(window_of native-game).get_client_type() == Meta.WindowClientType.WAYLAND" true ||
+  fail "native-game is no Wayland window: $(windows)"
+to_first_game() { bring second-tool; bring first-game; }
+to_second_tool() { bring second-tool; }
+session_expect_follow to_first_game to_second_tool "XWayland window" "$work/first.out"
+# Held in front for three seconds, many times the time a window must stay
+# in front to be followed: profile 4 would have begun by then.
+before=$(session_command_lines)
+bring native-game
+! wait_for 30 session_write_began "$before" || { cat "$work/commands.log" >&2; fail "a native window was followed"; }
+echo "gnome-shell session: the window mapped as halcyrix-mouse.desktop with the desktop at its corners, closing minimised" \
+  "it once told, the notice reached GNOME, GNOME's launcher brought the window forward, and profiles followed XWayland windows"

@@ -432,6 +432,61 @@ except ValueError: pass
 print(value if isinstance(value, str) else json.dumps(value))' "$reply"
 }
 
+# Exports the display of gnome-shell's XWayland (DISPLAY, XAUTHORITY) as a
+# GNOME session hands it to its programs; XWayland starts when first used.
+session_gnome_x_display() {
+  DISPLAY=$(session_gnome_eval 'imports.gi.GLib.getenv("DISPLAY")') && [ -n "$DISPLAY" ] ||
+    fail "gnome-shell names no XWayland display"
+  XAUTHORITY=$(session_gnome_eval 'imports.gi.GLib.getenv("XAUTHORITY") || ""') || fail "gnome-shell's XAUTHORITY"
+  export DISPLAY XAUTHORITY
+  [ -n "$XAUTHORITY" ] || unset XAUTHORITY
+}
+
+# A screenshot of gnome-shell's whole screen, without the pointer, to $1.
+session_gnome_screenshot() {
+  gdbus call --session --dest org.gnome.Shell --object-path /org/gnome/Shell/Screenshot \
+    --method org.gnome.Shell.Screenshot.Screenshot false false "$1" 2>/dev/null | grep -q '^(true,' && [ -s "$1" ]
+}
+
+# Prints the colour of pixel ($2, $3) of the PNG file $1 as "R G B".
+session_png_pixel() {
+  python3 - "$@" <<'PY'
+import struct, sys, zlib
+data = open(sys.argv[1], 'rb').read()
+x, y = int(sys.argv[2]), int(sys.argv[3])
+pos, idat = 8, b''
+while pos < len(data):
+    size, kind = struct.unpack('>I4s', data[pos:pos + 8])
+    body = data[pos + 8:pos + 8 + size]
+    if kind == b'IHDR':
+        width, height, depth, colour, _, _, interlace = struct.unpack('>IIBBBBB', body)
+    elif kind == b'IDAT':
+        idat += body
+    pos += 12 + size
+if depth != 8 or colour not in (2, 6) or interlace:
+    sys.exit('unexpected PNG kind')
+if not (0 <= x < width and 0 <= y < height):
+    sys.exit('pixel outside the picture')
+step = 4 if colour == 6 else 3
+raw, stride = zlib.decompress(idat), width * step
+rows, before = [], bytearray(stride)
+for row in range(y + 1):
+    kind, line = raw[row * (stride + 1)], bytearray(raw[row * (stride + 1) + 1:(row + 1) * (stride + 1)])
+    for i in range(stride):
+        left = line[i - step] if i >= step else 0
+        up, corner = before[i], before[i - step] if i >= step else 0
+        if kind == 1: line[i] = (line[i] + left) & 255
+        elif kind == 2: line[i] = (line[i] + up) & 255
+        elif kind == 3: line[i] = (line[i] + (left + up) // 2) & 255
+        elif kind == 4:
+            p = left + up - corner
+            pa, pb, pc = abs(p - left), abs(p - up), abs(p - corner)
+            line[i] = (line[i] + (left if pa <= pb and pa <= pc else up if pb <= pc else corner)) & 255
+    before = line
+print(*before[x * step:x * step + 3])
+PY
+}
+
 # Run as root, starts the calling script again as the unprivileged user
 # "nobody" (the build tree must be readable by it); otherwise does nothing.
 #   session_leave_root "$0" "$@"
