@@ -62,7 +62,7 @@ AppShell::AppShell(AppState& state, DeviceLink& device, MainWindow& window, Tray
     connect(&tray_, &TrayIcon::AvailableChanged, this, &AppShell::TrayAvailabilityChanged);
     connect(&tray_, &TrayIcon::ExitRequested, this, &AppShell::Exit);
     connect(&window_, &MainWindow::InterfaceLocked, &tray_, &TrayIcon::SetEnabled);
-    connect(&window_, &MainWindow::MinimisedForWantOfTray, this, &AppShell::TellNoTrayOnce);
+    connect(&window_, &MainWindow::MinimisedForWantOfTray, this, &AppShell::ClosedToTaskbar);
     connect(&device_.Battery(), &BatteryIndicator::Changed, this, &AppShell::ShowBattery);
     window_.SetTrayCheck([this] { return tray_.Available(); });
     // Every window that hides (the main window, a dialog, a menu) may end
@@ -73,9 +73,33 @@ AppShell::AppShell(AppState& state, DeviceLink& device, MainWindow& window, Tray
 
 bool AppShell::eventFilter(QObject* watched, QEvent* event)
 {
+    // The desktop activates the window it restores. Its state change alone
+    // is no sign (on Wayland Qt drops the minimised state at the compositor's
+    // next configure), and an activation asked for before the close may
+    // arrive after it, while still minimised.
+    if (watched == &window_ && closedToTaskbar_) {
+        if (event->type() == QEvent::Hide)
+            closedToTaskbar_ = false;
+        else if (event->type() == QEvent::WindowActivate && !window_.isMinimized())
+            ReopenedFromTaskbar();
+    }
     if (event->type() == QEvent::Hide && watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow())
         TellSwitchMayBeAllowed();
     return false;
+}
+
+void AppShell::ClosedToTaskbar()
+{
+    closedToTaskbar_ = true;
+    TellSwitchMayBeAllowed();
+    TellNoTrayOnce();
+}
+
+void AppShell::ReopenedFromTaskbar()
+{
+    // As a hidden window opens: edits not applied were dropped by closing.
+    closedToTaskbar_ = false;
+    ReloadProfiles();
 }
 
 void AppShell::TellSwitchMayBeAllowed()
@@ -192,7 +216,8 @@ void AppShell::ShowMainWindow(bool show, bool reload)
         pages_->MouseLeave();
     if (!device_.Link().ReceiverPresent())
         return;
-    if (reload || window_.isHidden()) {
+    const bool closed = window_.isHidden() || (show && std::exchange(closedToTaskbar_, false));
+    if (reload || closed) {
         ReloadProfiles();
         window_.setVisible(show);
     }
@@ -338,8 +363,8 @@ bool AppShell::DialogOpen() const
 
 bool AppShell::MaySwitchProfile() const
 {
-    return !applying_ && !state_.Profiles.ProfileBusy && device_.Link().ReceiverPresent() && !window_.isVisible()
-        && !DialogOpen();
+    return !applying_ && !state_.Profiles.ProfileBusy && device_.Link().ReceiverPresent()
+        && (!window_.isVisible() || closedToTaskbar_) && !DialogOpen();
 }
 
 void AppShell::SwitchProfile(int profile, std::function<void(const ApplyOutcome&)> done)

@@ -65,7 +65,8 @@ public:
     bool Applying() const { return applying_; }
 
     // Whether a profile may be switched behind the user's back: not while
-    // the main window or a dialog is open, the receiver is away or an Apply
+    // the main window (closed but minimised for want of a tray counts as
+    // closed, minimised by the user does not) or a dialog is open, the receiver is away or an Apply
     // is under way.
     bool MaySwitchProfile() const;
     // The profiles as their files hold them (edits not applied are dropped).
@@ -125,6 +126,10 @@ private:
     void Attached();
     void Detached();
     void TellNoTrayOnce();
+    // The window was closed, but without a tray only minimised.
+    void ClosedToTaskbar();
+    // The user brought such a window back from the taskbar.
+    void ReopenedFromTaskbar();
     void TellUnseenStart();
     void TrayAvailabilityChanged(bool available);
     void Notify(const QString& message);
@@ -152,6 +157,7 @@ private:
     bool toldNoTray_ = false;
     bool settled_ = false;
     bool tellingMayBeAllowed_ = false;
+    bool closedToTaskbar_ = false;  // closed, and only minimised for want of a tray
 };
 
 // The texts of an Apply that failed, in the interface language; empty when

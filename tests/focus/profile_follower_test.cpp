@@ -5,6 +5,7 @@
 #include "shell/desktop_notifier.h"
 
 #include "platform/ini_file.h"
+#include "profiles/factory_profile.h"
 #include "profiles/profile_storage.h"
 #include "state/settings_keys.h"
 #include "support/expected_commands.h"
@@ -15,6 +16,7 @@
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QSignalSpy>
+#include <QWidget>
 
 #include <algorithm>
 
@@ -348,6 +350,89 @@ TEST_F(ProfileFollowerTest, AWriteTheMouseDoesNotTakeIsToldOnceAsANotification)
     receiver->DropAcknowledgements(0);
     EXPECT_TRUE(Switches(kShooter, 4)) << "a profile whose write failed is written again";
 }
+
+// On a desktop without a tray, where closing the window only minimises it.
+class ProfileFollowerWithoutTray : public ProfileFollowerTest {
+protected:
+    ProfileFollowerWithoutTray() { desktopHasTray = false; }
+
+    void OpenAndClose()
+    {
+        app->Shell.ShowMainWindow(true, false);
+        app->Shell.CloseMainWindow();
+        ASSERT_TRUE(app->Window.isMinimized());
+    }
+};
+
+TEST_F(ProfileFollowerWithoutTray, AWindowClosedToTheTaskbarCountsAsClosed)
+{
+    StartHidden();
+    OpenAndClose();
+    EXPECT_TRUE(Switches(kGame, 2));
+    EXPECT_TRUE(Switches(kEditor, 0));
+}
+
+TEST_F(ProfileFollowerWithoutTray, TheWindowInFrontIsFollowedOnceTheWindowIsClosed)
+{
+    StartHidden();
+    app->Shell.ShowMainWindow(true, false);
+    desktopWindows->Activate(kGame);
+    Settle();
+    ASSERT_FALSE(HasProfileWrite(written));
+    app->Shell.CloseMainWindow();
+    EXPECT_TRUE(PumpUntil([&] { return WroteProfile(2); }, 5000));
+}
+
+TEST_F(ProfileFollowerWithoutTray, AWindowTheUserMinimisedHoldsSwitchesBack)
+{
+    StartHidden();
+    app->Shell.ShowMainWindow(true, false);
+    Click(Frame(), "BUTTON_MIN");
+    ASSERT_TRUE(app->Window.isMinimized());
+    app->State.Profiles.Active().Brightness ^= 1;  // an edit not applied, kept
+    const int edited = app->State.Profiles.Active().Brightness;
+    EXPECT_TRUE(WritesNothing(kGame));
+    app->Shell.ShowMainWindow(true, false);
+    EXPECT_EQ(app->State.Profiles.Active().Brightness, edited) << "the edit is still on screen";
+}
+
+struct Reopening {
+    const char* Name;
+    std::function<void(ProfileFollowerTest&)> Reopen;
+};
+
+void PrintTo(const Reopening& reopening, std::ostream* out) { *out << reopening.Name; }
+
+class ProfileFollowerReopened : public ProfileFollowerWithoutTray, public testing::WithParamInterface<Reopening> {};
+
+TEST_P(ProfileFollowerReopened, TheWindowShowsTheFilesAndHoldsSwitchesBackAgain)
+{
+    StartHidden();
+    app->Shell.ShowMainWindow(true, false);
+    app->State.Profiles.Active().Brightness ^= 1;  // an edit on screen, dropped by closing
+    OpenAndClose();
+    GetParam().Reopen(*this);
+    ASSERT_TRUE(PumpUntil([&] { return !app->Window.isMinimized() && app->Window.isActiveWindow(); }, 5000));
+    EXPECT_EQ(app->State.Profiles.Active().Brightness, FactoryProfile(0).Brightness);
+    EXPECT_TRUE(WritesNothing(kGame)) << "the window is open again";
+    app->Shell.CloseMainWindow();
+    EXPECT_TRUE(PumpUntil([&] { return WroteProfile(2); }, 5000)) << "and closed again";
+}
+
+const Reopening kSecondStart{"ASecondStart", [](auto& t) { t.app->Shell.ShowMainWindow(true, false); }};
+// The desktop restores the window and activates it; another window had the
+// focus while it was minimised.
+const Reopening kTaskbar{"TheTaskbar", [](auto& t) {
+                             QWidget other;
+                             other.show();
+                             other.activateWindow();
+                             PumpUntil([&] { return other.isActiveWindow(); }, 3000);
+                             t.app->Window.showNormal();
+                             t.app->Window.activateWindow();
+                         }};
+
+INSTANTIATE_TEST_SUITE_P(By, ProfileFollowerReopened, testing::Values(kSecondStart, kTaskbar),
+                         [](const testing::TestParamInfo<Reopening>& row) { return std::string(row.param.Name); });
 
 } // namespace
 } // namespace halcyrix::test
