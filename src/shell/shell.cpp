@@ -76,9 +76,10 @@ bool AppShell::eventFilter(QObject* watched, QEvent* event)
     // The desktop activates the window it restores. Its state change alone
     // is no sign (on Wayland Qt drops the minimised state at the compositor's
     // next configure), and an activation asked for before the close may
-    // arrive after it, while still minimised.
+    // arrive after it, while still minimised. A minimised window gets hide
+    // events of its own too: only a real hide ends the state.
     if (watched == &window_ && closedToTaskbar_) {
-        if (event->type() == QEvent::Hide)
+        if (event->type() == QEvent::Hide && window_.isHidden())
             closedToTaskbar_ = false;
         else if (event->type() == QEvent::WindowActivate && !window_.isMinimized())
             ReopenedFromTaskbar();
@@ -216,8 +217,8 @@ void AppShell::ShowMainWindow(bool show, bool reload)
         pages_->MouseLeave();
     if (!device_.Link().ReceiverPresent())
         return;
-    const bool closed = window_.isHidden() || (show && std::exchange(closedToTaskbar_, false));
-    if (reload || closed) {
+    const bool closedToTaskbar = show && std::exchange(closedToTaskbar_, false);
+    if (reload || window_.isHidden() || closedToTaskbar) {
         ReloadProfiles();
         window_.setVisible(show);
     }

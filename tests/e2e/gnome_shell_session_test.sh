@@ -125,13 +125,10 @@ kill -0 "$program_pid" || fail "the running copy ended"
 # Following on XWayland: an X11 window of a linked program brings its
 # profile, another one the former profile. A native Wayland window of a
 # linked program is not seen: held in front, it brings no profile of its
-# own. Profiles do not switch while the
-# program's window is open, and without a tray a window once shown can only
-# be minimised, which still counts as open: the program starts again as its
-# autostart entry starts it, hidden.
-kill -TERM "$program_pid"
-wait "$program_pid" || fail "the program did not end normally"
-session_start_program "$work/program/halcyrix-mouse" Hide
+# own. A closed window is followed past although, without a tray, it is
+# only minimised; brought back from the taskbar, it holds switches back
+# until it is closed again.
+close_ours
 session_spawn "$work/first-game" >"$work/first.out"
 session_spawn "$work/second-tool" >"$work/second.out"
 session_spawn "$work/native-game" native-game >"$work/native.out"
@@ -154,5 +151,14 @@ session_expect_follow to_first_game to_second_tool "XWayland window" "$work/firs
 before=$(session_command_lines)
 bring native-game
 ! wait_for 30 session_write_began "$before" || { cat "$work/commands.log" >&2; fail "a native window was followed"; }
+session_gnome_eval "$ours.unminimize(); $ours.activate(global.get_current_time())" >/dev/null
+wait_for 100 eval_is "$ours.has_focus()" true || fail "the window did not come back: $(windows)"
+before=$(session_command_lines)
+bring first-game
+! wait_for 30 session_write_began "$before" || { cat "$work/commands.log" >&2; fail "followed while the window was open"; }
+close_ours
+wait_for 100 session_wrote_after "$before" "$(session_stream first-level-3)" ||
+  { cat "$work/commands.log" >&2; fail "the program in front was not followed once the window was closed again"; }
 echo "gnome-shell session: the window mapped as halcyrix-mouse.desktop with the desktop at its corners, closing minimised" \
-  "it once told, the notice reached GNOME, GNOME's launcher brought the window forward, and profiles followed XWayland windows"
+  "it once told, the notice reached GNOME, GNOME's launcher brought the window forward, and profiles followed XWayland windows" \
+  "while the window was closed"
