@@ -54,7 +54,7 @@ session_switch_until "B2 00 00 09 09 04" first_after_second ||
 grep -qx "CurrentProfile=2" "$work/program/config.ini" || fail "profile 3 is not the current one"
 
 before=$(session_command_lines)
-session_kwin_activate second-tool
+session_kwin_activate second-tool || fail "KWin did not run the script that activates the second window"
 wait_for 100 session_wrote_after "$before" "B2 00 09 09 00 04" ||
   { cat "$work/commands.log" >&2; fail "the mouse did not get profile 1 back for the second window"; }
 grep -qx "CurrentProfile=0" "$work/program/config.ini" || fail "profile 1 is not the current one again"
@@ -69,7 +69,7 @@ game_after_second() { session_kwin_activate second-tool; session_kwin_activate g
 session_switch_until "B2 00 09 00 00 04" game_after_second ||
   { cat "$work/commands.log" >&2; fail "the mouse did not get profile 5 for the XWayland window: $(session_kwin_windows)"; }
 before=$(session_command_lines)
-session_kwin_activate second-tool
+session_kwin_activate second-tool || fail "KWin did not run the script that activates the second window"
 wait_for 100 session_wrote_after "$before" "B2 00 09 09 00 04" ||
   { cat "$work/commands.log" >&2; fail "the mouse did not get profile 1 back after the XWayland window"; }
 
@@ -88,10 +88,10 @@ wait_for 300 ours || fail "KWin has no window with the app id halcyrix-mouse: $(
 # A launcher's window comes in front and asks KWin for a token; the second
 # start carries it, and KWin lets the running copy's window take the front.
 session_start_wl_launcher "$wl_launcher" test-launcher
-session_kwin_activate test-launcher
+session_kwin_activate test-launcher || fail "KWin did not run the script that activates the launcher"
 active() { [ "$(session_kwin_eval 'return workspace.activeClient ? workspace.activeClient.resourceClass : "";')" = "$1" ]; }
 wait_for 50 active test-launcher || fail "the launcher is not in front: $(session_kwin_windows)"
-token=$(session_launcher_token)
+token=$(session_launcher_token) || fail "the launcher got no activation token from KWin"
 env -u DESKTOP_STARTUP_ID XDG_ACTIVATION_TOKEN="$token" timeout 10 "$work/program/halcyrix-mouse" ||
   fail "the second start failed"
 wait_for 100 active halcyrix-mouse || fail "the token from KWin did not bring the window to the front: $(session_kwin_windows)"
